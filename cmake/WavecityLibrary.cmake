@@ -31,10 +31,29 @@ function(wavecity_tests name)
     endif()
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_options(${name} PRIVATE -ffp-contract=off)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         PROPERTIES ENVIRONMENT "WAVECITY_DATA=${PROJECT_SOURCE_DIR}/data")
+endfunction()
+
+# engine_module(<module> [DEPS <targets...>]): the library engine_<module> from src/engine/<module>.
+function(engine_module module)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    wavecity_library(engine_${module} DIR engine/${module} DEPS ${ARG_DEPS})
+endfunction()
+
+# wavecity_test_folders(<prefix> <folder under tests/> DEPS <targets...>)
+# One test executable per subfolder (engine/scene -> engine_scene_tests), plus one for files at the top.
+function(wavecity_test_folders prefix folder)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB children LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/${folder}/*)
+    foreach(child ${children})
+        if(IS_DIRECTORY ${child})
+            get_filename_component(sub ${child} NAME)
+            wavecity_tests(${prefix}_${sub}_tests DIR ${folder}/${sub} DEPS ${ARG_DEPS})
+        endif()
+    endforeach()
 endfunction()

@@ -1,6 +1,13 @@
+// wavecity: the game in a window, or headless with null drivers (see --help).
+#include "app/GameHost.h"
+#include "app/Options.h"
 #include "engine/core/Log.h"
 
-int main() {
-    Engine::Log::Info("wavecity");
-    return 0;
+int main(int argc, char** argv) {
+    App::Options options;
+    if (auto exitStatus = App::ParseOptions(argc, argv, options)) return *exitStatus;
+    Engine::LogLevel level = Engine::LogLevel::Info;
+    Engine::Log::ParseLevel(options.logLevel, level);
+    Engine::Log::SetMinLevel(level);
+    return App::RunGame(options);
 }

@@ -44,28 +44,30 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
 }
 
 Vector3 Quaternion::EulerAngles() const {
+    // For q = qy(b) * qx(a) * qz(c), with half angles:
+    //   w + x = (cos a/2 + sin a/2) cos((b - c)/2)    y - z = (cos a/2 + sin a/2) sin((b - c)/2)
+    //   w - x = (cos a/2 - sin a/2) cos((b + c)/2)    y + z = (cos a/2 - sin a/2) sin((b + c)/2)
+    // Every angle then comes from an atan2 of components, which stays accurate right up to gimbal
+    // lock, where matrix-based extraction loses about a tenth of a degree in float.
     Quaternion q = Normalized();
-    // Rotation matrix entries of R = Ry * Rx * Rz.
-    float m12 = 2 * (q.y * q.z - q.w * q.x); // row 1, col 2
-    float sx = std::clamp(-m12, -1.0f, 1.0f);
-    float ex, ey, ez;
-    if (std::fabs(sx) < 0.9999f) {
-        ex = std::asin(sx);
-        float m02 = 2 * (q.x * q.z + q.w * q.y);
-        float m22 = 1 - 2 * (q.x * q.x + q.y * q.y);
-        float m10 = 2 * (q.x * q.y + q.w * q.z);
-        float m11 = 1 - 2 * (q.x * q.x + q.z * q.z);
-        ey = std::atan2(m02, m22);
-        ez = std::atan2(m10, m11);
+    float sinSum = q.y + q.z, cosSum = q.w - q.x;
+    float sinDiff = q.y - q.z, cosDiff = q.w + q.x;
+    float rSum = std::sqrt(sinSum * sinSum + cosSum * cosSum);      // |cos a/2 - sin a/2|
+    float rDiff = std::sqrt(sinDiff * sinDiff + cosDiff * cosDiff); // |cos a/2 + sin a/2|
+    float ex = 1.5707964f - 2.0f * std::atan2(rSum, rDiff);
+    float halfSum = std::atan2(sinSum, cosSum), halfDiff = std::atan2(sinDiff, cosDiff);
+    float ey, ez;
+    if (rSum < 1e-6f) {
+        // Pitch +90: only b - c is defined; put it all into y.
+        ey = 2 * halfDiff, ez = 0;
+    } else if (rDiff < 1e-6f) {
+        // Pitch -90: only b + c is defined.
+        ey = 2 * halfSum, ez = 0;
     } else {
-        // Gimbal lock: put everything into y.
-        ex = sx > 0 ? 1.5707964f : -1.5707964f;
-        float m20 = 2 * (q.x * q.z - q.w * q.y);
-        float m00 = 1 - 2 * (q.y * q.y + q.z * q.z);
-        ey = std::atan2(-m20, m00);
-        ez = 0;
+        ey = halfSum + halfDiff, ez = halfSum - halfDiff;
     }
-    return {NormalizeDegrees(ex * kRad2Deg), NormalizeDegrees(ey * kRad2Deg), NormalizeDegrees(ez * kRad2Deg)};
+    return {NormalizeDegrees(ex * kRad2Deg), NormalizeDegrees(ey * kRad2Deg),
+            NormalizeDegrees(ez * kRad2Deg)};
 }
 
 Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
@@ -115,8 +117,11 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
 }
 
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
-    float d = std::min(std::fabs(Dot(a.Normalized(), b.Normalized())), 1.0f);
-    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRad2Deg;
+    // From the rotation taking a to b; atan2 stays accurate for tiny angles, where acos of a dot
+    // product near 1 reads every angle below a fifth of a degree as 0.
+    Quaternion r = a.Normalized().Conjugate() * b.Normalized();
+    float sinHalf = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(sinHalf, std::fabs(r.w)) * kRad2Deg;
 }
 
 Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) {
@@ -145,7 +150,7 @@ Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) 
 
 Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
     float angle = Angle(from, to);
-    if (angle == 0) return to;
+    if (angle <= maxDegrees) return to;
     return Slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 

@@ -1,0 +1,40 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace App {
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
+    CLI::App cli{"Wavecity: a top-down action game with a city to build between runs."};
+    cli.add_flag("--headless", o.headless, "No window: null drivers, fixed frame delta, as fast as possible");
+    cli.add_flag("--autoplay", o.autoplay, "The built-in bot plays");
+    cli.add_option("--level", o.level, "Level (world) to play, from 0")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", o.seed, "Seed of the run");
+    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", o.seconds, "Stop after this many simulated seconds")->check(CLI::PositiveNumber);
+    cli.add_option("--frame-delta", o.frameDelta, "Fixed frame delta of headless runs, in seconds")
+        ->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--data", o.dataDir, "Data folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--save-dir", o.saveDir, "Persistent data folder (save file, analytics, settings)");
+    cli.add_option("--summary-json", o.summaryJson, "Write the run's summary to this file as JSON");
+    cli.add_option("--log-level", o.logLevel, "info, warning, error or none")
+        ->check(CLI::IsMember({"info", "warning", "error", "none"}));
+    cli.add_option("--screenshot", o.screenshot, "Save a PNG of frame --screenshot-frame, then exit");
+    cli.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot")->check(CLI::PositiveNumber);
+    cli.add_option("--cohort", o.cohort, "A/B cohort name for feature switches");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(cli.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "wavecity: %s\nRun with --help for the list of flags.\n", e.what());
+        return 2;
+    }
+    return std::nullopt;
+}
+
+} // namespace App

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the game executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace App {
+
+struct Options {
+    bool headless = false;
+    bool autoplay = false;
+    int64_t level = 0;
+    std::optional<int32_t> seed; // none: the run draws its own
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;
+    double frameDelta = 1.0 / 60.0;
+    std::string dataDir;
+    std::string saveDir;
+    std::string summaryJson;
+    std::string logLevel = "info";
+    std::string screenshot;
+    int64_t screenshotFrame = 60;
+    std::string cohort;
+    bool fullscreen = false;
+};
+
+// Parses argv. Returns the exit status to leave with when the program must stop now
+// (0 after --help, 2 after a bad flag), nothing when it should run.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+} // namespace App

@@ -1,0 +1,25 @@
+#pragma once
+// What a run reports when it ends: one JSON object, printed and optionally written to a file, so that
+// scripts and tests can compare two runs (equal stateHash: equal scenes).
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace App {
+
+struct Summary {
+    int64_t level = 0;
+    int32_t seed = 0;
+    uint64_t frames = 0;
+    double simSeconds = 0;
+    uint64_t stateHash = 0;
+    size_t objects = 0;
+
+    nlohmann::json ToJson() const;
+};
+
+// The hash as 16 hexadecimal digits: JSON readers that hold numbers as doubles would round it.
+std::string HashToHex(uint64_t hash);
+
+} // namespace App

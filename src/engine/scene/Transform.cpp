@@ -1,0 +1,254 @@
+#include "engine/scene/Transform.h"
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Engine {
+
+namespace {
+float SafeDivide(float a, float b) {
+    return b != 0 ? a / b : a;
+}
+} // namespace
+
+void Transform::MarkDirty() {
+    // A dirty transform has only dirty descendants, so the walk stops at one that is already dirty
+    // (and already flagged as changed).
+    if (dirty && hasChanged) return;
+    dirty = true;
+    inverseDirty = true;
+    hasChanged = true;
+    for (Transform* child : children)
+        child->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!dirty) return;
+    Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+    if (parent) {
+        parent->UpdateWorld();
+        localToWorld = parent->localToWorld * local;
+        worldRotation = parent->worldRotation * localRotation;
+        lossyScale = Vector3::Scale(parent->lossyScale, localScale);
+    } else {
+        localToWorld = local;
+        worldRotation = localRotation;
+        lossyScale = localScale;
+    }
+    dirty = false;
+    inverseDirty = true;
+}
+
+// ---- hierarchy
+
+void Transform::AttachTo(Transform* newParent, int index) {
+    parent = newParent;
+    std::vector<Transform*>& list = parent ? parent->children : owner->GetScene().roots;
+    if (index < 0 || static_cast<size_t>(index) >= list.size())
+        list.push_back(this);
+    else
+        list.insert(list.begin() + index, this);
+    dirty = false; // force the walk below
+    MarkDirty();
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent) return;
+    Scene& scene = owner->GetScene();
+    if (newParent) {
+        if (&newParent->owner->GetScene() != &scene)
+            throw std::logic_error("SetParent: '" + owner->Name() + "' and '" + newParent->owner->Name() +
+                                   "' belong to different scenes");
+        if (newParent->IsChildOf(*this))
+            throw std::logic_error("SetParent: '" + newParent->owner->Path() + "' is '" + owner->Name() +
+                                   "' or one of its descendants");
+    }
+    Vector3 worldPosition, worldScale;
+    Quaternion worldRot;
+    if (worldPositionStays) {
+        worldPosition = Position();
+        worldRot = Rotation();
+        worldScale = LossyScale();
+    }
+    scene.DetachFromParentList(*this);
+    AttachTo(newParent, -1);
+    if (worldPositionStays) {
+        if (newParent) {
+            localPosition = newParent->InverseTransformPoint(worldPosition);
+            localRotation = Quaternion::Inverse(newParent->Rotation()) * worldRot;
+            Vector3 ps = newParent->LossyScale();
+            localScale = {SafeDivide(worldScale.x, ps.x), SafeDivide(worldScale.y, ps.y),
+                          SafeDivide(worldScale.z, ps.z)};
+        } else {
+            localPosition = worldPosition;
+            localRotation = worldRot;
+            localScale = worldScale;
+        }
+        MarkDirty();
+    }
+    scene.UpdateActiveInHierarchy(*owner);
+}
+
+int Transform::GetSiblingIndex() const {
+    const std::vector<Transform*>& list = parent ? parent->children : owner->GetScene().roots;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    std::vector<Transform*>& list = parent ? parent->children : owner->GetScene().roots;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    if (index < 0 || static_cast<size_t>(index) >= list.size())
+        list.push_back(this);
+    else
+        list.insert(list.begin() + index, this);
+}
+
+namespace {
+Transform* FindPath(const Transform& from, std::string_view path) {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (Transform* child : from.Children()) {
+        if (child->Object().Name() != head) continue;
+        if (slash == std::string_view::npos) return child;
+        if (Transform* found = FindPath(*child, rest)) return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+Transform* Transform::Find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    return FindPath(*this, path);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform& Transform::Root() {
+    Transform* t = this;
+    while (t->parent)
+        t = t->parent;
+    return *t;
+}
+
+// ---- local values
+
+void Transform::SetLocalPosition(const Vector3& p) {
+    localPosition = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quaternion& r) {
+    localRotation = r;
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+    localScale = s;
+    MarkDirty();
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& r) {
+    localPosition = p;
+    localRotation = r;
+    MarkDirty();
+}
+
+// ---- world values
+
+Vector3 Transform::Position() const {
+    UpdateWorld();
+    return localToWorld.GetPosition();
+}
+
+Quaternion Transform::Rotation() const {
+    UpdateWorld();
+    return worldRotation;
+}
+
+Vector3 Transform::LossyScale() const {
+    UpdateWorld();
+    return lossyScale;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    localPosition = parent ? parent->InverseTransformPoint(p) : p;
+    MarkDirty();
+}
+
+void Transform::SetRotation(const Quaternion& r) {
+    localRotation = parent ? Quaternion::Inverse(parent->Rotation()) * r : r;
+    MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+    if (parent) {
+        localPosition = parent->InverseTransformPoint(p);
+        localRotation = Quaternion::Inverse(parent->Rotation()) * r;
+    } else {
+        localPosition = p;
+        localRotation = r;
+    }
+    MarkDirty();
+}
+
+void Transform::SetForward(const Vector3& direction) {
+    if (direction.SqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(direction, Vector3::Up()));
+}
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
+    Vector3 d = worldPoint - Position();
+    if (d.SqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+const Matrix4x4& Transform::LocalToWorldMatrix() const {
+    UpdateWorld();
+    return localToWorld;
+}
+
+const Matrix4x4& Transform::WorldToLocalMatrix() const {
+    UpdateWorld();
+    if (inverseDirty) {
+        worldToLocal = localToWorld.Inverse();
+        inverseDirty = false;
+    }
+    return worldToLocal;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return LocalToWorldMatrix().MultiplyPoint3x4(p);
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    return WorldToLocalMatrix().MultiplyPoint3x4(p);
+}
+
+Vector3 Transform::TransformDirection(const Vector3& d) const {
+    return Rotation() * d;
+}
+
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+    return Quaternion::Inverse(Rotation()) * d;
+}
+
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    return LocalToWorldMatrix().MultiplyVector(v);
+}
+
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+    return WorldToLocalMatrix().MultiplyVector(v);
+}
+
+} // namespace Engine
