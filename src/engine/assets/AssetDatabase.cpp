@@ -92,20 +92,28 @@ const Asset* AssetDatabase::FindAsset(std::string_view id) {
     return Transaction([&] { return LoadAsset(id, false); });
 }
 
-const Asset* AssetDatabase::LoadAsset(std::string_view id, bool mustExist) {
+std::optional<nlohmann::json> AssetDatabase::ReadDataObject(std::string_view folder, std::string_view id,
+                                                            const std::string& file, bool mustExist) const {
     if (std::string bad = CheckAssetId(id); !bad.empty()) {
-        if (!mustExist) return nullptr;
+        if (!mustExist) return std::nullopt;
         throw AssetError(dataDir.generic_string(), "", bad);
     }
-    std::string file = AssetFileName(id);
-    fs::path path = dataDir / "defs" / (std::string(id) + ".json");
+    fs::path path = dataDir / folder / (std::string(id) + ".json");
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
-        if (!mustExist) return nullptr;
+        if (!mustExist) return std::nullopt;
         throw AssetError(file, "", "no such file");
     }
     nlohmann::json json = ReadJsonFile(path, file);
     if (!json.is_object()) throw AssetError(file, "", "expected an object, got " + DescribeJson(json));
+    return json;
+}
+
+const Asset* AssetDatabase::LoadAsset(std::string_view id, bool mustExist) {
+    std::string file = AssetFileName(id);
+    std::optional<nlohmann::json> read = ReadDataObject("defs", id, file, mustExist);
+    if (!read) return nullptr;
+    nlohmann::json& json = *read;
     auto type = json.find("type");
     if (type == json.end() || !type->is_string())
         throw AssetError(file, "type",
@@ -319,19 +327,10 @@ private:
 } // namespace
 
 const ObjectTemplate* AssetDatabase::LoadTemplate(std::string_view id, bool mustExist) {
-    if (std::string bad = CheckAssetId(id); !bad.empty()) {
-        if (!mustExist) return nullptr;
-        throw AssetError(dataDir.generic_string(), "", bad);
-    }
     std::string file = TemplateFileName(id);
-    fs::path path = dataDir / "templates" / (std::string(id) + ".json");
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        if (!mustExist) return nullptr;
-        throw AssetError(file, "", "no such file");
-    }
-    nlohmann::json json = ReadJsonFile(path, file);
-    if (!json.is_object()) throw AssetError(file, "", "expected an object, got " + DescribeJson(json));
+    std::optional<nlohmann::json> read = ReadDataObject("templates", id, file, mustExist);
+    if (!read) return nullptr;
+    nlohmann::json& json = *read;
 
     auto owned = std::make_unique<ObjectTemplate>();
     ObjectTemplate* tmpl = owned.get();

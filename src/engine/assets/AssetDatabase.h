@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,9 @@ private:
     template <typename F>
     auto Transaction(F&& load) -> decltype(load());
     const Asset* LoadAsset(std::string_view id, bool mustExist);
+    // The JSON object in <data>/<folder>/<id>.json; nothing when it is absent and need not exist.
+    std::optional<nlohmann::json> ReadDataObject(std::string_view folder, std::string_view id,
+                                                 const std::string& file, bool mustExist) const;
     const ObjectTemplate* LoadTemplate(std::string_view id, bool mustExist);
     void DropTemplate(const std::string& id);
 
