@@ -1,0 +1,50 @@
+#include "engine/render/IRenderer.h"
+
+#include "engine/render/PixelBuffer.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace Engine {
+
+namespace {
+int64_t NowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+bool IRenderer::SaveScreenshot(const std::filesystem::path& file) {
+    PixelBuffer pixels;
+    if (!CaptureFrame(pixels)) return false;
+    return pixels.WritePng(file);
+}
+
+RendererBase::RendererBase() : queue(meshes.Find("disc"), materials.ShadowMaterial()) {}
+
+void RendererBase::BeginFrame(const Camera& cam, const RenderEnvironment& env) {
+    if (inFrame) throw std::logic_error("IRenderer: BeginFrame called twice without EndFrame");
+    inFrame = true;
+    frameStartNanoseconds = NowNanoseconds();
+    camera = cam;
+    environment = env;
+    queue.Begin(env);
+}
+
+void RendererBase::Submit(MeshId mesh, MaterialId material, const Matrix4x4& world,
+                          const InstanceParams& params) {
+    if (!inFrame) throw std::logic_error("IRenderer: Submit outside BeginFrame/EndFrame");
+    queue.Add(mesh, material, world, params, materials);
+}
+
+void RendererBase::EndFrame() {
+    if (!inFrame) throw std::logic_error("IRenderer: EndFrame without BeginFrame");
+    queue.Finish();
+    stats = queue.Stats();
+    stats.drawCalls = Draw();
+    stats.cpuMilliseconds = float(NowNanoseconds() - frameStartNanoseconds) * 1e-6f;
+    inFrame = false;
+}
+
+} // namespace Engine

@@ -1,0 +1,77 @@
+#pragma once
+// Materials: a base colour, an emission colour and named float and colour parameters, shared by id.
+// A shared material changes every object that uses it; an object that needs its own values (a hit
+// flash, a dissolve) takes a per-object copy, which it releases when done.
+#include "engine/math/Color.h"
+#include "engine/render/RenderTypes.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+
+struct Material {
+    std::string name;
+    Color color = Color::White();
+    Color emission = Color::Black();
+    // Lit by the sun and ambient light; unlit shows `color` + `emission` as they are.
+    bool unlit = false;
+    // Drawn after the opaque batches with alpha blending (colour alpha and tint alpha).
+    bool transparent = false;
+
+    float GetFloat(std::string_view param, float fallback = 0) const;
+    void SetFloat(std::string_view param, float value);
+    Color GetColor(std::string_view param, Color fallback = Color::White()) const;
+    void SetColor(std::string_view param, Color value);
+    bool HasFloat(std::string_view param) const;
+    bool HasColor(std::string_view param) const;
+
+    // Named parameters in the order they were first set (authored order), so that copies and
+    // debug views list them the same way every time.
+    std::vector<std::pair<std::string, float>> floats;
+    std::vector<std::pair<std::string, Color>> colors;
+};
+
+class MaterialLibrary {
+public:
+    MaterialLibrary();
+
+    // A shared material under its name; a second one of the same name replaces the first's values
+    // and keeps its id.
+    MaterialId Add(Material material);
+    // Invalid when none has that name (copies are not found by name).
+    MaterialId Find(std::string_view name) const;
+    // A per-object copy of `source`, named after it with " (copy)".
+    MaterialId Copy(MaterialId source);
+    // Frees a copy; shared materials stay for the library's life. Releasing twice is harmless.
+    void Release(MaterialId copy);
+
+    bool IsValid(MaterialId id) const;
+    bool IsCopy(MaterialId id) const;
+    // Misuse (a stale or invalid id) throws.
+    Material& Get(MaterialId id);
+    const Material& Get(MaterialId id) const;
+    // Slots in use (shared and copies).
+    size_t LiveCount() const;
+
+    // The material of blob shadows and the fallback for invalid ids in a frame.
+    MaterialId ShadowMaterial() const { return shadow; }
+
+private:
+    struct Slot {
+        Material material;
+        uint32_t generation = 1;
+        bool live = false;
+        bool copy = false;
+    };
+    Slot& At(MaterialId id);
+    const Slot& At(MaterialId id) const;
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeSlots;
+    MaterialId shadow;
+};
+
+} // namespace Engine

@@ -1,0 +1,29 @@
+#include "engine/render/NullRenderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Trail.h"
+
+namespace Engine {
+
+int NullRenderer::Draw() {
+    ++frames;
+    // The same draws the OpenGL renderer issues: one per batch, one per particle system and trail
+    // with something to show, one per overlay list.
+    int draws = int(queue.Batches().size());
+    for (const ParticleSystem* ps : queue.ParticleSystems())
+        draws += ps->Particles().empty() ? 0 : 1;
+    for (const Trail* t : queue.Trails())
+        draws += t->SegmentCount() > 0 ? 1 : 0;
+    for (const DrawList2D* l : queue.Overlays())
+        draws += l->Size() > 0 ? 1 : 0;
+    return draws;
+}
+
+bool NullRenderer::CaptureFrame(PixelBuffer&) {
+    Log::Warning("screenshot asked of the null renderer, which has no pixels");
+    return false;
+}
+
+} // namespace Engine

@@ -1,0 +1,146 @@
+#include "engine/render/RenderQueue.h"
+
+#include "engine/render/DrawList2D.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Trail.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace Engine {
+
+namespace {
+constexpr uint64_t kEmpty = UINT64_MAX;
+
+uint64_t KeyOf(MeshId mesh, MaterialId material) {
+    return uint64_t(mesh.value) << 32 | material.index;
+}
+
+uint64_t Mix(uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdull;
+    k ^= k >> 33;
+    return k;
+}
+} // namespace
+
+RenderQueue::RenderQueue(MeshId shadowMesh_, MaterialId shadowMaterial_)
+    : shadowMesh(shadowMesh_), shadowMaterial(shadowMaterial_), tableKeys(64, kEmpty), tableValues(64, 0) {}
+
+void RenderQueue::Begin(const RenderEnvironment& env) {
+    environment = env;
+    ++frame;
+    for (uint32_t i : active)
+        batches[i].instances.clear();
+    active.clear();
+    ordered.clear();
+    particleSystems.clear();
+    trails.clear();
+    overlays.clear();
+    stats = {};
+}
+
+RenderBatch& RenderQueue::BatchFor(MeshId mesh, MaterialId material, BatchQueue queue) {
+    uint64_t key = KeyOf(mesh, material);
+    uint32_t index;
+    if (key == lastKey) {
+        index = lastBatch;
+    } else {
+        size_t mask = tableKeys.size() - 1;
+        size_t slot = Mix(key) & mask;
+        while (tableKeys[slot] != kEmpty && tableKeys[slot] != key)
+            slot = (slot + 1) & mask;
+        if (tableKeys[slot] == kEmpty) {
+            batches.push_back({});
+            batches.back().mesh = mesh;
+            batches.back().material = material;
+            index = uint32_t(batches.size() - 1);
+            tableKeys[slot] = key;
+            tableValues[slot] = index;
+            if (batches.size() * 2 > tableKeys.size()) {
+                // Grow and re-insert; happens only while the set of distinct batches grows.
+                std::vector<uint64_t> oldKeys = std::move(tableKeys);
+                std::vector<uint32_t> oldValues = std::move(tableValues);
+                tableKeys.assign(oldKeys.size() * 2, kEmpty);
+                tableValues.assign(oldKeys.size() * 2, 0);
+                size_t m = tableKeys.size() - 1;
+                for (size_t i = 0; i < oldKeys.size(); ++i) {
+                    if (oldKeys[i] == kEmpty) continue;
+                    size_t s = Mix(oldKeys[i]) & m;
+                    while (tableKeys[s] != kEmpty)
+                        s = (s + 1) & m;
+                    tableKeys[s] = oldKeys[i];
+                    tableValues[s] = oldValues[i];
+                }
+            }
+        } else {
+            index = tableValues[slot];
+        }
+        lastKey = key;
+        lastBatch = index;
+    }
+    RenderBatch& b = batches[index];
+    // A material slot reused by a new copy keeps the batch; refresh what it points at.
+    b.material = material;
+    b.queue = queue;
+    if (b.lastFrame != frame) {
+        b.lastFrame = frame;
+        active.push_back(index);
+    }
+    return b;
+}
+
+void RenderQueue::Add(MeshId mesh, MaterialId material, const Matrix4x4& world, const InstanceParams& params,
+                      const MaterialLibrary& materials) {
+    if (!mesh.IsValid()) throw std::invalid_argument("RenderQueue: draw with an invalid mesh id");
+    const Material& m = materials.Get(material); // throws on a stale id
+    RenderBatch& b = BatchFor(mesh, material, m.transparent ? BatchQueue::Transparent : BatchQueue::Opaque);
+    InstanceData& d = b.instances.emplace_back();
+    std::memcpy(d.world, world.Data(), sizeof d.world);
+    d.tint[0] = params.tint.r, d.tint[1] = params.tint.g, d.tint[2] = params.tint.b,
+    d.tint[3] = params.tint.a;
+    d.flash[0] = params.flashColor.r, d.flash[1] = params.flashColor.g, d.flash[2] = params.flashColor.b;
+    d.flash[3] = std::clamp(params.flashAmount, 0.0f, 1.0f);
+    ++stats.instances;
+
+    if (params.castShadow) {
+        ++stats.shadowCasters;
+        float radius = params.shadowRadius;
+        if (radius <= 0) {
+            // Half the wider horizontal extent of a unit mesh under this matrix, a little generous.
+            float sx = std::sqrt(world.m[0][0] * world.m[0][0] + world.m[0][2] * world.m[0][2]);
+            float sz = std::sqrt(world.m[2][0] * world.m[2][0] + world.m[2][2] * world.m[2][2]);
+            radius = 0.6f * std::max(sx, sz);
+        }
+        Vector3 p = world.GetPosition();
+        Matrix4x4 disc =
+            Matrix4x4::TRS({p.x, 0.02f, p.z}, Quaternion::Identity(), {radius * 2, 1, radius * 2});
+        RenderBatch& sb = BatchFor(shadowMesh, shadowMaterial, BatchQueue::Shadow);
+        InstanceData& s = sb.instances.emplace_back();
+        std::memcpy(s.world, disc.Data(), sizeof s.world);
+        s.tint[0] = s.tint[1] = s.tint[2] = 1;
+        s.tint[3] = environment.shadowOpacity;
+        s.flash[0] = s.flash[1] = s.flash[2] = s.flash[3] = 0;
+    }
+}
+
+void RenderQueue::Finish() {
+    for (uint32_t i : active)
+        ordered.push_back(&batches[i]);
+    std::sort(ordered.begin(), ordered.end(), [](const RenderBatch* a, const RenderBatch* b) {
+        if (a->queue != b->queue) return a->queue < b->queue;
+        if (a->material.index != b->material.index) return a->material.index < b->material.index;
+        return a->mesh.value < b->mesh.value;
+    });
+    stats.batches = int(ordered.size());
+    for (const ParticleSystem* ps : particleSystems)
+        stats.particles += int(ps->Particles().size());
+    for (const Trail* t : trails)
+        stats.trailSegments += t->SegmentCount();
+    for (const DrawList2D* l : overlays)
+        stats.overlayQuads += int(l->Size());
+}
+
+} // namespace Engine

@@ -1,0 +1,81 @@
+#pragma once
+// Gathers one frame's submissions into batches, one per (mesh, material), each holding the per-
+// instance data that a single instanced draw uploads. Batches and their storage are kept from frame
+// to frame, so a scene of steady size submits without allocating. The draw order is fixed: opaque
+// batches, then blob shadows, then transparent batches; within each group by material, then mesh.
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Engine {
+
+class DrawList2D;
+class ParticleSystem;
+class Trail;
+
+// One instance as the GPU reads it: the world matrix (column-major), the tint and the flash
+// (rgb and amount).
+struct InstanceData {
+    float world[16];
+    float tint[4];
+    float flash[4];
+};
+
+enum class BatchQueue : uint8_t { Opaque = 0, Shadow = 1, Transparent = 2 };
+
+struct RenderBatch {
+    MeshId mesh;
+    MaterialId material;
+    BatchQueue queue = BatchQueue::Opaque;
+    std::vector<InstanceData> instances;
+    uint64_t lastFrame = 0;
+};
+
+class RenderQueue {
+public:
+    RenderQueue(MeshId shadowMesh, MaterialId shadowMaterial);
+
+    void Begin(const RenderEnvironment& environment);
+    // Throws on an unknown material: drawing with a released copy is a program fault.
+    void Add(MeshId mesh, MaterialId material, const Matrix4x4& world, const InstanceParams& params,
+             const MaterialLibrary& materials);
+    void AddParticles(const ParticleSystem& system) { particleSystems.push_back(&system); }
+    void AddTrail(const Trail& trail) { trails.push_back(&trail); }
+    void AddOverlay(const DrawList2D& list) { overlays.push_back(&list); }
+    // Orders the batches and counts what the frame holds.
+    void Finish();
+
+    // Valid between Finish and the next Begin. The submitted systems, trails and lists must live
+    // until then.
+    const std::vector<const RenderBatch*>& Batches() const { return ordered; }
+    const std::vector<const ParticleSystem*>& ParticleSystems() const { return particleSystems; }
+    const std::vector<const Trail*>& Trails() const { return trails; }
+    const std::vector<const DrawList2D*>& Overlays() const { return overlays; }
+    const RenderStats& Stats() const { return stats; }
+    size_t BatchCapacity() const { return batches.size(); }
+
+private:
+    RenderBatch& BatchFor(MeshId mesh, MaterialId material, BatchQueue queue);
+
+    MeshId shadowMesh;
+    MaterialId shadowMaterial;
+    RenderEnvironment environment;
+    uint64_t frame = 0;
+    std::vector<RenderBatch> batches;
+    // Open-addressed table from (mesh, material) to a batch index; lookups only, never iterated.
+    std::vector<uint64_t> tableKeys;
+    std::vector<uint32_t> tableValues;
+    std::vector<uint32_t> active;
+    std::vector<const RenderBatch*> ordered;
+    std::vector<const ParticleSystem*> particleSystems;
+    std::vector<const Trail*> trails;
+    std::vector<const DrawList2D*> overlays;
+    uint64_t lastKey = UINT64_MAX;
+    uint32_t lastBatch = 0;
+    RenderStats stats;
+};
+
+} // namespace Engine

@@ -1,0 +1,682 @@
+#include "engine/sdl/GlRenderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/Font.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PixelBuffer.h"
+#include "engine/render/Trail.h"
+#include "engine/sdl/GlFunctions.h"
+#include "engine/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+using namespace Gl;
+
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iColumn0;
+layout(location = 3) in vec4 iColumn1;
+layout(location = 4) in vec4 iColumn2;
+layout(location = 5) in vec4 iColumn3;
+layout(location = 6) in vec4 iTint;
+layout(location = 7) in vec4 iFlash;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vTint;
+out vec4 vFlash;
+void main() {
+    mat4 model = mat4(iColumn0, iColumn1, iColumn2, iColumn3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // Inverse-transpose of a rotation-and-scale matrix without computing an inverse.
+    vec3 s2 = vec3(dot(iColumn0.xyz, iColumn0.xyz), dot(iColumn1.xyz, iColumn1.xyz), dot(iColumn2.xyz, iColumn2.xyz));
+    vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
+    vWorld = world.xyz;
+    vTint = iTint;
+    vFlash = iFlash;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vTint;
+in vec4 vFlash;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFog; // start, end, enabled
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * vTint;
+    vec3 c;
+    if (uUnlit == 1) {
+        c = base.rgb + uEmission;
+    } else {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, -uLightDirection), 0.0);
+        c = base.rgb * (uAmbient + uLightColor * diffuse) + uEmission;
+    }
+    c = mix(c, vFlash.rgb, vFlash.a);
+    if (uFog.z > 0.5) {
+        float d = length(vWorld - uCameraPosition);
+        float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+        c = mix(c, uFogColor, f);
+    }
+    fragColor = vec4(c, base.a);
+}
+)";
+
+const char* kEffectVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kEffectFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aParams; // shape, fill method, fill amount, origin + 4 * clockwise
+layout(location = 5) in vec3 aSize;   // width and height in pixels, corner radius
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+flat out vec4 vParams;
+flat out vec3 vSize;
+void main() {
+    vUv = aUv;
+    vLocal = aLocal;
+    vColor = aColor;
+    vParams = aParams;
+    vSize = aSize;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(#version 330 core
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+flat in vec4 vParams;
+flat in vec3 vSize;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+const float PI = 3.14159265;
+float Disc(float d) {
+    float w = max(fwidth(d), 1e-4);
+    return 1.0 - smoothstep(1.0 - w, 1.0, d);
+}
+void main() {
+    int shape = int(vParams.x + 0.5);
+    int fill = int(vParams.y + 0.5);
+    float amount = vParams.z;
+    int origin = int(mod(vParams.w, 4.0) + 0.5);
+    bool clockwise = vParams.w >= 3.5;
+    if (fill == 1) {
+        if (origin == 0 ? vLocal.x > amount : vLocal.x < 1.0 - amount) discard;
+    } else if (fill == 2) {
+        if (origin == 0 ? vLocal.y > amount : vLocal.y < 1.0 - amount) discard;
+    } else if (fill == 3) {
+        vec2 v = vLocal - 0.5;
+        float start = origin == 0 ? -0.5 * PI : origin == 1 ? 0.0 : origin == 2 ? 0.5 * PI : PI;
+        float rel = atan(v.y, v.x) - start;
+        if (clockwise) rel = -rel;
+        rel = mod(rel, 2.0 * PI);
+        if (rel > amount * 2.0 * PI) discard;
+    }
+    float a = 1.0;
+    vec2 p = (vLocal - 0.5) * 2.0;
+    if (shape == 1) {
+        a = texture(uAtlas, vUv).r;
+    } else if (shape == 2) {
+        a = Disc(length(p));
+    } else if (shape == 3) {
+        vec2 half_ = vSize.xy * 0.5;
+        float r = clamp(vSize.z, 0.0, 0.5) * min(vSize.x, vSize.y);
+        vec2 q = abs((vLocal - 0.5) * vSize.xy) - (half_ - vec2(r));
+        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        a = clamp(0.5 - dist, 0.0, 1.0);
+    } else if (shape == 4) {
+        float edge = vLocal.y - (1.0 - abs(vLocal.x - 0.5) * 2.0);
+        float w = max(fwidth(edge), 1e-4);
+        a = 1.0 - smoothstep(-w, 0.0, edge);
+    } else if (shape == 5) {
+        float d = length(p);
+        float inner = max(vSize.z, 0.01);
+        a = Disc(d) * (1.0 - Disc(d / inner));
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error("shader does not compile: {}", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    if (!v || !f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::Error("shader program does not link: {}", log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+    uint32_t revision = 0;
+};
+
+struct EffectVertex {
+    float x, y, z;
+    float r, g, b, a;
+};
+
+struct EffectSpan {
+    size_t first, count;
+    bool additive;
+};
+
+struct OverlayVertex {
+    float x, y, u, v, lx, ly;
+    float r, g, b, a;
+    float shape, fill, amount, origin;
+    float w, h, radius;
+};
+
+} // namespace
+
+struct GlRenderer::Impl {
+    std::string deviceName;
+    GLuint meshProgram = 0, effectProgram = 0, overlayProgram = 0;
+    struct {
+        GLint viewProjection, color, emission, unlit, lightDirection, lightColor, ambient, cameraPosition,
+            fog, fogColor;
+    } mesh{};
+    GLint effectViewProjection = -1;
+    GLint overlayScreen = -1, overlayAtlas = -1;
+    std::vector<GpuMesh> meshes;
+    GLuint instanceBuffer = 0;
+    size_t instanceCapacity = 0;
+    GLuint effectVao = 0, effectVbo = 0;
+    size_t effectCapacity = 0;
+    std::vector<EffectVertex> effectVertices;
+    std::vector<EffectSpan> spans;
+    GLuint overlayVao = 0, overlayVbo = 0;
+    size_t overlayCapacity = 0;
+    std::vector<OverlayVertex> overlayVertices;
+    GLuint fontTexture = 0;
+    const Font* uploadedFont = nullptr;
+    GLuint whiteTexture = 0;
+    bool imgui = false;
+    int width = 0, height = 0;
+};
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(SdlWindow& window, bool debugOverlay) {
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window.NativeWindow()),
+                       static_cast<SDL_GLContext>(window.GlContext()));
+    if (!LoadFunctions()) return nullptr;
+    auto impl = std::make_unique<Impl>();
+    const GLubyte* name = glGetString(GL_RENDERER);
+    impl->deviceName = name ? reinterpret_cast<const char*>(name) : "unknown";
+    impl->meshProgram = Link(kMeshVertex, kMeshFragment);
+    impl->effectProgram = Link(kEffectVertex, kEffectFragment);
+    impl->overlayProgram = Link(kOverlayVertex, kOverlayFragment);
+    if (!impl->meshProgram || !impl->effectProgram || !impl->overlayProgram) return nullptr;
+    GLuint p = impl->meshProgram;
+    impl->mesh = {glGetUniformLocation(p, "uViewProjection"),
+                  glGetUniformLocation(p, "uColor"),
+                  glGetUniformLocation(p, "uEmission"),
+                  glGetUniformLocation(p, "uUnlit"),
+                  glGetUniformLocation(p, "uLightDirection"),
+                  glGetUniformLocation(p, "uLightColor"),
+                  glGetUniformLocation(p, "uAmbient"),
+                  glGetUniformLocation(p, "uCameraPosition"),
+                  glGetUniformLocation(p, "uFog"),
+                  glGetUniformLocation(p, "uFogColor")};
+    impl->effectViewProjection = glGetUniformLocation(impl->effectProgram, "uViewProjection");
+    impl->overlayScreen = glGetUniformLocation(impl->overlayProgram, "uScreen");
+    impl->overlayAtlas = glGetUniformLocation(impl->overlayProgram, "uAtlas");
+
+    glGenBuffers(1, &impl->instanceBuffer);
+
+    glGenVertexArrays(1, &impl->effectVao);
+    glGenBuffers(1, &impl->effectVbo);
+    glBindVertexArray(impl->effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->effectVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+
+    glGenVertexArrays(1, &impl->overlayVao);
+    glGenBuffers(1, &impl->overlayVbo);
+    glBindVertexArray(impl->overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->overlayVbo);
+    const size_t stride = sizeof(OverlayVertex);
+    const int sizes[6] = {2, 2, 2, 4, 4, 3};
+    size_t offset = 0;
+    for (GLuint i = 0; i < 6; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, GLsizei(stride),
+                              reinterpret_cast<void*>(offset));
+        offset += size_t(sizes[i]) * sizeof(float);
+    }
+    glBindVertexArray(0);
+
+    const uint8_t white = 255;
+    glGenTextures(1, &impl->whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, impl->whiteTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    if (debugOverlay) {
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr; // no imgui.ini beside the game
+        ImGui::StyleColorsDark();
+        impl->imgui = ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.NativeWindow()),
+                                                   window.GlContext()) &&
+                      ImGui_ImplOpenGL3_Init("#version 330");
+        if (!impl->imgui) Log::Warning("debug overlay unavailable");
+    }
+    Log::Info("OpenGL renderer on {}", impl->deviceName);
+    std::unique_ptr<GlRenderer> r(new GlRenderer(window, std::move(impl)));
+    if (r->impl->imgui) {
+        window.eventHook = [](const SDL_Event& e) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            return false; // the game still sees everything; the overlay only reads
+        };
+    }
+    return r;
+}
+
+GlRenderer::GlRenderer(SdlWindow& w, std::unique_ptr<Impl> i) : window(w), impl(std::move(i)) {}
+
+GlRenderer::~GlRenderer() {
+    if (impl->imgui) {
+        window.eventHook = nullptr;
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    for (auto& m : impl->meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    glDeleteBuffers(1, &impl->instanceBuffer);
+    glDeleteVertexArrays(1, &impl->effectVao);
+    glDeleteBuffers(1, &impl->effectVbo);
+    glDeleteVertexArrays(1, &impl->overlayVao);
+    glDeleteBuffers(1, &impl->overlayVbo);
+    glDeleteTextures(1, &impl->fontTexture);
+    glDeleteTextures(1, &impl->whiteTexture);
+    glDeleteProgram(impl->meshProgram);
+    glDeleteProgram(impl->effectProgram);
+    glDeleteProgram(impl->overlayProgram);
+}
+
+const std::string& GlRenderer::DeviceName() const {
+    return impl->deviceName;
+}
+
+namespace {
+void UploadMesh(GpuMesh& g, const MeshData& data, GLuint instanceBuffer) {
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(sizeof(Vector3)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (GLuint i = 2; i <= 7; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    g.indexCount = GLsizei(data.indices.size());
+    glBindVertexArray(0);
+}
+
+// Points the instance attributes of the bound vertex array at `first` instances into the buffer.
+void PointInstances(size_t first) {
+    size_t base = first * sizeof(InstanceData);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, flash)));
+}
+
+void Upload(GLuint buffer, size_t bytes, const void* data, size_t& capacity) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+    // Fresh storage each time, so the driver need not wait for the previous frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+}
+
+void Quad(std::vector<EffectVertex>& out, const Vector3 p[4], const Color c[4]) {
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order)
+        out.push_back({p[i].x, p[i].y, p[i].z, c[i].r, c[i].g, c[i].b, c[i].a});
+}
+} // namespace
+
+int GlRenderer::Draw() {
+    Impl& g = *impl;
+    g.width = window.Width();
+    g.height = window.Height();
+    int draws = 0;
+    glViewport(0, 0, g.width, g.height);
+    const Color& sky = environment.skyColor;
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    Camera cam = camera;
+    cam.pixelWidth = g.width;
+    cam.pixelHeight = g.height;
+    Matrix4x4 viewProjection = cam.ViewProjection();
+
+    // --- Meshes
+    const auto& batches = queue.Batches();
+    size_t totalInstances = 0;
+    for (const RenderBatch* b : batches)
+        totalInstances += b->instances.size();
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+    size_t bytes = totalInstances * sizeof(InstanceData);
+    if (bytes > g.instanceCapacity) g.instanceCapacity = std::max(bytes, g.instanceCapacity * 2);
+    if (g.instanceCapacity)
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.instanceCapacity), nullptr, GL_STREAM_DRAW);
+    {
+        size_t at = 0;
+        for (const RenderBatch* b : batches) {
+            size_t n = b->instances.size() * sizeof(InstanceData);
+            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(n), b->instances.data());
+            at += n;
+        }
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The world is left-handed and the view mirrors it into OpenGL's right-handed space, which
+    // turns outward faces clockwise on screen.
+    glFrontFace(GL_CW);
+    glUseProgram(g.meshProgram);
+    glUniformMatrix4fv(g.mesh.viewProjection, 1, GL_FALSE, viewProjection.Data());
+    Vector3 light = environment.lightDirection.Normalized();
+    glUniform3f(g.mesh.lightDirection, light.x, light.y, light.z);
+    glUniform3f(g.mesh.lightColor, environment.lightColor.r, environment.lightColor.g,
+                environment.lightColor.b);
+    glUniform3f(g.mesh.ambient, environment.ambientColor.r, environment.ambientColor.g,
+                environment.ambientColor.b);
+    glUniform3f(g.mesh.cameraPosition, cam.position.x, cam.position.y, cam.position.z);
+    glUniform3f(g.mesh.fog, environment.fogStart, environment.fogEnd, environment.fogEnabled ? 1.0f : 0.0f);
+    glUniform3f(g.mesh.fogColor, environment.fogColor.r, environment.fogColor.g, environment.fogColor.b);
+
+    BatchQueue state = BatchQueue::Opaque;
+    glDisable(GL_BLEND);
+    size_t first = 0;
+    for (const RenderBatch* b : batches) {
+        if (b->queue != state) {
+            state = b->queue;
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            if (state == BatchQueue::Shadow) {
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(-1, -1);
+            } else {
+                glDisable(GL_POLYGON_OFFSET_FILL);
+            }
+        }
+        if (b->mesh.value >= g.meshes.size()) g.meshes.resize(b->mesh.value + 1);
+        GpuMesh& gm = g.meshes[b->mesh.value];
+        uint32_t revision = meshes.Revision(b->mesh);
+        if (gm.revision != revision) {
+            UploadMesh(gm, meshes.Get(b->mesh), g.instanceBuffer);
+            gm.revision = revision;
+        }
+        const Material& m = materials.Get(b->material);
+        glUniform4f(g.mesh.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(g.mesh.emission, m.emission.r, m.emission.g, m.emission.b);
+        glUniform1i(g.mesh.unlit, m.unlit ? 1 : 0);
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+        PointInstances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(b->instances.size()));
+        first += b->instances.size();
+        ++draws;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    // --- Particles and trails: camera-facing quads built here, one draw per system or trail.
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    g.effectVertices.clear();
+    std::vector<EffectSpan>& spans = g.spans;
+    spans.clear();
+    Vector3 right = cam.Right(), up = cam.Up();
+    for (const ParticleSystem* ps : queue.ParticleSystems()) {
+        if (ps->Particles().empty()) continue;
+        size_t start = g.effectVertices.size();
+        for (const Particle& p : ps->Particles()) {
+            float s = ps->SizeOf(p) * 0.5f;
+            Color c = ps->ColorOf(p);
+            Vector3 corners[4] = {p.position - right * s - up * s, p.position + right * s - up * s,
+                                  p.position + right * s + up * s, p.position - right * s + up * s};
+            Color colors[4] = {c, c, c, c};
+            Quad(g.effectVertices, corners, colors);
+        }
+        spans.push_back({start, g.effectVertices.size() - start, ps->Settings().additive});
+    }
+    for (const Trail* t : queue.Trails()) {
+        if (t->SegmentCount() <= 0) continue;
+        size_t start = g.effectVertices.size();
+        int n = t->PointCount();
+        bool head = t->HasHead() && !(t->Point(n - 1).position == t->Head());
+        int total = n + (head ? 1 : 0);
+        auto pointAt = [&](int i) { return i < n ? t->Point(i).position : t->Head(); };
+        auto ageAt = [&](int i) { return i < n ? t->Now() - t->Point(i).time : 0.0f; };
+        for (int i = 0; i + 1 < total; ++i) {
+            Vector3 a = pointAt(i), b = pointAt(i + 1);
+            Vector3 dir = (b - a).Normalized();
+            Vector3 toCam = (cam.position - (a + b) * 0.5f).Normalized();
+            Vector3 side = Vector3::Cross(dir, toCam).Normalized();
+            float wa = t->WidthAt(ageAt(i)) * 0.5f, wb = t->WidthAt(ageAt(i + 1)) * 0.5f;
+            Vector3 corners[4] = {a - side * wa, b - side * wb, b + side * wb, a + side * wa};
+            Color ca = t->ColorAt(ageAt(i)), cb = t->ColorAt(ageAt(i + 1));
+            Color colors[4] = {ca, cb, cb, ca};
+            Quad(g.effectVertices, corners, colors);
+        }
+        spans.push_back({start, g.effectVertices.size() - start, t->Settings().additive});
+    }
+    if (!spans.empty()) {
+        Upload(g.effectVbo, g.effectVertices.size() * sizeof(EffectVertex), g.effectVertices.data(),
+               g.effectCapacity);
+        glUseProgram(g.effectProgram);
+        glUniformMatrix4fv(g.effectViewProjection, 1, GL_FALSE, viewProjection.Data());
+        glBindVertexArray(g.effectVao);
+        for (const EffectSpan& s : spans) {
+            if (s.additive) {
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            } else {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            glDrawArrays(GL_TRIANGLES, GLint(s.first), GLsizei(s.count));
+            ++draws;
+        }
+    }
+
+    // --- Interface
+    glDisable(GL_DEPTH_TEST);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const DrawList2D* list : queue.Overlays()) {
+        if (list->Size() == 0) continue;
+        if (list->font && list->font != g.uploadedFont) {
+            if (!g.fontTexture) glGenTextures(1, &g.fontTexture);
+            glBindTexture(GL_TEXTURE_2D, g.fontTexture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, list->font->AtlasWidth(), list->font->AtlasHeight(), 0,
+                         GL_RED, GL_UNSIGNED_BYTE, list->font->AtlasPixels().data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            g.uploadedFont = list->font;
+        }
+        g.overlayVertices.clear();
+        for (const OverlayQuad& q : list->quads) {
+            float w = Vector2::Distance(q.corners[0], q.corners[1]);
+            float h = Vector2::Distance(q.corners[0], q.corners[3]);
+            Vector2 uv[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
+            Vector2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            const int order[6] = {0, 1, 2, 0, 2, 3};
+            float origin = float(uint8_t(q.fillOrigin)) + (q.fillClockwise ? 4.0f : 0.0f);
+            for (int i : order)
+                g.overlayVertices.push_back({q.corners[i].x, q.corners[i].y, uv[i].x, uv[i].y, local[i].x,
+                                             local[i].y, q.color.r, q.color.g, q.color.b, q.color.a,
+                                             float(uint8_t(q.shape)), float(uint8_t(q.fill)), q.fillAmount,
+                                             origin, w, h, q.cornerRadius});
+        }
+        Upload(g.overlayVbo, g.overlayVertices.size() * sizeof(OverlayVertex), g.overlayVertices.data(),
+               g.overlayCapacity);
+        glUseProgram(g.overlayProgram);
+        glUniform2f(g.overlayScreen, float(g.width), float(g.height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, list->font ? g.fontTexture : g.whiteTexture);
+        glUniform1i(g.overlayAtlas, 0);
+        glBindVertexArray(g.overlayVao);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(g.overlayVertices.size()));
+        ++draws;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    // --- Debug overlay
+    if (g.imgui && debug.visible) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowBgAlpha(0.75f);
+        ImGui::Begin("Debug", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::Text("frame %.2f ms (%.0f fps)", debug.frameMilliseconds,
+                    debug.frameMilliseconds > 0 ? 1000.0f / debug.frameMilliseconds : 0.0f);
+        ImGui::Text("objects %d  instances %d  batches %d", debug.objectCount, queue.Stats().instances,
+                    queue.Stats().batches);
+        ImGui::Text("draw calls %d  particles %d  ui quads %d", draws, queue.Stats().particles,
+                    queue.Stats().overlayQuads);
+        ImGui::Text("render cpu %.2f ms (last frame)", stats.cpuMilliseconds);
+        ImGui::Text("%s", g.deviceName.c_str());
+        if (!debug.gameText.empty()) {
+            ImGui::Separator();
+            ImGui::TextUnformatted(debug.gameText.c_str());
+        }
+        ImGui::End();
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        ++draws;
+    }
+    return draws;
+}
+
+bool GlRenderer::CaptureFrame(PixelBuffer& out) {
+    int w = window.Width(), h = window.Height();
+    if (w <= 0 || h <= 0) return false;
+    out = PixelBuffer(w, h);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.Data());
+    out.FlipRows();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Rgba8 p = out.At(x, y);
+            p.a = 255; // the picture is what the window shows: opaque
+            out.Set(x, y, p);
+        }
+    return glGetError() == GL_NO_ERROR;
+}
+
+} // namespace Engine

@@ -1,0 +1,24 @@
+#include "publisher/PublisherTypes.h"
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "publisher/AdsConfiguration.h"
+#include "publisher/AnalyticsController.h"
+#include "publisher/LocalPublisherKit.h"
+#include "publisher/MetaServices.h"
+#include "publisher/PublisherCohortProvider.h"
+#include "publisher/PublisherLoaders.h"
+
+namespace Wavecity {
+
+void RegisterPublisherTypes(Engine::ComponentRegistry& components, Engine::AssetRegistry& assets) {
+    components.Register<MetaServices>();
+    components.Register<PublisherCohortProvider>();
+    components.Register<LocalPublisherKit>();
+    components.Register<AnalyticsController>();
+    components.Register<MetaServicesLoader>();
+    components.Register<PublisherSdkLoader>();
+    assets.Register<AdsConfiguration>();
+}
+
+} // namespace Wavecity

@@ -1,0 +1,81 @@
+#include "toolkit/localization/LocaleDef.h"
+
+#include "toolkit/localization/LocalizationManager.h"
+
+#include "engine/assets/AssetError.h"
+#include "engine/assets/JsonFile.h"
+
+#include <fmt/format.h>
+
+namespace Toolkit {
+
+using Engine::AssetError;
+using Json = nlohmann::json;
+
+namespace {
+
+const Json* Member(const Json& root, const char* name) {
+    auto it = root.find(name);
+    return it == root.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+void LocaleDef::Test() const {
+    if (LocalizationManager* manager = LocalizationManager::Instance()) manager->TestLocale(this);
+}
+
+LocaleDef LocaleDef::LoadFile(const std::filesystem::path& path, const std::string& displayName) {
+    const Json root = Engine::ReadJsonFile(path, displayName);
+    if (!root.is_object())
+        throw AssetError(displayName, "", "expected an object, got " + Engine::DescribeJson(root));
+    LocaleDef locale;
+    const Json* code = Member(root, "languageCode");
+    if (!code || !code->is_string())
+        throw AssetError(displayName, "languageCode", "expected a language code such as \"fr\"");
+    locale.languageCode = code->get<std::string>();
+
+    if (const Json* language = Member(root, "language")) {
+        if (!language->is_string() || !LanguageFromName(language->get<std::string>(), locale.language))
+            throw AssetError(displayName, "language",
+                             "expected the English name of a language, got " +
+                                 Engine::DescribeJson(*language));
+    } else {
+        locale.language = LanguageFromCode(locale.languageCode);
+        if (locale.language == SystemLanguage::Undetermined)
+            throw AssetError(displayName, "languageCode",
+                             "unknown language code \"" + locale.languageCode +
+                                 "\"; name the language in \"language\"");
+    }
+
+    const Json* keys = Member(root, "keys");
+    if (!keys || !keys->is_object())
+        throw AssetError(displayName, "keys", "expected an object of key -> text");
+    for (const auto& [key, text] : keys->items()) {
+        if (!text.is_string())
+            throw AssetError(displayName, "keys." + key,
+                             "expected a text, got " + Engine::DescribeJson(text));
+        locale.keys.emplace(key, text.get<std::string>());
+    }
+    return locale;
+}
+
+LocalesList LocalesList::LoadFolder(const std::filesystem::path& folder, const std::string& displayFolder) {
+    const std::string listName = displayFolder + "/locales.json";
+    const Json root = Engine::ReadJsonFile(folder / "locales.json", listName);
+    const Json* codes = root.is_object() ? Member(root, "locales") : nullptr;
+    if (!codes || !codes->is_array())
+        throw AssetError(listName, "locales", "expected a list of locale codes, the default first");
+    LocalesList list;
+    for (size_t i = 0; i < codes->size(); ++i) {
+        const Json& code = (*codes)[i];
+        const std::string field = fmt::format("locales[{}]", i);
+        if (!code.is_string() || code.get<std::string>().empty())
+            throw AssetError(listName, field, "expected a locale code, got " + Engine::DescribeJson(code));
+        const std::string file = code.get<std::string>() + ".json";
+        list.locales.push_back(LocaleDef::LoadFile(folder / file, displayFolder + "/" + file));
+    }
+    return list;
+}
+
+} // namespace Toolkit

@@ -1,0 +1,54 @@
+#pragma once
+// A number that rolls to each new target on unscaled time (it keeps counting in paused menus):
+// after `delay` seconds it counts from the shown value to the target over `incDuration` seconds.
+// It shows the number in decimal, or through `strFormat` ({0} is the value), a localization key of a
+// format when `localized`.
+#include "engine/render/Animator.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Fields.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Engine {
+class TextWidget;
+}
+
+namespace Toolkit {
+
+class TextWrapper;
+
+class UIIncrementableCounter : public Engine::Component {
+    WAVECITY_COMPONENT(UIIncrementableCounter)
+public:
+    UIIncrementableCounter() = default;
+    UIIncrementableCounter(const UIIncrementableCounter& o);
+
+    float delay = 0;
+    float incDuration = 0.1f;
+    Engine::Animator* animator = nullptr; // not owned; triggers "Increment" and "Decrement"
+    Engine::ComponentHandle<TextWrapper> text;
+    Engine::TextWidget* label = nullptr; // not owned; a widget shown the same text
+    bool localized = false;
+    std::string strFormat;
+    int64_t targetValue = 0;
+    float lastTargetChangeTime = 0;
+    int64_t lastTargetChangeValue = 0;
+
+    int64_t currentValue() const { return current; }
+    void Init(int64_t value);
+    void SetTargetValue(int64_t value);
+    // The text of a value as this counter shows it.
+    std::string Format(int64_t value) const;
+
+    void VisitFields(Engine::FieldVisitor& v) override;
+
+protected:
+    void Update() override;
+
+private:
+    void Display(int64_t value);
+    int64_t current = 0;
+};
+
+} // namespace Toolkit

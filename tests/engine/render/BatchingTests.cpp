@@ -1,0 +1,169 @@
+#include "engine/render/DrawList2D.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PixelBuffer.h"
+#include "engine/render/Trail.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Engine;
+
+class BatchingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Material a;
+        a.name = "test.a";
+        Material b;
+        b.name = "test.b";
+        b.color = Color{1, 0, 0, 1};
+        matA = renderer.Materials().Add(a);
+        matB = renderer.Materials().Add(b);
+        meshes = {renderer.Meshes().Find("box"), renderer.Meshes().Find("sphere"),
+                  renderer.Meshes().Find("capsule")};
+    }
+
+    void SubmitGrid(int count) {
+        for (int i = 0; i < count; ++i) {
+            Matrix4x4 m = Matrix4x4::Translate({float(i % 100), 0, float(i / 100)});
+            renderer.Submit(meshes[size_t(i % 3)], i % 2 ? matB : matA, m);
+        }
+    }
+
+    NullRenderer renderer;
+    MaterialId matA, matB;
+    std::array<MeshId, 3> meshes;
+};
+
+TEST_F(BatchingTest, TenThousandSubmitsOfThreeMeshesAndTwoMaterialsMakeSixBatches) {
+    renderer.BeginFrame(Camera{}, {});
+    SubmitGrid(10000);
+    renderer.EndFrame();
+    EXPECT_EQ(renderer.Stats().batches, 6);
+    EXPECT_EQ(renderer.Stats().instances, 10000);
+    EXPECT_EQ(renderer.Stats().drawCalls, 6);
+    size_t total = 0;
+    for (const RenderBatch* b : renderer.Queue().Batches()) {
+        total += b->instances.size();
+        // i % 3 and i % 2 cycle together every 6 submissions.
+        EXPECT_NEAR(double(b->instances.size()), 10000.0 / 6, 1);
+    }
+    EXPECT_EQ(total, 10000u);
+}
+
+TEST_F(BatchingTest, BatchesAreOrderedAndKeepTheirInstancesInSubmissionOrder) {
+    renderer.BeginFrame(Camera{}, {});
+    SubmitGrid(12);
+    renderer.EndFrame();
+    const auto& batches = renderer.Queue().Batches();
+    ASSERT_EQ(batches.size(), 6u);
+    for (size_t i = 1; i < batches.size(); ++i) {
+        auto key = [](const RenderBatch* b) { return std::pair(b->material.index, b->mesh.value); };
+        EXPECT_LT(key(batches[i - 1]), key(batches[i]));
+    }
+    // Submission 0 (box, A) and 6 (box, A) land in the same batch, in that order.
+    const RenderBatch* boxA = batches[0];
+    ASSERT_EQ(boxA->instances.size(), 2u);
+    EXPECT_FLOAT_EQ(boxA->instances[0].world[12], 0);
+    EXPECT_FLOAT_EQ(boxA->instances[1].world[12], 6);
+}
+
+TEST_F(BatchingTest, SteadyFramesReuseTheirBatchesAndDropTheUnused) {
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer.BeginFrame(Camera{}, {});
+        SubmitGrid(600);
+        renderer.EndFrame();
+    }
+    size_t capacity = renderer.Queue().BatchCapacity();
+    // A frame drawing only one kind shows only that batch.
+    renderer.BeginFrame(Camera{}, {});
+    renderer.Submit(meshes[0], matA, Matrix4x4::Identity());
+    renderer.EndFrame();
+    EXPECT_EQ(renderer.Stats().batches, 1);
+    EXPECT_EQ(renderer.Queue().BatchCapacity(), capacity);
+}
+
+TEST_F(BatchingTest, ShadowCastersAddOneShadowBatchDrawnBetweenOpaqueAndTransparent) {
+    Material glass;
+    glass.name = "test.glass";
+    glass.transparent = true;
+    glass.color = Color{1, 1, 1, 0.5f};
+    MaterialId glassId = renderer.Materials().Add(glass);
+    renderer.BeginFrame(Camera{}, {});
+    renderer.Submit(meshes[0], glassId, Matrix4x4::Identity());
+    InstanceParams casts;
+    casts.castShadow = true;
+    renderer.Submit(meshes[1], matA, Matrix4x4::TRS({2, 1, 3}, {}, {2, 2, 2}), casts);
+    renderer.Submit(meshes[1], matA, Matrix4x4::Translate({5, 0, 0}), casts);
+    renderer.EndFrame();
+    const auto& batches = renderer.Queue().Batches();
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0]->queue, BatchQueue::Opaque);
+    EXPECT_EQ(batches[1]->queue, BatchQueue::Shadow);
+    EXPECT_EQ(batches[2]->queue, BatchQueue::Transparent);
+    EXPECT_EQ(renderer.Stats().shadowCasters, 2);
+    ASSERT_EQ(batches[1]->instances.size(), 2u);
+    // The disc lies on the ground under the caster, wider than its 2-unit body.
+    const InstanceData& disc = batches[1]->instances[0];
+    EXPECT_FLOAT_EQ(disc.world[12], 2);
+    EXPECT_NEAR(disc.world[13], 0, 0.05);
+    EXPECT_FLOAT_EQ(disc.world[14], 3);
+    EXPECT_GT(disc.world[0], 2);
+}
+
+TEST_F(BatchingTest, TintAndFlashTravelWithTheInstance) {
+    InstanceParams p;
+    p.tint = Color{0.5f, 0.25f, 1, 0.75f};
+    p.flashColor = Color{1, 1, 1, 1};
+    p.flashAmount = 3; // clamped
+    renderer.BeginFrame(Camera{}, {});
+    renderer.Submit(meshes[0], matA, Matrix4x4::Identity(), p);
+    renderer.EndFrame();
+    const InstanceData& d = renderer.Queue().Batches()[0]->instances[0];
+    EXPECT_FLOAT_EQ(d.tint[1], 0.25f);
+    EXPECT_FLOAT_EQ(d.tint[3], 0.75f);
+    EXPECT_FLOAT_EQ(d.flash[3], 1);
+}
+
+TEST_F(BatchingTest, MisuseFailsLoudly) {
+    EXPECT_THROW(renderer.Submit(meshes[0], matA, Matrix4x4::Identity()),
+                 std::logic_error); // outside a frame
+    MaterialId copy = renderer.Materials().Copy(matA);
+    renderer.Materials().Release(copy);
+    renderer.BeginFrame(Camera{}, {});
+    EXPECT_THROW(renderer.BeginFrame(Camera{}, {}), std::logic_error);
+    EXPECT_THROW(renderer.Submit(meshes[0], copy, Matrix4x4::Identity()), std::out_of_range); // released copy
+    EXPECT_THROW(renderer.Submit(MeshId{}, matA, Matrix4x4::Identity()), std::invalid_argument);
+    renderer.EndFrame();
+    EXPECT_THROW(renderer.EndFrame(), std::logic_error);
+}
+
+TEST_F(BatchingTest, EffectsAndOverlaysAreCountedAsTheyWouldBeDrawn) {
+    ParticleSettings s;
+    s.bursts = {{0, 12}};
+    s.maxParticles = 12;
+    ParticleSystem sparks(s);
+    sparks.Play();
+    ParticleSystem idle(s);
+    Trail trail;
+    for (int i = 0; i < 4; ++i)
+        trail.Update({float(i), 0, 0}, 0.01f);
+    DrawList2D list;
+    list.AddRect({0, 0}, {10, 10}, Color::White());
+    list.AddRect({0, 0}, {5, 5}, Color::White());
+    renderer.BeginFrame(Camera{}, {});
+    renderer.SubmitParticles(sparks);
+    renderer.SubmitParticles(idle);
+    renderer.SubmitTrail(trail);
+    renderer.SubmitOverlay(list);
+    renderer.EndFrame();
+    EXPECT_EQ(renderer.Stats().particles, 12);
+    EXPECT_EQ(renderer.Stats().trailSegments, 3);
+    EXPECT_EQ(renderer.Stats().overlayQuads, 2);
+    EXPECT_EQ(renderer.Stats().drawCalls, 3); // the idle system draws nothing
+    PixelBuffer px;
+    EXPECT_FALSE(renderer.CaptureFrame(px));
+}
+
+} // namespace
