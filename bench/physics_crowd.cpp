@@ -129,6 +129,9 @@ public:
             d.shape = Engine::ColliderShape::Capsule(kRadius, 1.6f, {0, 0.8f, 0});
             d.body = id;
             d.layer = enemy;
+            // As in the game: nothing listens to enemies bumping into each other, so those pairs raise
+            // no events (the scene glue switches reporting on for colliders whose objects listen).
+            d.reportContacts = false;
             world->CreateCollider(d);
             bodies.push_back(id);
         }

@@ -1,11 +1,15 @@
 #include "app/GameHost.h"
 
 #include "app/Summary.h"
+#include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/scene/Scene.h"
+#include "engine/sdl/SdlAppPlatform.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -30,10 +34,19 @@ std::filesystem::path FindDataDir(const Options& o) {
     return "data";
 }
 
-bool LimitReached(const Options& o, uint64_t frames, double seconds) {
-    if (o.frames && frames >= static_cast<uint64_t>(*o.frames)) return true;
-    double limit = o.seconds ? *o.seconds : (o.frames ? -1 : kDefaultHeadlessSeconds);
-    return limit > 0 && seconds >= limit - 1e-9;
+// The loop's settings from the flags. A headless run with no limit given stops after
+// kDefaultHeadlessSeconds of simulated time; a window runs until it is closed.
+Engine::AppRunSettings RunSettings(const Options& o, const std::filesystem::path& dataDir) {
+    Engine::AppRunSettings s;
+    s.headless = o.headless;
+    s.fixedDelta = o.frameDelta;
+    if (o.frames) s.maxFrames = static_cast<uint64_t>(*o.frames);
+    s.maxSeconds = o.seconds;
+    s.screenshot = o.screenshot;
+    s.screenshotFrame = o.screenshotFrame;
+    s.window.fullscreen = o.fullscreen;
+    s.dataDir = dataDir;
+    return s;
 }
 
 bool WriteSummary(const std::string& path, const nlohmann::json& summary) {
@@ -54,8 +67,27 @@ int RunGame(const Options& o) {
     const std::filesystem::path dataDir = FindDataDir(o);
     const int32_t seed = o.seed ? *o.seed : static_cast<int32_t>(std::random_device{}() & 0x7fffffff);
 
+    // The layer table comes first: templates name their layers through it.
+    std::unique_ptr<Engine::PhysicsWorld> physics;
+    try {
+        physics = Engine::PhysicsWorld::Load(dataDir / "physics/layers.json");
+    } catch (const Engine::PhysicsLoadError& e) {
+        std::fprintf(stderr, "wavecity: cannot load the game data: %s\n", e.what());
+        return 1;
+    }
+    // The drivers come before the scene, which draws through them and goes first at the end.
+    Engine::AppRunner runner(RunSettings(o, dataDir));
+    runner.Open(Engine::CreateSdlAppPlatform);
+    if (runner.IsHeadless() && !o.frames && !o.seconds)
+        runner.SetLimits(std::nullopt, kDefaultHeadlessSeconds);
+
     Engine::AssetDatabase assets(dataDir);
+    assets.SetLayerNames(physics.get());
+    Engine::RegisterPhysicsComponents(assets.ComponentTypes());
+    Engine::RegisterRenderComponents(assets.ComponentTypes());
     auto scene = std::make_unique<Engine::Scene>();
+    physics->Attach(*scene);
+    runner.AttachScene(*scene);
     try {
         const Engine::ObjectTemplate& game = assets.GetTemplate(kGameSceneTemplate);
         Engine::Instantiate(game, *scene);
@@ -64,23 +96,20 @@ int RunGame(const Options& o) {
         return 1;
     }
 
-    if (!o.headless) Engine::Log::Warning("no window driver is built yet: running headless");
-
     Summary summary;
     summary.level = o.level;
     summary.seed = seed;
-    const float delta = static_cast<float>(o.frameDelta);
-    while (!LimitReached(o, summary.frames, summary.simSeconds)) {
-        scene->Tick(delta);
-        ++summary.frames;
-        summary.simSeconds += o.frameDelta;
-    }
+    const Engine::AppRunResult run = runner.Run();
+    summary.frames = run.frames;
+    summary.simSeconds = run.simSeconds;
     summary.stateHash = Engine::StateHash(*scene);
     summary.objects = scene->ObjectCount();
 
     nlohmann::json json = summary.ToJson();
     std::printf("%s\n", json.dump().c_str());
     if (!o.summaryJson.empty() && !WriteSummary(o.summaryJson, json)) return 1;
+    // A screenshot that was asked for and not written is a failed run, not a quiet success.
+    if (!o.screenshot.empty() && !run.screenshotSaved) return 1;
     return 0;
 }
 

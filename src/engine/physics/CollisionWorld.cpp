@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -36,7 +40,13 @@ CollisionWorld::CollisionWorld(LayerMatrix layerMatrix, CollisionWorldSettings w
         throw std::invalid_argument(
             "collision world: the contact spring needs hertz > 0, damping >= 0, push speed >= 0");
     staticGrid.SetCellSize(settings.cellSize);
-    movingGrid.SetCellSize(settings.cellSize);
+    CacheTouchMasks();
+}
+
+void CollisionWorld::CacheTouchMasks() {
+    touchMasks.fill(0);
+    for (int layer = 0; layer < layers.LayerCount(); ++layer)
+        touchMasks[static_cast<size_t>(layer)] = layers.CollisionMask(layer);
 }
 
 void CollisionWorld::SetLayers(LayerMatrix matrix) {
@@ -45,6 +55,7 @@ void CollisionWorld::SetLayers(LayerMatrix matrix) {
             throw std::invalid_argument(fmt::format(
                 "collision world: a collider is on layer {}, which the new matrix lacks", c.layer));
     layers = std::move(matrix);
+    CacheTouchMasks();
     staticDirty = true; // static proxies cache their layer masks
 }
 
@@ -99,6 +110,44 @@ void CollisionWorld::PlaceCollider(ColliderSlot& c) {
     float cc = b.c * c.c - b.s * c.s;
     float ss = b.s * c.c + b.c * c.s;
     c.world = ShapeGeometry::Place(c.shape, world, cc, ss, c.pose.scale);
+    // The same sums as above and in Place, split where the body's position comes in.
+    ColliderSlot::Offsets& o = c.offsets;
+    const WorldShape& w = c.world;
+    Vector3 scale = c.pose.scale;
+    float lcx = c.shape.center.x * scale.x, lcy = c.shape.center.y * scale.y,
+          lcz = c.shape.center.z * scale.z;
+    o.bx0 = b.c * p.x, o.bx1 = b.s * p.z;
+    o.bz0 = b.s * p.x, o.bz1 = b.c * p.z;
+    o.by = p.y;
+    o.sx0 = cc * lcx, o.sx1 = ss * lcz;
+    o.sz0 = ss * lcx, o.sz1 = cc * lcz;
+    o.sy = lcy;
+    float ay = std::fabs(scale.y), half = 0;
+    if (c.shape.kind == ShapeKind::Capsule)
+        half = std::max(0.0f, c.shape.height * ay * 0.5f - w.radius);
+    else if (c.shape.kind == ShapeKind::Box)
+        half = std::fabs(c.shape.size.y) * ay * 0.5f;
+    o.down = o.up = half;
+    if (w.IsRound()) {
+        o.ex = o.ez = w.radius;
+    } else {
+        o.ex = std::fabs(cc) * w.hx + std::fabs(ss) * w.hz;
+        o.ez = std::fabs(ss) * w.hx + std::fabs(cc) * w.hz;
+    }
+    MoveWithBody(c);
+}
+
+void CollisionWorld::MoveWithBody(ColliderSlot& c) {
+    const Vector3& bp = bodies[c.body].position;
+    const ColliderSlot::Offsets& o = c.offsets;
+    WorldShape& w = c.world;
+    float wx = bp.x + o.bx0 + o.bx1, wy = bp.y + o.by, wz = bp.z - o.bz0 + o.bz1;
+    w.x = wx + o.sx0 + o.sx1;
+    w.z = wz - o.sz0 + o.sz1;
+    float cy = wy + o.sy;
+    w.y0 = cy - o.down, w.y1 = cy + o.up;
+    w.minX = w.x - o.ex, w.maxX = w.x + o.ex;
+    w.minZ = w.z - o.ez, w.maxZ = w.z + o.ez;
 }
 
 void CollisionWorld::ColliderChanged(uint32_t slot) {
@@ -154,20 +203,32 @@ void CollisionWorld::PushEvent(ContactEventType type, uint32_t colA, uint32_t co
     events.push_back(e);
 }
 
-void CollisionWorld::EndContacts(uint32_t slot) {
-    uint32_t generation = colliders[slot].generation;
-    for (uint32_t k = colliders[slot].firstContact; k != kNone;) {
-        Contact& ct = contacts[k];
-        bool isA = ct.colA == slot;
-        uint32_t next = isA ? ct.nextA : ct.nextB;
-        if (!ct.ended && (isA ? ct.genA : ct.genB) == generation) {
-            if (ct.touching)
-                PushEvent(ct.trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit,
-                          ct.colA, ct.colB, 0, 0);
-            ct.ended = true;
-        }
-        k = next;
+void CollisionWorld::BuildContactLists() {
+    contactHead.assign(colliders.size(), kNone);
+    contactNext.resize(contacts.size() * 2);
+    for (uint32_t k = 0; k < contacts.size(); ++k) {
+        const Contact& ct = contacts[k];
+        contactNext[2 * k] = contactHead[ct.colA];
+        contactHead[ct.colA] = 2 * k;
+        contactNext[2 * k + 1] = contactHead[ct.colB];
+        contactHead[ct.colB] = 2 * k + 1;
     }
+    contactListsBuilt = true;
+}
+
+void CollisionWorld::EndContacts(uint32_t slot) {
+    if (contacts.empty()) return;
+    if (!contactListsBuilt) BuildContactLists();
+    if (slot >= contactHead.size()) return; // created since the last Step: no contacts yet
+    for (uint32_t link = contactHead[slot]; link != kNone; link = contactNext[link]) {
+        Contact& ct = contacts[link >> 1];
+        if (ct.Is(kEnded)) continue;
+        if (ct.Is(kTouching) && ct.Is(kReport))
+            PushEvent(ct.Is(kTrigger) ? ContactEventType::TriggerExit : ContactEventType::CollisionExit,
+                      ct.colA, ct.colB, 0, 0);
+        ct.flags |= kEnded;
+    }
+    contactHead[slot] = kNone;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -341,6 +402,7 @@ ColliderId CollisionWorld::CreateCollider(const ColliderDesc& desc) {
     c.alive = true;
     c.enabled = desc.enabled;
     c.isTrigger = desc.isTrigger;
+    c.report = desc.reportContacts;
     c.layer = static_cast<uint8_t>(desc.layer);
     c.shape = desc.shape;
     c.pose = desc.pose;
@@ -359,7 +421,6 @@ bool CollisionWorld::DestroyCollider(ColliderId id) {
     DetachFromBody(id.index);
     ColliderSlot& c = colliders[id.index];
     c.alive = false;
-    c.firstContact = kNone;
     c.nextFree = freeCollider;
     freeCollider = id.index;
     if (wasStatic) staticDirty = true;
@@ -400,6 +461,14 @@ void CollisionWorld::SetColliderLayer(ColliderId id, int layer) {
     if (c.layer == layer) return;
     c.layer = static_cast<uint8_t>(layer);
     ColliderChanged(id.index);
+}
+
+bool CollisionWorld::ReportsContacts(ColliderId id) const {
+    return Collider(id).report;
+}
+
+void CollisionWorld::SetReportsContacts(ColliderId id, bool report) {
+    Collider(id).report = report;
 }
 
 const ColliderShape& CollisionWorld::GetColliderShape(ColliderId id) const {
@@ -470,31 +539,31 @@ const WorldShape& CollisionWorld::GetWorldShape(ColliderId id) const {
 
 CollisionWorld::Proxy CollisionWorld::MakeProxy(uint32_t slot, float dt) const {
     const ColliderSlot& c = colliders[slot];
+    const WorldShape& w = c.world;
     Proxy p;
-    p.shape = c.world;
-    p.minX = c.world.minX, p.minZ = c.world.minZ, p.maxX = c.world.maxX, p.maxZ = c.world.maxZ;
+    p.minX = w.minX, p.minZ = w.minZ, p.maxX = w.maxX, p.maxZ = w.maxZ;
+    p.x = w.x, p.z = w.z, p.y0 = w.y0, p.y1 = w.y1, p.radius = w.radius;
     p.reach = 0;
     p.collider = slot;
     p.generation = c.generation;
     p.body = c.body;
     p.solverBody = 0;
     p.layerBit = 1u << c.layer;
-    p.touchMask = layers.CollisionMask(c.layer);
-    p.trigger = c.isTrigger;
-    p.dynamic = false;
-    p.large = false;
+    p.touchMask = touchMasks[c.layer];
+    p.flags = static_cast<uint8_t>((c.isTrigger ? kProxyTrigger : 0) | (w.IsRound() ? kProxyRound : 0) |
+                                   (c.report ? kProxyReport : 0));
     if (c.body != kNone && bodies[c.body].kind != BodyKind::Static) {
         const BodySlot& b = bodies[c.body];
         p.solverBody = b.solverIndex;
-        p.dynamic = b.kind == BodyKind::Dynamic;
+        if (b.kind == BodyKind::Dynamic) p.flags |= kProxyDynamic;
         float dx = b.velocity.x * dt, dz = b.velocity.z * dt;
         p.reach = std::sqrt(dx * dx + dz * dz);
         p.minX += std::min(dx, 0.0f), p.maxX += std::max(dx, 0.0f);
         p.minZ += std::min(dz, 0.0f), p.maxZ += std::max(dz, 0.0f);
         if (b.continuous) {
             float sx = b.sweepStart.x - b.position.x, sz = b.sweepStart.z - b.position.z;
-            p.minX = std::min(p.minX, c.world.minX + sx), p.maxX = std::max(p.maxX, c.world.maxX + sx);
-            p.minZ = std::min(p.minZ, c.world.minZ + sz), p.maxZ = std::max(p.maxZ, c.world.maxZ + sz);
+            p.minX = std::min(p.minX, w.minX + sx), p.maxX = std::max(p.maxX, w.maxX + sx);
+            p.minZ = std::min(p.minZ, w.minZ + sz), p.maxZ = std::max(p.maxZ, w.maxZ + sz);
         }
         float margin = settings.contactOffset;
         p.minX -= margin, p.minZ -= margin, p.maxX += margin, p.maxZ += margin;
@@ -518,16 +587,24 @@ void CollisionWorld::RebuildStaticGrid() const {
 }
 
 void CollisionWorld::RebuildMovingGrid(float dt, bool forStep) const {
-    movingProxies.clear();
-    movingGrid.Begin();
+    size_t proxyCount = 0;
+    movingProxies.resize(movingProxies.capacity());
+    // Cells as wide as the widest common collider (up to a few cell sizes); wider ones are kept aside.
+    float base = settings.cellSize, widest = 0;
     for (uint32_t slot = 0; slot < colliders.size(); ++slot) {
         const ColliderSlot& c = colliders[slot];
         if (!IsLive(c) || IsStaticSlot(c)) continue;
-        uint32_t index = static_cast<uint32_t>(movingProxies.size());
-        movingProxies.push_back(MakeProxy(slot, forStep ? dt : 0));
-        Proxy& p = movingProxies.back();
-        p.large = movingGrid.IsLarge(p.minX, p.minZ, p.maxX, p.maxZ);
-        movingGrid.Add(index, p.minX, p.minZ, p.maxX, p.maxZ);
+        if (proxyCount == movingProxies.size()) movingProxies.resize(movingProxies.size() * 2 + 64);
+        Proxy& p = movingProxies[proxyCount++];
+        p = MakeProxy(slot, forStep ? dt : 0);
+        float extent = std::max(p.maxX - p.minX, p.maxZ - p.minZ);
+        if (extent <= 4 * base && extent > widest) widest = extent;
+    }
+    movingProxies.resize(proxyCount);
+    movingGrid.Begin(std::max(base, MovingGrid::CellSizeFor(widest)));
+    for (uint32_t i = 0; i < movingProxies.size(); ++i) {
+        Proxy& p = movingProxies[i];
+        if (!movingGrid.Add(i, p.minX, p.minZ, p.maxX, p.maxZ)) p.flags |= kProxyBig;
     }
     movingGrid.Finish();
     for (uint32_t slot : queryDirty)
@@ -535,216 +612,439 @@ void CollisionWorld::RebuildMovingGrid(float dt, bool forStep) const {
     queryDirty.clear();
 }
 
-void CollisionWorld::FindPairs(float dt) {
-    using Entry = SpatialGrid::Entry;
-    const SpatialGrid& grid = movingGrid;
-    // Pairs sharing a cell; a pair sharing several cells is taken in one only: the cell holding the
-    // low corner of the overlap of their bounds.
-    grid.VisitBuckets([&](const Entry* begin, const Entry* end) {
-        for (const Entry* p = begin; p != end; ++p)
-            for (const Entry* q = p + 1; q != end; ++q) {
-                if (p->cx != q->cx || p->cz != q->cz) continue;
-                if (!BoundsOverlap(p->minX, p->minZ, p->maxX, p->maxZ, q->minX, q->minZ, q->maxX, q->maxZ))
-                    continue;
-                if (grid.CellOf(std::max(p->minX, q->minX)) != p->cx ||
-                    grid.CellOf(std::max(p->minZ, q->minZ)) != p->cz)
-                    continue;
-                AddPair(std::min(p->item, q->item), std::max(p->item, q->item), false, dt);
-            }
-    });
-    uint32_t count = static_cast<uint32_t>(movingProxies.size());
-    for (uint32_t i : grid.LargeItems()) {
-        const Proxy& p = movingProxies[i];
-        for (uint32_t j = 0; j < count; ++j) {
-            const Proxy& q = movingProxies[j];
-            if (j == i || (q.large && j < i)) continue;
-            if (BoundsOverlap(p.minX, p.minZ, p.maxX, p.maxZ, q.minX, q.minZ, q.maxX, q.maxZ))
-                AddPair(std::min(i, j), std::max(i, j), false, dt);
-        }
-    }
-    if (staticProxies.empty()) return;
-    int sx0, sz0, sx1, sz1;
-    bool cells = staticGrid.Bounds(sx0, sz0, sx1, sz1);
-    for (uint32_t i = 0; i < count; ++i) {
-        const Proxy& p = movingProxies[i];
-        if (cells) {
-            int x0 = std::max(grid.CellOf(p.minX), sx0), x1 = std::min(grid.CellOf(p.maxX), sx1);
-            int z0 = std::max(grid.CellOf(p.minZ), sz0), z1 = std::min(grid.CellOf(p.maxZ), sz1);
-            for (int cz = z0; cz <= z1; ++cz)
-                for (int cx = x0; cx <= x1; ++cx)
-                    staticGrid.VisitCell(cx, cz, [&](const Entry& q) {
-                        if (!BoundsOverlap(p.minX, p.minZ, p.maxX, p.maxZ, q.minX, q.minZ, q.maxX, q.maxZ))
-                            return;
-                        if (grid.CellOf(std::max(p.minX, q.minX)) != cx ||
-                            grid.CellOf(std::max(p.minZ, q.minZ)) != cz)
-                            return;
-                        AddPair(i, q.item, true, dt);
-                    });
-        }
-        for (uint32_t s : staticGrid.LargeItems()) {
-            const Proxy& q = staticProxies[s];
-            if (BoundsOverlap(p.minX, p.minZ, p.maxX, p.maxZ, q.minX, q.minZ, q.maxX, q.maxZ))
-                AddPair(i, s, true, dt);
-        }
-    }
-}
-
-void CollisionWorld::AddPair(uint32_t i, uint32_t j, bool jStatic, float) {
+[[gnu::always_inline]] inline void CollisionWorld::AddPair(uint32_t i, uint32_t j, bool jStatic) {
     const Proxy& a = movingProxies[i];
     const Proxy& b = jStatic ? staticProxies[j] : movingProxies[j];
     if (!(a.touchMask & b.layerBit)) return;
     if (a.body == b.body && a.body != kNone) return;
-    bool trigger = a.trigger || b.trigger;
-    if (!trigger && !a.dynamic && !b.dynamic) return;
+    uint8_t either = a.flags | b.flags;
+    bool trigger = (either & kProxyTrigger) != 0;
+    if (!trigger && !(either & kProxyDynamic)) return;
+    uint8_t flags = static_cast<uint8_t>((trigger ? kTrigger : 0) | ((either & kProxyReport) ? kReport : 0));
 
     Contact ct;
     ct.colA = a.collider, ct.colB = b.collider;
-    ct.genA = a.generation, ct.genB = b.generation;
     ct.bodyA = a.solverBody, ct.bodyB = b.solverBody;
-    ct.nextA = ct.nextB = ct.previous = kNone;
+    ct.previous = kNone;
     ct.nx = 1, ct.nz = 0;
     ct.separation = ct.base = ct.reach = ct.offX = ct.offZ = 0;
     ct.effectiveMass = 0;
     ct.impulse = 0;
-    ct.trigger = trigger;
-    ct.round = false;
-    ct.touching = ct.ended = false;
     if (!trigger) {
-        ShapeGeometry::PlaneContact pc;
-        if (!ShapeGeometry::ContactOnPlane(a.shape, b.shape, pc)) return;
-        if (pc.separation > settings.contactOffset + a.reach + b.reach) return;
-        ct.nx = pc.nx, ct.nz = pc.nz;
-        ct.separation = pc.separation;
-        ct.round = pc.round;
-        ct.reach = pc.reach;
-        float pax = px[ct.bodyA], paz = pz[ct.bodyA], pbx = px[ct.bodyB], pbz = pz[ct.bodyB];
-        ct.offX = (b.shape.x - pbx) - (a.shape.x - pax);
-        ct.offZ = (b.shape.z - pbz) - (a.shape.z - paz);
-        ct.base = pc.separation - (pc.nx * (pbx - pax) + pc.nz * (pbz - paz));
+        V2 pa = pos[ct.bodyA], pb = pos[ct.bodyB];
+        if (a.flags & b.flags & kProxyRound) {
+            // Two upright round shapes: their cores' height gap shortens the reach on the ground plane.
+            float gap = ShapeGeometry::HeightGap(a.y0, a.y1, b.y0, b.y1);
+            float r = a.radius + b.radius;
+            if (gap >= r) return;
+            float reach = gap > 0 ? std::sqrt(r * r - gap * gap) : r;
+            float dx = b.x - a.x, dz = b.z - a.z;
+            float len = std::sqrt(dx * dx + dz * dz);
+            float separation = len - reach;
+            if (separation > settings.contactOffset + a.reach + b.reach) return;
+            if (len > 1e-7f) ct.nx = dx / len, ct.nz = dz / len;
+            ct.separation = separation;
+            ct.reach = reach;
+            ct.offX = (b.x - pb.x) - (a.x - pa.x);
+            ct.offZ = (b.z - pb.z) - (a.z - pa.z);
+            flags |= kRound;
+        } else {
+            ShapeGeometry::PlaneContact pc;
+            if (!ShapeGeometry::ContactOnPlane(colliders[a.collider].world, colliders[b.collider].world, pc))
+                return;
+            if (pc.separation > settings.contactOffset + a.reach + b.reach) return;
+            ct.nx = pc.nx, ct.nz = pc.nz;
+            ct.separation = pc.separation;
+            ct.base = pc.separation - (pc.nx * (pb.x - pa.x) + pc.nz * (pb.z - pa.z));
+        }
         float sum = invMass[ct.bodyA] + invMass[ct.bodyB];
         ct.effectiveMass = sum > 0 ? 1.0f / sum : 0.0f;
     }
-    contacts.push_back(ct);
+    ct.flags = flags;
+    // The list only grows: rebuilding the same crowd writes into place.
+    if (contactCount == contacts.size()) contacts.resize(contacts.size() * 2 + 64);
+    contacts[contactCount++] = ct;
+}
+
+void CollisionWorld::FindPairs() {
+    const MovingGrid& grid = movingGrid;
+    const Proxy* proxies = movingProxies.data();
+    uint32_t count = static_cast<uint32_t>(movingProxies.size());
+    contactCount = 0;
+    contacts.resize(contacts.capacity());
+    FindPairsOf(grid, proxies, count);
+    contacts.resize(contactCount);
+}
+
+void CollisionWorld::FindPairsOf(const MovingGrid& grid, const Proxy* proxies, uint32_t count) {
+    using Item = MovingGrid::Item;
+    if (count == 0) return;
+
+    // Static partners first, static collider by static collider (there are few near the moving ones),
+    // then sorted by moving collider so that each finds its own below.
+    staticPairs.clear();
+    if (!staticProxies.empty()) {
+        float mx0, mz0, mx1, mz1; // where the moving colliders are
+        mx0 = mz0 = std::numeric_limits<float>::max();
+        mx1 = mz1 = -std::numeric_limits<float>::max();
+        for (const Proxy& p : movingProxies) {
+            mx0 = std::min(mx0, p.minX), mz0 = std::min(mz0, p.minZ);
+            mx1 = std::max(mx1, p.maxX), mz1 = std::max(mz1, p.maxZ);
+        }
+        for (uint32_t st = 0; st < staticProxies.size(); ++st) {
+            const Proxy& q = staticProxies[st];
+            if (!BoundsOverlap(mx0, mz0, mx1, mz1, q.minX, q.minZ, q.maxX, q.maxZ)) continue;
+            grid.VisitRegion(q.minX, q.minZ, q.maxX, q.maxZ, [&](const Item& it) {
+                staticPairs.push_back({it.index, st});
+            });
+        }
+        std::sort(staticPairs.begin(), staticPairs.end(), [](const StaticPair& x, const StaticPair& y) {
+            return x.moving < y.moving || (x.moving == y.moving && x.proxy < y.proxy);
+        });
+    }
+
+    // Then collider by collider in slot order, each with its partners of higher slot (moving ones) or any
+    // slot (static ones), sorted: the contacts come out in pair order, as the matching expects.
+    const std::vector<Item>& bigItems = grid.BigItems();
+    const StaticPair* nextStatic = staticPairs.data();
+    const StaticPair* lastStatic = nextStatic + staticPairs.size();
+    for (uint32_t i = 0; i < count; ++i) {
+        const Proxy& p = proxies[i];
+        size_t n = 0;
+        // Most neighbours fail a test or two: every one is written, and the count keeps the good ones.
+#if defined(__SSE2__)
+        const __m128 pMin = _mm_setr_ps(p.minX, p.minZ, p.minX, p.minZ);
+        const __m128 pMax = _mm_setr_ps(p.maxX, p.maxZ, p.maxX, p.maxZ);
+#endif
+        auto run = [&](const Item* begin, const Item* end) {
+            size_t need = n + static_cast<size_t>(end - begin) + 1;
+            if (neighbourScratch.size() < need) neighbourScratch.resize(need * 2);
+            uint32_t* out = neighbourScratch.data();
+            for (const Item* q = begin; q != end; ++q) {
+#if defined(__SSE2__)
+                // q.min <= p.max and p.min <= q.max, both axes at once.
+                __m128 b = _mm_loadu_ps(&q->minX);
+                __m128 lo = _mm_movelh_ps(b, pMin);
+                __m128 hi = _mm_shuffle_ps(pMax, b, _MM_SHUFFLE(3, 2, 1, 0));
+                bool keep = (_mm_movemask_ps(_mm_cmple_ps(lo, hi)) == 15) & (q->index > i);
+#else
+                bool keep = (q->index > i) & (q->minX <= p.maxX) & (p.minX <= q->maxX) & (q->minZ <= p.maxZ) &
+                            (p.minZ <= q->maxZ);
+#endif
+                out[n] = q->index;
+                n += keep;
+            }
+        };
+        if (p.flags & kProxyBig) {
+            grid.VisitRegion(p.minX, p.minZ, p.maxX, p.maxZ, [&](const Item& q) { run(&q, &q + 1); });
+        } else {
+            grid.VisitNeighbours(grid.CellOf(p.minX), grid.CellOf(p.minZ), run);
+            if (!bigItems.empty()) run(bigItems.data(), bigItems.data() + bigItems.size());
+        }
+        while (nextStatic != lastStatic && nextStatic->moving < i)
+            ++nextStatic;
+        bool withStatic = nextStatic != lastStatic && nextStatic->moving == i;
+        if (!withStatic) {
+            // Moving partners only: proxy order is slot order. A handful at most: insertion sort.
+            uint32_t* c = neighbourScratch.data();
+            for (size_t k = 1; k < n; ++k) {
+                uint32_t v = c[k];
+                size_t m = k;
+                for (; m > 0 && c[m - 1] > v; --m)
+                    c[m] = c[m - 1];
+                c[m] = v;
+            }
+            for (size_t k = 0; k < n; ++k)
+                AddPair(i, c[k], false);
+            continue;
+        }
+        candidates.clear();
+        for (size_t k = 0; k < n; ++k)
+            candidates.push_back({proxies[neighbourScratch[k]].collider, neighbourScratch[k], false});
+        for (; nextStatic != lastStatic && nextStatic->moving == i; ++nextStatic)
+            candidates.push_back({staticProxies[nextStatic->proxy].collider, nextStatic->proxy, true});
+        Candidate* c = candidates.data();
+        n = candidates.size();
+        for (size_t k = 1; k < n; ++k) {
+            Candidate v = c[k];
+            size_t m = k;
+            for (; m > 0 && c[m - 1].slot > v.slot; --m)
+                c[m] = c[m - 1];
+            c[m] = v;
+        }
+        for (size_t k = 0; k < n; ++k)
+            AddPair(i, c[k].index, c[k].isStatic);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Step
 
+namespace {
+// A collider pair whichever way round it is seen.
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    return a < b ? (static_cast<uint64_t>(a) << 32) | b : (static_cast<uint64_t>(b) << 32) | a;
+}
+// The order in which FindPairs emits contacts.
+bool Before(uint32_t a0, uint32_t b0, uint32_t a1, uint32_t b1) {
+    return a0 < a1 || (a0 == a1 && b0 < b1);
+}
+} // namespace
+
 void CollisionWorld::MatchPrevious() {
+    if (previousContacts.empty() || contacts.empty()) return;
+    auto carry = [&](Contact& ct, uint32_t k) {
+        Contact& pc = previousContacts[k];
+        ct.previous = k;
+        pc.flags |= kCarried;
+        // The impulse pushes the two apart whichever way round the pair is seen.
+        if (!ct.Is(kTrigger)) ct.impulse = pc.impulse;
+    };
+    auto matches = [](const Contact& ct, const Contact& pc) {
+        return !pc.Is(kEnded) && pc.Is(kTrigger) == ct.Is(kTrigger);
+    };
+    // Both lists are in pair order: one merge finds nearly every predecessor.
+    size_t k = 0, n = previousContacts.size();
+    bool missed = false;
     for (Contact& ct : contacts) {
-        if (ct.colA >= colliders.size()) continue;
-        for (uint32_t k = colliders[ct.colA].firstContact; k != kNone;) {
-            Contact& pc = previousContacts[k];
-            bool isA = pc.colA == ct.colA;
-            uint32_t next = isA ? pc.nextA : pc.nextB;
-            uint32_t selfGen = isA ? pc.genA : pc.genB;
-            uint32_t other = isA ? pc.colB : pc.colA;
-            uint32_t otherGen = isA ? pc.genB : pc.genA;
-            if (!pc.ended && selfGen == ct.genA && other == ct.colB && otherGen == ct.genB &&
-                pc.trigger == ct.trigger) {
-                ct.previous = k;
-                pc.previous = 0; // marks it as carried over
-                // The impulse pushes the two apart whichever way round the pair is seen.
-                if (!ct.trigger) ct.impulse = pc.impulse;
-                break;
-            }
-            k = next;
+        while (k < n && Before(previousContacts[k].colA, previousContacts[k].colB, ct.colA, ct.colB))
+            ++k;
+        if (k < n && previousContacts[k].colA == ct.colA && previousContacts[k].colB == ct.colB) {
+            if (matches(ct, previousContacts[k])) carry(ct, static_cast<uint32_t>(k));
+            ++k;
+        } else {
+            missed = true;
         }
+    }
+    if (!missed) return;
+    // New pairs, or pairs seen the other way round since one collider moved between static and
+    // moving: look the rest up by collider pair.
+    unmatched.clear();
+    for (uint32_t p = 0; p < n; ++p) {
+        const Contact& pc = previousContacts[p];
+        if (!pc.Is(kCarried) && !pc.Is(kEnded)) unmatched.push_back({PairKey(pc.colA, pc.colB), p});
+    }
+    if (unmatched.empty()) return;
+    std::sort(unmatched.begin(), unmatched.end(),
+              [](const Unmatched& x, const Unmatched& y) { return x.key < y.key; });
+    for (Contact& ct : contacts) {
+        if (ct.previous != kNone) continue;
+        uint64_t key = PairKey(ct.colA, ct.colB);
+        auto it = std::lower_bound(unmatched.begin(), unmatched.end(), key,
+                                   [](const Unmatched& x, uint64_t v) { return x.key < v; });
+        if (it != unmatched.end() && it->key == key && matches(ct, previousContacts[it->index]))
+            carry(ct, it->index);
     }
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Four bodies' (x, z) pairs as a vector of x and a vector of z.
+inline void Gather(const void* base, const uint32_t* index, __m128& x, __m128& z) {
+    const __m64* v = static_cast<const __m64*>(base);
+    __m128 g0 = _mm_loadl_pi(_mm_setzero_ps(), v + index[0]);
+    __m128 g1 = _mm_loadl_pi(_mm_setzero_ps(), v + index[1]);
+    __m128 g2 = _mm_loadl_pi(_mm_setzero_ps(), v + index[2]);
+    __m128 g3 = _mm_loadl_pi(_mm_setzero_ps(), v + index[3]);
+    __m128 t01 = _mm_unpacklo_ps(g0, g1), t23 = _mm_unpacklo_ps(g2, g3);
+    x = _mm_movelh_ps(t01, t23);
+    z = _mm_movehl_ps(t23, t01);
+}
+inline void Scatter(void* base, const uint32_t* index, __m128 x, __m128 z) {
+    __m64* v = static_cast<__m64*>(base);
+    __m128 lo = _mm_unpacklo_ps(x, z), hi = _mm_unpackhi_ps(x, z);
+    _mm_storel_pi(v + index[0], lo);
+    _mm_storeh_pi(v + index[1], lo);
+    _mm_storel_pi(v + index[2], hi);
+    _mm_storeh_pi(v + index[3], hi);
+}
+#endif
+
+} // namespace
+
 void CollisionWorld::Solve(float dt) {
     float invDt = 1.0f / dt;
-    // Rows are ordered by colour: a greedy colouring (in contact order) gives no two rows of one colour
-    // a shared moving body, so consecutive rows rarely wait on each other's results.
-    constexpr int kColors = 32;
-    bodyColors.assign(px.size(), 0u);
-    uint32_t colorCount[kColors + 1] = {};
-    rowColor.clear();
-    for (uint32_t k = 0; k < contacts.size(); ++k) {
-        const Contact& ct = contacts[k];
-        if (ct.trigger) continue;
-        uint32_t used = (ct.bodyA ? bodyColors[ct.bodyA] : 0u) | (ct.bodyB ? bodyColors[ct.bodyB] : 0u);
-        int color = used == 0xFFFFFFFFu ? kColors - 1 : std::countr_one(used);
-        uint32_t bit = 1u << color;
-        bodyColors[ct.bodyA] |= bit;
-        bodyColors[ct.bodyB] |= bit;
-        bodyColors[0] = 0;
-        rowColor.push_back(static_cast<uint8_t>(color));
-        ++colorCount[color + 1];
-    }
-    for (int c = 0; c < kColors; ++c)
-        colorCount[c + 1] += colorCount[c];
-    velocityRows.resize(rowColor.size());
-    velocityContact.resize(rowColor.size());
-    for (uint32_t k = 0, row = 0; k < contacts.size(); ++k) {
-        const Contact& ct = contacts[k];
-        if (ct.trigger) continue;
-        uint32_t slot = colorCount[rowColor[row++]]++;
-        velocityRows[slot] = {ct.bodyA, ct.bodyB, ct.nx, ct.nz, ct.separation, ct.effectiveMass, ct.impulse};
-        velocityContact[slot] = k;
-    }
-    startX.assign(px.begin(), px.end());
-    startZ.assign(pz.begin(), pz.end());
-
-    float* PX = px.data();
-    float* PZ = pz.data();
-    float* VX = vx.data();
-    float* VZ = vz.data();
-    const float* IM = invMass.data();
-    const float* SX = startX.data();
-    const float* SZ = startZ.data();
-    auto apply = [&](uint32_t a, uint32_t b, float nx, float nz, float lambda) {
-        float ix = nx * lambda, iz = nz * lambda;
-        float ma = IM[a], mb = IM[b];
-        VX[a] -= ix * ma, VZ[a] -= iz * ma;
-        VX[b] += ix * mb, VZ[b] += iz * mb;
-    };
-    // Warm start with last step's impulses: a packed crowd keeps the push it needs between steps.
-    for (const VelocityRow& r : velocityRows)
-        if (r.impulse != 0) apply(r.a, r.b, r.nx, r.nz, r.impulse);
-
     // Overlaps are pushed out by a soft spring (stiffness and damping as set), at most at
-    // maxPushSpeed; a gap may be closed, no more.
+    // maxPushSpeed; a gap may be closed, no more. Each row changes its impulse by k·vn + c − ki·impulse.
     float omega = 2 * 3.14159265f * settings.contactHertz;
     float a1 = 2 * settings.contactDampingRatio + dt * omega, a2 = dt * omega * a1, a3 = 1 / (1 + a2);
     float biasRate = omega / a1, massScale = a2 * a3, impulseScale = a3;
     float maxPush = settings.maxPushSpeed;
+
+    // Rows go four to a block and the four of a block never share a moving body, so that they are
+    // solved side by side. Rows of one collider follow each other in contact order and often share a
+    // body, so rows are taken from kStreams stretches of the list in turn and each goes to the first
+    // of the last few blocks that has room and none of its bodies.
+    constexpr uint32_t kStreams = 8, kOpenBlocks = 8;
+    solidRows.clear();
+    for (uint32_t k = 0; k < contacts.size(); ++k)
+        if (!contacts[k].Is(kTrigger)) solidRows.push_back(k);
+    uint32_t rowCount = static_cast<uint32_t>(solidRows.size());
+    uint32_t stretch = (rowCount + kStreams - 1) / kStreams;
+    bodyBlock.assign(pos.size(), 0); // last block holding the body, plus one
+    uint32_t* lastBlock = bodyBlock.data();
+    rowBlocks.clear();
+    size_t firstOpen = 0;
+    auto emptyLane = [&](RowBlock& blk, uint32_t l) {
+        blk.a[l] = blk.b[l] = 0;
+        blk.nx[l] = 1, blk.nz[l] = 0, blk.ma[l] = blk.mb[l] = 0;
+        blk.k[l] = blk.c[l] = blk.ki[l] = blk.impulse[l] = blk.separation[l] = blk.effectiveMass[l] = 0;
+        blk.contact[l] = kNone;
+    };
+    for (uint32_t o = 0; o < stretch; ++o)
+        for (uint32_t st = 0; st < kStreams; ++st) {
+            uint32_t row = st * stretch + o;
+            if (row >= rowCount) continue;
+            uint32_t k = solidRows[row];
+            const Contact& ct = contacts[k];
+            size_t target = std::max<size_t>(firstOpen, std::max(ct.bodyA ? lastBlock[ct.bodyA] : 0u,
+                                                                 ct.bodyB ? lastBlock[ct.bodyB] : 0u));
+            if (target >= firstOpen + kOpenBlocks) firstOpen = target - kOpenBlocks + 1;
+            if (target >= rowBlocks.size()) {
+                target = rowBlocks.size();
+                rowBlocks.emplace_back().count = 0;
+            }
+            RowBlock& blk = rowBlocks[target];
+            uint32_t l = blk.count++;
+            blk.a[l] = ct.bodyA, blk.b[l] = ct.bodyB;
+            blk.nx[l] = ct.nx, blk.nz[l] = ct.nz;
+            blk.ma[l] = invMass[ct.bodyA], blk.mb[l] = invMass[ct.bodyB];
+            blk.separation[l] = ct.separation;
+            blk.effectiveMass[l] = ct.effectiveMass;
+            blk.impulse[l] = ct.impulse;
+            blk.contact[l] = k;
+            if (ct.separation > 0) { // speculative: close the gap within the step, no more
+                blk.k[l] = -ct.effectiveMass;
+                blk.c[l] = blk.k[l] * (ct.separation * invDt);
+                blk.ki[l] = 0;
+            } else {
+                blk.k[l] = -ct.effectiveMass * massScale;
+                blk.c[l] = blk.k[l] * std::max(biasRate * ct.separation, -maxPush);
+                blk.ki[l] = impulseScale;
+            }
+            lastBlock[ct.bodyA] = lastBlock[ct.bodyB] = static_cast<uint32_t>(target + 1);
+            while (firstOpen < rowBlocks.size() && rowBlocks[firstOpen].count == 4)
+                ++firstOpen;
+        }
+    for (RowBlock& blk : rowBlocks) // lanes left over change nothing (no mass, no push)
+        for (uint32_t l = blk.count; l < 4; ++l)
+            emptyLane(blk, l);
+
+    V2* V = vel.data();
+    V2* P = pos.data();
+    V2* D = moved.data();
+    auto apply = [V](const RowBlock& r, int l, float lambda) {
+        float ix = r.nx[l] * lambda, iz = r.nz[l] * lambda;
+        V2& va = V[r.a[l]];
+        V2& vb = V[r.b[l]];
+        va.x -= ix * r.ma[l], va.z -= iz * r.ma[l];
+        vb.x += ix * r.mb[l], vb.z += iz * r.mb[l];
+    };
+    auto velocityLane = [&](RowBlock& r, int l) {
+        const V2 va = V[r.a[l]], vb = V[r.b[l]];
+        float vn = (vb.x - va.x) * r.nx[l] + (vb.z - va.z) * r.nz[l];
+        float total = std::max(r.impulse[l] + (r.k[l] * vn + r.c[l] - r.ki[l] * r.impulse[l]), 0.0f);
+        float lambda = total - r.impulse[l];
+        r.impulse[l] = total;
+        apply(r, l, lambda);
+    };
+    auto relaxLane = [&](RowBlock& r, int l) {
+        const V2 da = D[r.a[l]], db = D[r.b[l]];
+        float sep = r.separation[l] + r.nx[l] * (db.x - da.x) + r.nz[l] * (db.z - da.z);
+        const V2 va = V[r.a[l]], vb = V[r.b[l]];
+        float vn = (vb.x - va.x) * r.nx[l] + (vb.z - va.z) * r.nz[l];
+        float bias = sep > 0 ? sep * invDt : 0.0f;
+        float total = std::max(r.impulse[l] - (vn + bias) * r.effectiveMass[l], 0.0f);
+        float lambda = total - r.impulse[l];
+        r.impulse[l] = total;
+        apply(r, l, lambda);
+    };
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    auto applyBlock = [V](const RowBlock& r, __m128 lambda, __m128 vax, __m128 vaz, __m128 vbx, __m128 vbz) {
+        __m128 ix = _mm_mul_ps(_mm_load_ps(r.nx), lambda), iz = _mm_mul_ps(_mm_load_ps(r.nz), lambda);
+        __m128 ma = _mm_load_ps(r.ma), mb = _mm_load_ps(r.mb);
+        vax = _mm_sub_ps(vax, _mm_mul_ps(ix, ma)), vaz = _mm_sub_ps(vaz, _mm_mul_ps(iz, ma));
+        vbx = _mm_add_ps(vbx, _mm_mul_ps(ix, mb)), vbz = _mm_add_ps(vbz, _mm_mul_ps(iz, mb));
+        Scatter(V, r.a, vax, vaz);
+        Scatter(V, r.b, vbx, vbz);
+    };
+#endif
+
+    // Warm start with last step's impulses: a packed crowd keeps the push it needs between steps.
+    for (RowBlock& r : rowBlocks) {
+#if defined(__SSE2__)
+        __m128 vax, vaz, vbx, vbz;
+        Gather(V, r.a, vax, vaz);
+        Gather(V, r.b, vbx, vbz);
+        applyBlock(r, _mm_load_ps(r.impulse), vax, vaz, vbx, vbz);
+        continue;
+#endif
+        for (int l = 0; l < 4; ++l)
+            apply(r, l, r.impulse[l]);
+    }
     for (int it = 0; it < settings.velocityIterations; ++it) {
-        for (VelocityRow& r : velocityRows) {
-            float vn = (VX[r.b] - VX[r.a]) * r.nx + (VZ[r.b] - VZ[r.a]) * r.nz;
-            float lambda;
-            if (r.separation > 0)
-                lambda = -(vn + r.separation * invDt) * r.effectiveMass;
-            else
-                lambda = -r.effectiveMass * massScale * (vn + std::max(biasRate * r.separation, -maxPush)) -
-                         impulseScale * r.impulse;
-            float total = std::max(r.impulse + lambda, 0.0f);
-            lambda = total - r.impulse;
-            r.impulse = total;
-            apply(r.a, r.b, r.nx, r.nz, lambda);
+        for (RowBlock& r : rowBlocks) {
+#if defined(__SSE2__)
+            {
+                __m128 vax, vaz, vbx, vbz;
+                Gather(V, r.a, vax, vaz);
+                Gather(V, r.b, vbx, vbz);
+                __m128 vn = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(vbx, vax), _mm_load_ps(r.nx)),
+                                       _mm_mul_ps(_mm_sub_ps(vbz, vaz), _mm_load_ps(r.nz)));
+                __m128 impulse = _mm_load_ps(r.impulse);
+                __m128 change = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(r.k), vn), _mm_load_ps(r.c)),
+                                           _mm_mul_ps(_mm_load_ps(r.ki), impulse));
+                __m128 total = _mm_max_ps(zero, _mm_add_ps(impulse, change));
+                _mm_store_ps(r.impulse, total);
+                applyBlock(r, _mm_sub_ps(total, impulse), vax, vaz, vbx, vbz);
+                continue;
+            }
+#endif
+            for (int l = 0; l < 4; ++l)
+                velocityLane(r, l);
         }
     }
-    for (size_t i = 1; i < px.size(); ++i) {
-        PX[i] += VX[i] * dt;
-        PZ[i] += VZ[i] * dt;
+    for (size_t i = 1; i < pos.size(); ++i) {
+        V2 start = P[i];
+        P[i].x += V[i].x * dt;
+        P[i].z += V[i].z * dt;
+        D[i] = {P[i].x - start.x, P[i].z - start.z};
     }
+    D[0] = {0, 0};
     // Relax: take back the push speed so that bodies leave the step with the velocity they may have.
     for (int it = 0; it < settings.relaxIterations; ++it) {
-        for (VelocityRow& r : velocityRows) {
-            uint32_t a = r.a, b = r.b;
-            float sep = r.separation + r.nx * ((PX[b] - SX[b]) - (PX[a] - SX[a])) +
-                        r.nz * ((PZ[b] - SZ[b]) - (PZ[a] - SZ[a]));
-            float vn = (VX[b] - VX[a]) * r.nx + (VZ[b] - VZ[a]) * r.nz;
-            float bias = sep > 0 ? sep * invDt : 0.0f;
-            float total = std::max(r.impulse - (vn + bias) * r.effectiveMass, 0.0f);
-            float lambda = total - r.impulse;
-            r.impulse = total;
-            apply(a, b, r.nx, r.nz, lambda);
+        for (RowBlock& r : rowBlocks) {
+#if defined(__SSE2__)
+            {
+                __m128 dax, daz, dbx, dbz, vax, vaz, vbx, vbz;
+                Gather(D, r.a, dax, daz);
+                Gather(D, r.b, dbx, dbz);
+                Gather(V, r.a, vax, vaz);
+                Gather(V, r.b, vbx, vbz);
+                __m128 sep = _mm_add_ps(_mm_add_ps(_mm_load_ps(r.separation),
+                                                   _mm_mul_ps(_mm_load_ps(r.nx), _mm_sub_ps(dbx, dax))),
+                                        _mm_mul_ps(_mm_load_ps(r.nz), _mm_sub_ps(dbz, daz)));
+                __m128 vn = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(vbx, vax), _mm_load_ps(r.nx)),
+                                       _mm_mul_ps(_mm_sub_ps(vbz, vaz), _mm_load_ps(r.nz)));
+                __m128 bias = _mm_and_ps(_mm_cmpgt_ps(sep, zero), _mm_mul_ps(sep, _mm_set1_ps(invDt)));
+                __m128 impulse = _mm_load_ps(r.impulse);
+                __m128 total = _mm_max_ps(
+                    zero,
+                    _mm_sub_ps(impulse, _mm_mul_ps(_mm_add_ps(vn, bias), _mm_load_ps(r.effectiveMass))));
+                _mm_store_ps(r.impulse, total);
+                applyBlock(r, _mm_sub_ps(total, impulse), vax, vaz, vbx, vbz);
+                continue;
+            }
+#endif
+            for (int l = 0; l < 4; ++l)
+                relaxLane(r, l);
         }
     }
-    for (size_t i = 0; i < velocityRows.size(); ++i)
-        contacts[velocityContact[i]].impulse = velocityRows[i].impulse;
+    for (const RowBlock& r : rowBlocks)
+        for (int l = 0; l < 4; ++l)
+            if (r.contact[l] != kNone) contacts[r.contact[l]].impulse = r.impulse[l];
 }
 
 bool CollisionWorld::SweptTouch(const Contact& ct) const {
@@ -778,24 +1078,24 @@ void CollisionWorld::Step(float dt) {
     if (staticDirty) RebuildStaticGrid();
 
     // Solver bodies: index 0 stands for everything that does not move.
-    px.assign(1, 0.0f), pz.assign(1, 0.0f), vx.assign(1, 0.0f), vz.assign(1, 0.0f), invMass.assign(1, 0.0f);
+    pos.assign(1, V2{0, 0}), vel.assign(1, V2{0, 0}), invMass.assign(1, 0.0f);
     solverBodies.assign(1, kNone);
     for (uint32_t i = 0; i < bodies.size(); ++i) {
         BodySlot& b = bodies[i];
         if (!b.alive || b.kind == BodyKind::Static) continue;
-        b.solverIndex = static_cast<uint32_t>(px.size());
+        b.solverIndex = static_cast<uint32_t>(pos.size());
         solverBodies.push_back(i);
-        px.push_back(b.position.x), pz.push_back(b.position.z);
-        vx.push_back(b.velocity.x), vz.push_back(b.velocity.z);
+        pos.push_back({b.position.x, b.position.z});
+        vel.push_back({b.velocity.x, b.velocity.z});
         invMass.push_back(b.invMass);
     }
+    moved.resize(pos.size());
 
     std::swap(contacts, previousContacts);
     contacts.clear();
-    for (Contact& pc : previousContacts)
-        pc.previous = kNone;
+    contactListsBuilt = false;
     RebuildMovingGrid(dt, true);
-    FindPairs(dt);
+    FindPairs();
     MatchPrevious();
     Solve(dt);
     FinishStep(dt);
@@ -804,16 +1104,16 @@ void CollisionWorld::Step(float dt) {
 void CollisionWorld::FinishStep(float dt) {
     for (size_t i = 1; i < solverBodies.size(); ++i) {
         BodySlot& b = bodies[solverBodies[i]];
-        b.position.x = px[i];
-        b.position.z = pz[i];
+        b.position.x = pos[i].x;
+        b.position.z = pos[i].z;
         b.position.y += b.velocity.y * dt;
-        if (b.kind == BodyKind::Dynamic) b.velocity.x = vx[i], b.velocity.z = vz[i];
+        if (b.kind == BodyKind::Dynamic) b.velocity.x = vel[i].x, b.velocity.z = vel[i].z;
     }
     // Colliders follow their bodies; those that left their registered bounds are checked one by one
     // by queries until the next rebuild.
     for (const Proxy& p : movingProxies) {
         ColliderSlot& c = colliders[p.collider];
-        PlaceCollider(c);
+        MoveWithBody(c);
         const WorldShape& w = c.world;
         if ((w.minX < p.minX || w.minZ < p.minZ || w.maxX > p.maxX || w.maxZ > p.maxZ) && !c.queryDirty) {
             c.queryDirty = true;
@@ -823,54 +1123,51 @@ void CollisionWorld::FinishStep(float dt) {
 
     stats = {};
     stats.movingColliders = static_cast<int>(movingProxies.size());
+    const V2* P = pos.data();
+    float offset = settings.contactOffset;
     for (Contact& ct : contacts) {
-        if (ct.trigger) {
+        bool touching;
+        if (ct.Is(kTrigger)) {
             ++stats.triggerPairs;
-            ct.touching =
+            touching =
                 ShapeGeometry::Overlaps(colliders[ct.colA].world, colliders[ct.colB].world) || SweptTouch(ct);
-            continue;
-        }
-        ++stats.contacts;
-        float sep;
-        if (ct.round) {
-            float dx = px[ct.bodyB] - px[ct.bodyA] + ct.offX, dz = pz[ct.bodyB] - pz[ct.bodyA] + ct.offZ;
-            float len = std::sqrt(dx * dx + dz * dz);
-            if (len > 1e-7f) ct.nx = dx / len, ct.nz = dz / len;
-            sep = len - ct.reach;
         } else {
-            sep = ct.base + ct.nx * (px[ct.bodyB] - px[ct.bodyA]) + ct.nz * (pz[ct.bodyB] - pz[ct.bodyA]);
+            ++stats.contacts;
+            float sep;
+            V2 pa = P[ct.bodyA], pb = P[ct.bodyB];
+            if (ct.Is(kRound)) {
+                float dx = pb.x - pa.x + ct.offX, dz = pb.z - pa.z + ct.offZ;
+                float len = std::sqrt(dx * dx + dz * dz);
+                if (len > 1e-7f) ct.nx = dx / len, ct.nz = dz / len;
+                sep = len - ct.reach;
+            } else {
+                sep = ct.base + ct.nx * (pb.x - pa.x) + ct.nz * (pb.z - pa.z);
+            }
+            touching = sep <= offset;
+            if (touching) ++stats.touching;
         }
-        ct.touching = sep <= settings.contactOffset;
-        if (ct.touching) ++stats.touching;
+        if (touching) ct.flags |= kTouching;
     }
 
-    // Events: pairs that are gone, then each pair of this step in order.
+    // Events: pairs that are gone, then each pair of this step in order. Pairs nobody listens to
+    // raise none.
     for (const Contact& pc : previousContacts)
-        if (pc.previous == kNone && !pc.ended && pc.touching)
-            PushEvent(pc.trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit, pc.colA,
-                      pc.colB, 0, 0);
+        if ((pc.flags & (kCarried | kEnded | kTouching | kReport)) == (kTouching | kReport))
+            PushEvent(pc.Is(kTrigger) ? ContactEventType::TriggerExit : ContactEventType::CollisionExit,
+                      pc.colA, pc.colB, 0, 0);
     for (const Contact& ct : contacts) {
-        bool was = ct.previous != kNone && previousContacts[ct.previous].touching;
-        if (ct.touching) {
+        if (!ct.Is(kReport)) continue;
+        bool was = ct.previous != kNone && previousContacts[ct.previous].Is(kTouching);
+        bool trigger = ct.Is(kTrigger);
+        if (ct.Is(kTouching)) {
             ContactEventType type =
-                ct.trigger ? (was ? ContactEventType::TriggerStay : ContactEventType::TriggerEnter)
-                           : (was ? ContactEventType::CollisionStay : ContactEventType::CollisionEnter);
-            PushEvent(type, ct.colA, ct.colB, ct.trigger ? 0 : ct.nx, ct.trigger ? 0 : ct.nz);
+                trigger ? (was ? ContactEventType::TriggerStay : ContactEventType::TriggerEnter)
+                        : (was ? ContactEventType::CollisionStay : ContactEventType::CollisionEnter);
+            PushEvent(type, ct.colA, ct.colB, trigger ? 0 : ct.nx, trigger ? 0 : ct.nz);
         } else if (was) {
-            PushEvent(ct.trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit, ct.colA,
+            PushEvent(trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit, ct.colA,
                       ct.colB, 0, 0);
         }
-    }
-
-    for (ColliderSlot& c : colliders)
-        c.firstContact = kNone;
-    for (uint32_t k = 0; k < contacts.size(); ++k) {
-        Contact& ct = contacts[k];
-        ct.previous = kNone;
-        ct.nextA = colliders[ct.colA].firstContact;
-        colliders[ct.colA].firstContact = k;
-        ct.nextB = colliders[ct.colB].firstContact;
-        colliders[ct.colB].firstContact = k;
     }
     for (BodySlot& b : bodies)
         if (b.alive) b.sweepStart = b.position;
@@ -914,7 +1211,12 @@ void CollisionWorld::VisitCandidates(float minX, float minZ, float maxX, float m
         }
     };
     visitGrid(staticGrid, staticProxies, true);
-    visitGrid(movingGrid, movingProxies, false);
+    movingGrid.VisitRegion(minX, minZ, maxX, maxZ, [&](const MovingGrid::Item& it) {
+        const Proxy& p = movingProxies[it.index];
+        const ColliderSlot& c = colliders[p.collider];
+        if (!c.alive || c.generation != p.generation || IsStaticSlot(c) || c.queryDirty) return;
+        f(p.collider);
+    });
     for (uint32_t slot : queryDirty) {
         const ColliderSlot& c = colliders[slot];
         if (!c.alive || IsStaticSlot(c)) continue;
@@ -995,7 +1297,39 @@ void CollisionWorld::VisitAlongSegment(Vector3 from, Vector3 to, float radius, F
         }
     };
     visitGrid(staticGrid, staticProxies, true);
-    visitGrid(movingGrid, movingProxies, false);
+    // Moving colliders sit in the cell of their low corner, at most one cell before what they cover.
+    auto acceptMoving = [&](const MovingGrid::Item& it) {
+        const Proxy& p = movingProxies[it.index];
+        const ColliderSlot& c = colliders[p.collider];
+        if (!c.alive || c.generation != p.generation || IsStaticSlot(c) || c.queryDirty) return;
+        once(p.collider);
+    };
+    for (const MovingGrid::Item& it : movingGrid.BigItems())
+        acceptMoving(it);
+    int gx0, gz0, gx1, gz1;
+    if (movingGrid.Bounds(gx0, gz0, gx1, gz1)) {
+        float ms = movingGrid.CellSize();
+        float dx = to.x - from.x, dz = to.z - from.z;
+        int x0 = std::max(movingGrid.CellOf(std::min(from.x, to.x) - radius - ms), gx0);
+        int x1 = std::min(movingGrid.CellOf(std::max(from.x, to.x) + radius), gx1);
+        for (int cx = x0; cx <= x1; ++cx) {
+            float slabMin = cx * ms - radius, slabMax = (cx + 2) * ms + radius;
+            float t0 = 0, t1 = 1;
+            if (std::fabs(dx) > 1e-12f) {
+                float a = (slabMin - from.x) / dx, b = (slabMax - from.x) / dx;
+                t0 = std::max(0.0f, std::min(a, b));
+                t1 = std::min(1.0f, std::max(a, b));
+                if (t0 > t1) continue;
+            } else if (from.x < slabMin || from.x > slabMax) {
+                continue;
+            }
+            float za = from.z + dz * t0, zb = from.z + dz * t1;
+            int z0 = std::max(movingGrid.CellOf(std::min(za, zb) - radius - ms), gz0);
+            int z1 = std::min(movingGrid.CellOf(std::max(za, zb) + radius), gz1);
+            for (int cz = z0; cz <= z1; ++cz)
+                movingGrid.VisitCell(cx, cz, acceptMoving);
+        }
+    }
     for (uint32_t slot : queryDirty) {
         const ColliderSlot& c = colliders[slot];
         if (c.alive && !IsStaticSlot(c)) once(slot);
@@ -1024,7 +1358,11 @@ bool CollisionWorld::CastQuery(Vector3 origin, float radius, Vector3 direction, 
         };
         if (staticDirty) RebuildStaticGrid();
         grow(staticGrid);
-        grow(movingGrid);
+        int x0, z0, x1, z1;
+        float ms = movingGrid.CellSize();
+        if (movingGrid.Bounds(x0, z0, x1, z1)) farthest(x0 * ms, z0 * ms, (x1 + 2) * ms, (z1 + 2) * ms);
+        for (const MovingGrid::Item& it : movingGrid.BigItems())
+            farthest(it.minX, it.minZ, it.maxX, it.maxZ);
         for (uint32_t slot : queryDirty) {
             const WorldShape& w = colliders[slot].world;
             farthest(w.minX, w.minZ, w.maxX, w.maxZ);

@@ -12,13 +12,19 @@
 // - A pair of colliders interacts when their layers touch in the layer matrix, they belong to
 //   different bodies and at least one of them is on a kinematic or dynamic body. A pair with a trigger
 //   raises trigger events and is never pushed apart; a pair of solid colliders needs at least one
-//   dynamic body, is pushed apart and raises collision events.
+//   dynamic body, is pushed apart and raises collision events. Events are raised only for pairs with
+//   at least one collider that reports contacts (ColliderDesc::reportContacts).
 // - Every order is the order of ids (slot indices) and of calls: equal inputs give equal results.
+// - Inside a Step: moving colliders go into a grid of one cell each (MovingGrid), statics into their
+//   own (SpatialGrid); contacts come out in collider pair order and meet their previous step's
+//   selves by merging; the solver takes them four at a time, four that share no moving body.
 #include "engine/physics/CollisionTypes.h"
 #include "engine/physics/LayerMatrix.h"
+#include "engine/physics/MovingGrid.h"
 #include "engine/physics/ShapeGeometry.h"
 #include "engine/physics/SpatialGrid.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +60,9 @@ struct ColliderDesc {
     int layer = 0;
     bool isTrigger = false;
     bool enabled = true;
+    // Whether anyone listens to this collider's contacts. A pair raises events when either side
+    // reports; a crowd of colliders nobody listens to costs no events.
+    bool reportContacts = true;
     void* userData = nullptr;
     uint32_t userTag = 0;
 };
@@ -116,6 +125,9 @@ public:
     void SetTrigger(ColliderId id, bool isTrigger);
     int GetColliderLayer(ColliderId id) const;
     void SetColliderLayer(ColliderId id, int layer); // pairs that stop touching exit at the next Step
+    bool ReportsContacts(ColliderId id) const;
+    // Takes effect at the next Step: a pair in contact that starts reporting continues with stays.
+    void SetReportsContacts(ColliderId id, bool report);
     const ColliderShape& GetColliderShape(ColliderId id) const;
     void SetColliderShape(ColliderId id, const ColliderShape& shape);
     const ColliderPose& GetColliderPose(ColliderId id) const;
@@ -185,6 +197,7 @@ private:
         bool alive = false;
         bool enabled = true;
         bool isTrigger = false;
+        bool report = true;
         mutable bool queryDirty = false; // moved since the moving colliders' grid was built
         uint8_t layer = 0;
         ColliderShape shape;
@@ -195,13 +208,27 @@ private:
         void* userData = nullptr;
         uint32_t userTag = 0;
         ShapeGeometry::WorldShape world;
-        uint32_t firstContact = kNone; // into `contacts`
+        // The parts of `world` that do not depend on its body's position, as PlaceCollider last found
+        // them, so that a body moved by a step moves its colliders with the same arithmetic.
+        struct Offsets {
+            float bx0, bx1, bz0, bz1, by; // the pose turned with the body
+            float sx0, sx1, sz0, sz1, sy; // the shape's centre turned with the collider and scaled
+            float down, up;               // below and above the centre
+            float ex, ez;                 // half extents of the bounds
+        } offsets{};
         uint32_t nextFree = kNone;
     };
     // A collider taking part in a Step or registered in a grid.
+    enum ProxyFlags : uint8_t {
+        kProxyTrigger = 1,
+        kProxyDynamic = 2,
+        kProxyRound = 4,
+        kProxyReport = 8,
+        kProxyBig = 16, // kept aside by the moving grid
+    };
     struct Proxy {
-        ShapeGeometry::WorldShape shape;
         float minX, minZ, maxX, maxZ; // registered bounds (swept for moving colliders)
+        float x, z, y0, y1, radius;   // the placed shape's core (round shapes)
         float reach;                  // how far the collider may travel during the step
         uint32_t collider;
         uint32_t generation;
@@ -209,14 +236,19 @@ private:
         uint32_t solverBody; // index into the solver arrays (0: none)
         uint32_t layerBit;
         uint32_t touchMask;
-        bool trigger;
-        bool dynamic;
-        bool large; // kept aside by the grid
+        uint8_t flags;
+    };
+    enum ContactFlags : uint8_t {
+        kTrigger = 1,
+        kRound = 2,
+        kTouching = 4,
+        kEnded = 8,    // its collider was disabled or destroyed (exit already raised)
+        kCarried = 16, // matched by a contact of the next Step
+        kReport = 32,  // raises events
     };
     struct Contact {
-        uint32_t colA, colB, genA, genB;
+        uint32_t colA, colB;
         uint32_t bodyA, bodyB; // solver indices (0: no moving body)
-        uint32_t nextA, nextB; // per collider lists, built at the end of a Step
         uint32_t previous;     // matching contact of the previous Step, during a Step
         float nx, nz;
         float separation;        // at the start of the step
@@ -224,7 +256,11 @@ private:
         float reach, offX, offZ; // round: centres are p + off, touching at `reach`
         float effectiveMass;
         float impulse;
-        bool trigger, round, touching, ended;
+        uint8_t flags;
+        bool Is(uint8_t f) const { return (flags & f) != 0; }
+    };
+    struct V2 {
+        float x, z;
     };
 
     BodySlot& Body(BodyId id);
@@ -236,18 +272,21 @@ private:
     bool IsStaticSlot(const ColliderSlot& c) const;
     bool IsLive(const ColliderSlot& c) const { return c.alive && c.enabled && !c.world.degenerate; }
     void PlaceCollider(ColliderSlot& c);
+    void MoveWithBody(ColliderSlot& c);
     void ColliderChanged(uint32_t slot);
     void BodyMoved(BodySlot& b);
     void AttachToBody(uint32_t slot, uint32_t body);
     void DetachFromBody(uint32_t slot);
     void EndContacts(uint32_t slot);
+    void BuildContactLists();
     void PushEvent(ContactEventType type, uint32_t colA, uint32_t colB, float nx, float nz);
 
     Proxy MakeProxy(uint32_t slot, float dt) const;
     void RebuildStaticGrid() const;
     void RebuildMovingGrid(float dt, bool forStep) const;
-    void FindPairs(float dt);
-    void AddPair(uint32_t i, uint32_t j, bool jStatic, float dt);
+    void FindPairs();
+    void FindPairsOf(const MovingGrid& grid, const Proxy* proxies, uint32_t count);
+    void AddPair(uint32_t i, uint32_t j, bool jStatic);
     void MatchPrevious();
     void Solve(float dt);
     void FinishStep(float dt);
@@ -261,7 +300,10 @@ private:
     bool CastQuery(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t layerMask,
                    QueryTriggers triggers, bool reportStartInside, CastHit& hit) const;
 
+    void CacheTouchMasks();
+
     LayerMatrix layers;
+    std::array<uint32_t, LayerMatrix::kMaxLayers> touchMasks{}; // of each layer, as the matrix says
     CollisionWorldSettings settings;
     std::vector<BodySlot> bodies;
     std::vector<ColliderSlot> colliders;
@@ -270,7 +312,8 @@ private:
     // Broad phase. Static colliders change rarely and have their own grid, rebuilt when they change;
     // moving colliders are registered anew at every Step. Queries between steps use both, plus the list
     // of moving colliders changed since (checked one by one until there are enough to rebuild).
-    mutable SpatialGrid staticGrid, movingGrid;
+    mutable SpatialGrid staticGrid;
+    mutable MovingGrid movingGrid;
     mutable std::vector<Proxy> staticProxies, movingProxies;
     mutable bool staticDirty = true;
     mutable std::vector<uint32_t> queryDirty;
@@ -278,21 +321,59 @@ private:
     mutable uint32_t queryCounter = 0;
 
     // Solver state, by solver index (0 is the immovable stand-in for static colliders).
-    std::vector<float> px, pz, vx, vz, invMass;
+    std::vector<V2> pos, vel, moved;
+    std::vector<float> invMass;
     std::vector<uint32_t> solverBodies; // body slot of each solver index
 
-    // A solid contact as the solver reads it.
-    struct VelocityRow {
-        uint32_t a, b;
-        float nx, nz, separation, effectiveMass, impulse;
+    // Four solid contacts that share no moving body, as the solver reads them; ma and mb are the
+    // bodies' inverse masses, and a velocity pass changes the impulse by k·vn + c − ki·impulse.
+    struct RowBlock {
+        alignas(16) uint32_t a[4];
+        alignas(16) uint32_t b[4];
+        alignas(16) float nx[4];
+        alignas(16) float nz[4];
+        alignas(16) float ma[4];
+        alignas(16) float mb[4];
+        alignas(16) float k[4];
+        alignas(16) float c[4];
+        alignas(16) float ki[4];
+        alignas(16) float impulse[4];
+        alignas(16) float separation[4];
+        alignas(16) float effectiveMass[4];
+        alignas(16) uint32_t contact[4];
+        uint32_t count; // lanes filled while packing
     };
-    std::vector<VelocityRow> velocityRows;
-    std::vector<uint32_t> velocityContact; // contact of each velocity row
-    std::vector<float> startX, startZ;     // solver positions at the start of the step
-    std::vector<uint32_t> bodyColors;      // colours used by each solver body's rows
-    std::vector<uint8_t> rowColor;
+    std::vector<RowBlock> rowBlocks;
+    std::vector<uint32_t> solidRows; // contacts that are not triggers
+    std::vector<uint32_t> bodyBlock; // by solver index, while packing
 
+    // The contacts of this step and of the previous one, both in the order of their first collider's slot
+    // then the other's, so that a step finds its predecessors by merging the two lists. Each collider's
+    // list of contacts (to end them when it is switched off between steps) is built only when needed.
     std::vector<Contact> contacts, previousContacts;
+    size_t contactCount = 0; // while FindPairs fills `contacts`
+    // A candidate partner of one moving collider during FindPairs.
+    struct Candidate {
+        uint32_t slot;  // its collider slot: partners are taken in slot order
+        uint32_t index; // into movingProxies or staticProxies
+        bool isStatic;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<uint32_t> neighbourScratch;
+    struct StaticPair {
+        uint32_t moving; // into movingProxies
+        uint32_t proxy;  // into staticProxies
+    };
+    std::vector<StaticPair> staticPairs;
+    struct Unmatched {
+        uint64_t key; // the collider pair
+        uint32_t index;
+    };
+    std::vector<Unmatched> unmatched;
+    std::vector<uint32_t> contactHead; // by collider slot
+    std::vector<uint32_t> contactNext; // two per contact: its next on side A, on side B
+    bool contactListsBuilt = false;
+
     std::vector<ContactEvent> events;
     CollisionStepStats stats;
 };

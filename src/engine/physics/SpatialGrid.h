@@ -1,6 +1,6 @@
 #pragma once
-// The broad phase: a uniform grid of square cells on the ground plane. Items are registered by their
-// ground-plane bounds in every cell those bounds cover, and keep the order in which they were added
+// The static colliders' broad phase: a uniform grid of square cells on the ground plane. Items are registered
+// by their ground-plane bounds in every cell those bounds cover, and keep the order in which they were added
 // within a cell, so every walk is deterministic. Cells are a dense array over the occupied region when
 // it is compact, and hashed otherwise, so the world needs no bounds. Rebuilt whole; its buffers only
 // grow, so rebuilding the same population allocates nothing.
@@ -31,7 +31,12 @@ public:
     void Add(uint32_t item, float minX, float minZ, float maxX, float maxZ);
     void Finish();
 
-    int CellOf(float v) const { return static_cast<int>(std::floor(v * invCellSize)); }
+    int CellOf(float v) const {
+        // floor, without the library call: the truncation is one too high for negative fractions
+        float f = v * invCellSize;
+        int i = static_cast<int>(f);
+        return i - (static_cast<float>(i) > f);
+    }
     // Whether bounds this large are kept aside rather than put into cells.
     bool IsLarge(float minX, float minZ, float maxX, float maxZ) const {
         return static_cast<int64_t>(CellOf(maxX) - CellOf(minX) + 1) * (CellOf(maxZ) - CellOf(minZ) + 1) >
@@ -52,6 +57,28 @@ public:
         for (uint32_t i = bucketStart[b], end = bucketStart[b + 1]; i < end; ++i) {
             const Entry& e = entries[i];
             if (e.cx == cx && e.cz == cz) f(e);
+        }
+    }
+    // Calls f(const Entry&) for every entry registered in the cells [x0, x1] × [z0, z1] (each entry
+    // once per cell it covers; compare its cx, cz).
+    template <typename F>
+    void VisitRect(int x0, int z0, int x1, int z1, F&& f) const {
+        if (entries.empty()) return;
+        if (!dense) {
+            for (int cz = z0; cz <= z1; ++cz)
+                for (int cx = x0; cx <= x1; ++cx)
+                    VisitCell(cx, cz, f);
+            return;
+        }
+        x0 = x0 > minCx ? x0 : minCx, x1 = x1 < maxCx ? x1 : maxCx;
+        z0 = z0 > minCz ? z0 : minCz, z1 = z1 < maxCz ? z1 : maxCz;
+        if (x0 > x1) return;
+        for (int cz = z0; cz <= z1; ++cz) {
+            uint32_t row = static_cast<uint32_t>(cz - minCz) * width;
+            uint32_t begin = bucketStart[row + static_cast<uint32_t>(x0 - minCx)];
+            uint32_t end = bucketStart[row + static_cast<uint32_t>(x1 - minCx) + 1];
+            for (uint32_t i = begin; i < end; ++i)
+                f(entries[i]);
         }
     }
     // Calls f(const Entry* begin, const Entry* end) for each group of entries that may share cells

@@ -63,6 +63,7 @@ MaterialId MaterialLibrary::Add(Material material) {
         return existing;
     }
     slots.push_back({std::move(material), 1, true, false});
+    ++nameRevision;
     return MaterialId{static_cast<uint32_t>(slots.size() - 1), 1};
 }
 

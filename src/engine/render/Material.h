@@ -56,6 +56,9 @@ public:
     const Material& Get(MaterialId id) const;
     // Slots in use (shared and copies).
     size_t LiveCount() const;
+    // Grows each time a shared material of a new name is added, so a user that looked a name up in
+    // vain knows when to look again.
+    uint32_t NameRevision() const { return nameRevision; }
 
     // The material of blob shadows and the fallback for invalid ids in a frame.
     MaterialId ShadowMaterial() const { return shadow; }
@@ -72,6 +75,7 @@ private:
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
     MaterialId shadow;
+    uint32_t nameRevision = 0;
 };
 
 } // namespace Engine

@@ -1,5 +1,8 @@
 #include "engine/render/ProceduralMotion.h"
 
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Fields.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,3 +50,127 @@ float Hover(float time, float height, float period) {
 }
 
 } // namespace Engine::Motion
+
+// ---------------------------------------------------------------------------------------------------
+// The component
+
+namespace Engine {
+
+ProceduralMotion::ProceduralMotion(const ProceduralMotion& o)
+    : Component(o), walk(o.walk), speedSource(o.speedSource), fullSpeed(o.fullSpeed),
+      strideLength(o.strideLength), bobHeight(o.bobHeight), sway(o.sway), leanDegrees(o.leanDegrees),
+      spawnScaleUp(o.spawnScaleUp), spawnDuration(o.spawnDuration), hitFlashColor(o.hitFlashColor),
+      hitFlashDuration(o.hitFlashDuration), hover(o.hover), hoverHeight(o.hoverHeight),
+      hoverPeriod(o.hoverPeriod) {}
+
+void ProceduralMotion::VisitFields(FieldVisitor& v) {
+    v.Field("walk", walk);
+    v.Field("speedSource", speedSource);
+    v.Field("fullSpeed", fullSpeed);
+    v.Field("strideLength", strideLength);
+    v.Field("bobHeight", bobHeight);
+    v.Field("sway", sway);
+    v.Field("leanDegrees", leanDegrees);
+    v.Field("spawnScaleUp", spawnScaleUp);
+    v.Field("spawnDuration", spawnDuration);
+    v.Field("hitFlashColor", hitFlashColor);
+    v.Field("hitFlashDuration", hitFlashDuration);
+    v.Field("hover", hover);
+    v.Field("hoverHeight", hoverHeight);
+    v.Field("hoverPeriod", hoverPeriod);
+}
+
+SceneObject* ProceduralMotion::Source() const {
+    if (SceneObject* s = speedSource.Get()) return s;
+    SceneObject* parent = Object().Parent();
+    return parent ? parent : &Object();
+}
+
+void ProceduralMotion::Awake() {
+    const Transform& t = GetTransform();
+    restPosition = t.LocalPosition();
+    restRotation = t.LocalRotation();
+    restScale = t.LocalScale();
+}
+
+void ProceduralMotion::OnEnable() {
+    lastSourcePosition = Source()->GetTransform().Position();
+    speed = amount = 0;
+    sinceHit = 1e9f;
+    sinceSpawn = 0;
+    spawnDone = false;
+    if (spawnScaleUp && spawnDuration > 0) {
+        // Hidden until the first frame grows it, so a spawn never shows a full-size frame first.
+        GetTransform().SetLocalScale(restScale * 0.0f);
+    }
+    if (flashShown) ApplyFlash(0);
+}
+
+void ProceduralMotion::Start() {
+    std::vector<MeshRenderer*> found;
+    GetComponentsInChildren(found, true);
+    renderers.clear();
+    renderers.reserve(found.size());
+    for (MeshRenderer* r : found)
+        renderers.push_back(HandleOf(r));
+}
+
+void ProceduralMotion::Hit() {
+    sinceHit = 0;
+}
+
+void ProceduralMotion::PlaySpawn() {
+    sinceSpawn = 0;
+    spawnDone = false;
+}
+
+float ProceduralMotion::FlashStrength() const {
+    return Motion::HitFlash(sinceHit, hitFlashDuration);
+}
+
+void ProceduralMotion::ApplyFlash(float strength) {
+    for (const auto& h : renderers)
+        if (MeshRenderer* r = h.Get()) r->SetFlash(hitFlashColor, strength);
+    flashShown = strength > 0;
+}
+
+void ProceduralMotion::LateUpdate() {
+    float dt = GetTime().DeltaTime();
+    Transform& t = GetTransform();
+
+    Vector3 position = restPosition;
+    Quaternion rotation = restRotation;
+    if (walk) {
+        Vector3 now = Source()->GetTransform().Position();
+        Vector3 moved = now - lastSourcePosition;
+        lastSourcePosition = now;
+        float distance = std::sqrt(moved.x * moved.x + moved.z * moved.z);
+        // A paused frame (no time) keeps the last pose; a teleport (a respawn, a pool) is no stride.
+        if (dt > 0) {
+            speed = distance / dt;
+            if (fullSpeed > 0 && speed > fullSpeed * 4) speed = 0, distance = 0;
+            amount = fullSpeed > 0 ? std::clamp(speed / fullSpeed, 0.0f, 1.0f) : 0;
+            if (strideLength > 0) phase = std::fmod(phase + distance / strideLength, 1.0f);
+        }
+        position += Motion::WalkBob(phase, amount, bobHeight, sway);
+        rotation = restRotation * Motion::WalkLean(amount, leanDegrees);
+    }
+    if (hover) {
+        hoverTime += dt;
+        position.y += Motion::Hover(hoverTime, hoverHeight, hoverPeriod);
+    }
+    t.SetLocalPositionAndRotation(position, rotation);
+
+    // The scale is touched only while the spawn plays, so game code may size the visual after it.
+    if (spawnScaleUp && !spawnDone) {
+        sinceSpawn += dt;
+        t.SetLocalScale(restScale * Motion::SpawnScale(sinceSpawn, spawnDuration));
+        spawnDone = sinceSpawn >= spawnDuration;
+    }
+
+    if (sinceHit < 1e8f) sinceHit += dt;
+    float flash = FlashStrength();
+    if (flash > 0 || flashShown) ApplyFlash(flash);
+}
+
+} // namespace Engine

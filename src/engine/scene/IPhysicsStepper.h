@@ -9,6 +9,8 @@ class Scene;
 class IPhysicsStepper {
 public:
     virtual void Step(Scene& scene, float fixedDeltaTime) = 0;
+    // The scene is going away; its objects are already gone. A stepper that outlives it lets go here.
+    virtual void OnSceneDestroyed(Scene& /*scene*/) {}
 
 protected:
     ~IPhysicsStepper() = default;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/ILayerNames.h"
 #include "engine/scene/IPhysicsStepper.h"
+#include "engine/scene/IRenderHook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,8 @@ Scene::~Scene() {
     }
     for (uint32_t slot = 1; slot < routines.size(); ++slot)
         if (routines[slot].alive) ReleaseRoutine(slot);
+    if (physicsStepper) physicsStepper->OnSceneDestroyed(*this);
+    if (renderHook) renderHook->OnSceneDestroyed(*this);
 }
 
 // ---------------------------------------------------------------------------------------------------

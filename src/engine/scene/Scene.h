@@ -33,6 +33,7 @@
 namespace Engine {
 
 class IPhysicsStepper;
+class IRenderHook;
 class ILayerNames;
 class MethodRegistry;
 
@@ -111,6 +112,9 @@ public:
     // Not owned; where scene events find the methods their data-wired listeners name.
     void SetMethodRegistry(const MethodRegistry* registry) { methods = registry; }
     const MethodRegistry* Methods() const { return methods; }
+    // Not owned; the render system its render components register with (engine/render).
+    void SetRenderHook(IRenderHook* hook) { renderHook = hook; }
+    IRenderHook* RenderHook() const { return renderHook; }
 
     // ---- routines (use the Component members; these serve them)
     RoutineHandle StartRoutine(Component& owner, Routine routine, bool isInvoke = false);
@@ -214,6 +218,7 @@ private:
     IPhysicsStepper* physicsStepper = nullptr;
     const ILayerNames* layerNames = nullptr;
     const MethodRegistry* methods = nullptr;
+    IRenderHook* renderHook = nullptr;
 
     std::vector<ObjectSlot> objectSlots;
     std::vector<uint32_t> freeObjectSlots;

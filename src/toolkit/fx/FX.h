@@ -90,6 +90,8 @@ public:
 
     // The systems to draw: the main one (when it has capacity) first.
     const std::vector<Engine::ParticleSystem>& ParticleSystems() const { return systems; }
+    // The same, for callers that resize a played copy (a wave scales its effect to its radius).
+    std::vector<Engine::ParticleSystem>& MutableParticleSystems() { return systems; }
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

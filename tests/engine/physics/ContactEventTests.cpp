@@ -199,6 +199,26 @@ TEST_F(ContactEventTest, ZeroScaleTouchesNothingUntilScaledBack) {
     }
 }
 
+TEST_F(ContactEventTest, PairsNobodyListensToRaiseNoEventsButStillPush) {
+    ColliderId a = Sphere({0, 0, 0}, kEnemy), b = Sphere({0.8f, 0, 0}, kEnemy);
+    world.SetReportsContacts(a, false);
+    world.SetReportsContacts(b, false);
+    EXPECT_FALSE(world.ReportsContacts(a));
+    EXPECT_TRUE(StepAndTake(a, b, 3).empty());
+    EXPECT_GT(world.GetBodyPosition(world.GetColliderBody(b)).x, 0.8f) << "still pushed apart";
+    // One side listening is enough; a pair already touching goes on with stays.
+    Vector3 pa = world.GetBodyPosition(world.GetColliderBody(a));
+    world.SetBodyPosition(world.GetColliderBody(b), pa + Vector3{0.9f, 0, 0});
+    world.SetReportsContacts(b, true);
+    EXPECT_EQ(StepAndTake(a, b, 2), (std::vector<T>{T::CollisionStay, T::CollisionStay}));
+    // Reporting stops from the next step on; a contact that reported ends with its exit.
+    world.SetReportsContacts(b, false);
+    world.SetColliderEnabled(a, false);
+    EXPECT_EQ(Take(a, b), (std::vector<T>{T::CollisionExit}));
+    world.SetColliderEnabled(a, true);
+    EXPECT_TRUE(StepAndTake(a, b, 2).empty()) << "a quiet pair enters without a word";
+}
+
 TEST_F(ContactEventTest, PairsNeedALayerMatchAndSomethingThatMoves) {
     ColliderId wallA = StaticBox({0, 0, 0}, {1, 1, 1}, kWall, true);
     ColliderId player = StaticBox({0.2f, 0, 0}, {1, 1, 1}, kPlayer, false);

@@ -1,0 +1,46 @@
+#include "enemies/AIHitEffect.h"
+
+#include "enemies/AI.h"
+#include "enemies/AIDef.h"
+#include "enemies/AIMaterialsProvider.h"
+#include "enemies/MaterialMatchAI.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Transform.h"
+#include "player/Damageable.h"
+#include "toolkit/fx/FX.h"
+
+namespace Wavecity {
+
+void AIHitEffect::VisitFields(Engine::FieldVisitor& v) {
+    v.Field("ai", ai);
+    v.Field("damageable", damageable);
+}
+
+void AIHitEffect::Start() {
+    if (!ai) ai = Engine::HandleOf(GetComponentInParent<AI>(true));
+    if (!damageable) damageable = Engine::HandleOf(GetComponentInParent<Damageable>(true));
+    if (Damageable* health = damageable.Get()) health->onPlayHitFx.Subscribe(this, &AIHitEffect::PlayHitFx);
+}
+
+void AIHitEffect::PlayHitFx(Engine::TemplateRef fx) {
+    AI* enemy = ai.Get();
+    Damageable* health = damageable.Get();
+    if (!fx || !enemy || !health) return;
+    Engine::SceneObject& enemyObject = enemy->Object();
+    Engine::SceneObject* parent = enemyObject.Parent();
+    Toolkit::FX* played = Toolkit::FX::TryPlayInstance(fx, &enemyObject, parent);
+    if (!played) return;
+    played->GetTransform().SetLocalScale(enemyObject.GetTransform().LocalScale());
+    const AIDef* def = enemy->GetAIDef();
+    if (!def) return;
+    float ratio = float(health->CurrentHp()) / def->aiVisualMaxHp;
+    lastColor = AIMaterialsProvider::GetAiColor(ratio, *def);
+    if (AIMaterialsProvider* provider = AIMaterialsProvider::Instance()) {
+        std::vector<MaterialMatchAI*> matches;
+        played->GetComponentsInChildren(matches, true);
+        for (MaterialMatchAI* match : matches)
+            match->material = provider->GetMaterial(*def, ratio);
+    }
+}
+
+} // namespace Wavecity

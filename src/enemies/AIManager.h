@@ -1,0 +1,53 @@
+#pragma once
+// The registry of live enemies. It drives their per-frame and per-physics-step updates from one loop
+// each, so that the run controller can freeze or release every enemy with one switch.
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+#include "toolkit/features/UniqueInstance.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Wavecity {
+
+class AI;
+
+class AIManager : public Toolkit::UniqueInstance<AIManager> {
+    WAVECITY_COMPONENT(AIManager)
+public:
+    // Live enemies in registration order. Enemies unregister themselves when they are destroyed.
+    std::vector<AI*> allAis;
+    // While true, enemies are updated each frame and each physics step.
+    bool CanUpdate = false;
+
+    // Layer mask of "Enemy", set when the manager wakes; explosions use it to find enemies.
+    uint32_t AiLayer() const { return aiLayer; }
+
+    // Appends (no duplicate test).
+    void Register(AI* ai);
+    // Removes the first occurrence.
+    void UnRegister(AI* ai);
+    // Runs every enemy's frame update now, whatever CanUpdate says.
+    void ForceUpdate();
+    // Forgets every enemy and stops updating.
+    void Clear();
+    int32_t Count() const { return int32_t(allAis.size()); }
+
+    // Routines that must outlive the enemy that started them (split pieces waking up) run here.
+    Engine::RoutineHandle StartManagedRoutine(Engine::Routine routine) {
+        return StartRoutine(std::move(routine));
+    }
+
+    AIManager() = default;
+    AIManager(const AIManager& o) : UniqueInstance(o) {}
+
+protected:
+    void AwakeInstance() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+private:
+    uint32_t aiLayer = 0;
+};
+
+} // namespace Wavecity

@@ -1,0 +1,25 @@
+#pragma once
+// Spawn positions on open, endless ground: a circle around the character, kept inside a box around it.
+#include "enemies/AISpawnPositionLogic.h"
+#include "run/CoreBehaviour.h"
+
+namespace Wavecity {
+
+class Player;
+struct AiSpawningDef;
+
+class AISpawnPositionLogicInfinite : public CoreBehaviour, public AISpawnPositionLogic {
+    WAVECITY_COMPONENT(AISpawnPositionLogicInfinite)
+public:
+    void Setup(Player* player);
+    Player* GetPlayer() const;
+
+    Engine::Vector3 GetAiSpawnPos(const std::vector<DistanceToPoint>* distanceToPoints) override;
+    void Stop() override {}
+
+private:
+    const AiSpawningDef* SpawningDef();
+    Engine::ComponentHandle<Player> player;
+};
+
+} // namespace Wavecity

@@ -1,0 +1,52 @@
+#pragma once
+// Spawn positions on hand-designed maps: only the valid ground tiles of the current section, chosen
+// among those at a suitable distance from the character. The candidates are kept sorted by distance
+// to the character, refreshed twice a second.
+#include "enemies/AISpawnPositionLogic.h"
+#include "engine/scene/Routine.h"
+#include "run/CoreBehaviour.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Wavecity {
+
+class Player;
+struct AiSpawningDef;
+
+class AISpawnPositionLogicLevelDesign : public CoreBehaviour, public AISpawnPositionLogic {
+    WAVECITY_COMPONENT(AISpawnPositionLogicLevelDesign)
+public:
+    // How many candidate tiles the distance filters keep at least.
+    int32_t minSpawnPositions = 3;
+    // Valid tile positions of the current section.
+    std::vector<Engine::Vector3> allSpawnPositions;
+    // allSpawnPositions sorted by distance to the character, refreshed every 0.5 s.
+    std::vector<Engine::Vector3> elligibleSpawnPositionsSorted;
+
+    void Setup(Player* player);
+    Player* GetPlayer() const;
+    void SetElligibleSpawnPositions(const std::vector<Engine::Vector3>& positions);
+
+    // With no candidate at all (a section without valid tiles) the normal spawn distance around the
+    // character is used instead, as on open ground.
+    Engine::Vector3 GetAiSpawnPos(const std::vector<DistanceToPoint>* distanceToPoints) override;
+    void Stop() override;
+
+    void VisitFields(Engine::FieldVisitor& v) override;
+
+    AISpawnPositionLogicLevelDesign() = default;
+    AISpawnPositionLogicLevelDesign(const AISpawnPositionLogicLevelDesign& o);
+
+private:
+    Engine::Routine RefreshRoutine();
+    void SortCandidates();
+    Engine::Vector3 FallbackAroundCharacter();
+    const AiSpawningDef* SpawningDef();
+
+    Engine::ComponentHandle<Player> player;
+    Engine::RoutineHandle refresh;
+    std::vector<Engine::Vector3> candidates; // scratch of GetAiSpawnPos
+};
+
+} // namespace Wavecity

@@ -1,0 +1,68 @@
+#include "enemies/AIVisualHP.h"
+
+#include "enemies/AI.h"
+#include "enemies/AIDef.h"
+#include "enemies/AIMaterialsProvider.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Transform.h"
+#include "player/Damageable.h"
+
+#include <algorithm>
+
+namespace Wavecity {
+
+void AIVisualHP::VisitFields(Engine::FieldVisitor& v) {
+    v.Field("ai", ai);
+    v.Field("damageable", damageable);
+    v.Field("renderer", renderer);
+    v.Field("changeMaterial", changeMaterial);
+    v.Field("changeScale", changeScale);
+}
+
+void AIVisualHP::Awake() {
+    if (!ai) ai = Engine::HandleOf(GetComponentInParent<AI>(true));
+    if (!damageable) damageable = Engine::HandleOf(GetComponentInParent<Damageable>(true));
+    spawnTime = float(GetTime().Now());
+    if (Damageable* health = damageable.Get()) {
+        health->onSetup.Subscribe(this, [this] { UpdateVisual(); });
+        health->onHit.Subscribe(this, [this](Engine::Transform*, int32_t) { UpdateVisual(); });
+    }
+    UpdateVisual();
+}
+
+void AIVisualHP::UpdateVisual() {
+    AI* enemy = ai.Get();
+    Damageable* health = damageable.Get();
+    const AIDef* def = enemy ? enemy->GetAIDef() : nullptr;
+    if (!def || !health) return;
+    float t = std::clamp((float(health->CurrentHp()) - 1) / def->aiVisualMaxHp, 0.0f, 1.0f);
+    scale = def->aiVisualMinScale + (def->aiVisualMaxScale - def->aiVisualMinScale) * t;
+    if (changeScale) enemy->GetTransform().SetLocalScale({scale, scale, scale});
+    if (changeMaterial && !isOverridingMaterial)
+        if (AIMaterialsProvider* provider = AIMaterialsProvider::Instance())
+            ShowMaterial(provider->GetMaterial(*def, t));
+}
+
+void AIVisualHP::ShowMaterial(Engine::MaterialId material) {
+    currentMat = material;
+}
+
+void AIVisualHP::SetOverrideMaterial(Engine::MaterialId material) {
+    if (material.IsValid()) {
+        isOverridingMaterial = true;
+        overrideMat = material;
+        ShowMaterial(material);
+    } else {
+        isOverridingMaterial = false;
+        overrideMat = {};
+        UpdateVisual();
+    }
+}
+
+Engine::Color AIVisualHP::GetColor() const {
+    Engine::MaterialLibrary* library = AIMaterialsProvider::GetMaterialLibrary();
+    if (library && library->IsValid(currentMat)) return library->Get(currentMat).color;
+    return Engine::Color::White();
+}
+
+} // namespace Wavecity

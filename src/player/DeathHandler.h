@@ -1,0 +1,67 @@
+#pragma once
+// The character's side of health: contact with enemy hit zones becomes one-point hits spaced by a
+// short invulnerability; god mode and timed protection ignore hits and death; and this is the single
+// place where the character's death is declared (onDie) and undone (Revive).
+#include "engine/core/Event.h"
+#include "engine/physics/IContactListener.h"
+#include "engine/scene/Fields.h"
+#include "run/CoreBehaviour.h"
+
+namespace Engine {
+class SceneObject;
+}
+
+namespace Wavecity {
+
+class Damageable;
+
+class DeathHandler : public CoreBehaviour, public Engine::IContactListener {
+    WAVECITY_COMPONENT(DeathHandler)
+public:
+    Engine::ComponentHandle<Damageable> damageable;
+    // Minimum game time between two contact hits.
+    float invincibilityHitDelay = 0.5f;
+    // Game time until which hits and death are ignored; 0 or less means never set.
+    float protectUntil = -1;
+    // Game time of the last contact hit.
+    float lastHitTime = 0;
+    // No contact damage, no death. Written directly by its users as well as through SetGodMode.
+    bool godMode = false;
+
+    Engine::Event<> onDie;
+    Engine::Event<> onRevive;
+
+    // Death declared and not yet revived.
+    bool Dead() const { return dead; }
+    // Protected now: protectUntil set and not yet reached.
+    bool IsProtected() const;
+
+    // Alive again, onRevive, then protected for the core definition's respawn protection.
+    void Revive();
+    // Protected for `duration` seconds from now; replaces the previous end even when earlier.
+    void Protect(float duration);
+    void SetGodMode(bool on) { godMode = on; }
+    // Declares death, unless disabled, already dead, in god mode or protected.
+    void DieNow();
+
+    // One persisting trigger contact with `other` during a physics step (the contact dispatch calls
+    // it for every collider still touching the character's).
+    void OnTriggerStay(Engine::SceneObject& other);
+    void OnTriggerStay(Engine::Collider& other) override;
+
+    void VisitFields(Engine::FieldVisitor& v) override;
+
+    DeathHandler() = default;
+    DeathHandler(const DeathHandler& o)
+        : CoreBehaviour(o), IContactListener(o), damageable(o.damageable),
+          invincibilityHitDelay(o.invincibilityHitDelay), godMode(o.godMode) {}
+
+protected:
+    void Start() override;
+
+private:
+    float Now() const;
+    bool dead = false;
+};
+
+} // namespace Wavecity

@@ -1,0 +1,84 @@
+#include "run/CamController.h"
+
+#include "engine/math/Mathf.h"
+#include "engine/scene/Scene.h"
+#include "player/Player.h"
+#include "player/UpgradableStat.h"
+
+namespace Wavecity {
+
+CamController::CamController(const CamController& o)
+    : Component(o), smoothTime(o.smoothTime), smoothTimeRuntime(o.smoothTimeRuntime),
+      smoothTimeTarget(o.smoothTimeTarget), animated(o.animated), gooRenderCont(o.gooRenderCont), cam(o.cam),
+      renderCamera(o.renderCamera), cameraOffset(o.cameraOffset), lookOffset(o.lookOffset) {}
+
+void CamController::Setup(Player* player) {
+    Setup(player ? &player->Object() : nullptr);
+}
+
+void CamController::Setup(Engine::SceneObject* character) {
+    target = character ? character->Handle() : Engine::ObjectHandle();
+    if (animated) {
+        if (!anim.HasParameter("Reset")) {
+            anim.AddParameter("Reset", Engine::AnimatorParamType::Trigger);
+            anim.AddParameter("Won", Engine::AnimatorParamType::Trigger);
+        }
+        anim.SetTrigger("Reset");
+        anim.Play("Default");
+    }
+    if (character) GetTransform().SetPosition(character->GetTransform().Position());
+    posVelocity = Engine::Vector3::Zero();
+    smoothTimeRuntime = smoothTimeTarget = smoothTime;
+    PlaceCamera();
+}
+
+void CamController::Clear() {
+    GetTransform().SetPosition(Engine::Vector3::Zero());
+    target.Reset();
+    posVelocity = Engine::Vector3::Zero();
+    PlaceCamera();
+}
+
+void CamController::Won() {
+    if (!animated) return;
+    anim.SetTrigger("Won");
+    smoothTimeTarget = 0;
+}
+
+void CamController::LateUpdate() {
+    Engine::SceneObject* character = target.Get();
+    if (!character) return;
+    const float dt = GetTime().DeltaTime();
+    if (!Engine::Mathf::Approximately(smoothTimeRuntime, smoothTimeTarget))
+        smoothTimeRuntime = Engine::Mathf::MoveTowards(smoothTimeRuntime, smoothTimeTarget, dt);
+    Engine::Transform& rig = GetTransform();
+    rig.SetPosition(Engine::Mathf::SmoothDamp(rig.Position(), character->GetTransform().Position(),
+                                              posVelocity, smoothTimeRuntime, Engine::Mathf::Infinity, dt));
+    if (Engine::SceneObject* goo = gooRenderCont.Get()) {
+        Engine::Vector3 p = goo->GetTransform().Position();
+        goo->GetTransform().SetPosition({p.x, 0, p.z});
+    }
+    PlaceCamera();
+}
+
+void CamController::PlaceCamera() {
+    const Engine::Vector3 focus = GetTransform().Position();
+    cam.position = focus + cameraOffset;
+    cam.LookAt(focus + lookOffset);
+    if (Engine::SceneObject* camera = renderCamera.Get())
+        camera->GetTransform().SetPositionAndRotation(cam.position, cam.rotation);
+}
+
+void CamController::VisitFields(Engine::FieldVisitor& v) {
+    v.Field("smoothTime", smoothTime);
+    v.Field("smoothTimeRuntime", smoothTimeRuntime);
+    v.Field("smoothTimeTarget", smoothTimeTarget);
+    v.Field("animated", animated);
+    v.Field("gooRenderCont", gooRenderCont);
+    v.Field("renderCamera", renderCamera);
+    v.Field("cameraOffset", cameraOffset);
+    v.Field("lookOffset", lookOffset);
+    v.Field("fieldOfView", cam.fieldOfView);
+}
+
+} // namespace Wavecity

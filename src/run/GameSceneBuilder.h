@@ -1,0 +1,43 @@
+#pragma once
+// Builds the run's root objects in a game scene from the core definition: the run controller with its
+// dynamic container, the stages, the camera rig, the ambiance, the pickups, the enemy manager, the
+// spawner and its two spawn position logics, all under one root that provides the core definition.
+// The application adds the managers of other layers (feature switches, interface, meta game).
+#include <string_view>
+
+namespace Engine {
+class AssetDatabase;
+class Scene;
+class SceneObject;
+} // namespace Engine
+
+namespace Wavecity {
+
+class AILevelSpawner;
+class AmbianceController;
+class CamController;
+class CoreController;
+class StagesController;
+
+struct GameSceneObjects {
+    Engine::SceneObject* root = nullptr;
+    Engine::SceneObject* dynamicCont = nullptr;
+    CoreController* core = nullptr;
+    StagesController* stages = nullptr;
+    CamController* cam = nullptr;
+    AmbianceController* ambiance = nullptr;
+    AILevelSpawner* spawner = nullptr;
+};
+
+struct GameSceneBuilder {
+    static constexpr std::string_view DefaultCoreDef = "core/core";
+    static constexpr std::string_view DefaultAmbiances = "core/ambiances";
+
+    // Loads the definitions (throwing the database's AssetError on bad data) and creates the objects.
+    // A pools manager and an enemy manager are added when the scene has none.
+    static GameSceneObjects Build(Engine::Scene& scene, Engine::AssetDatabase& assets,
+                                  std::string_view coreDefId = DefaultCoreDef,
+                                  std::string_view ambiancesId = DefaultAmbiances);
+};
+
+} // namespace Wavecity

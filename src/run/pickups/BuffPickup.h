@@ -1,0 +1,24 @@
+#pragma once
+// A pickup that carries a buff; caught, the character's buffs handler starts it.
+#include "engine/scene/Fields.h"
+#include "run/pickups/Pickup.h"
+
+namespace Wavecity {
+
+class BuffDef;
+
+class BuffPickup : public Pickup {
+    WAVECITY_COMPONENT(BuffPickup)
+public:
+    Engine::AssetRef<BuffDef> buff;
+
+    BuffPickup() { type = PickupType::PT_BUFF; }
+    BuffPickup(const BuffPickup& o) : Pickup(o), buff(o.buff) {}
+
+    void VisitFields(Engine::FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+};
+
+} // namespace Wavecity

@@ -1,0 +1,147 @@
+#include "ui/hud/Hud.h"
+
+#include "enemies/AILevelSpawner.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetError.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputState.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "player/InputController.h"
+#include "player/VirtualJoystick.h"
+#include "run/CoreController.h"
+#include "toolkit/menus/UIMenusController.h"
+#include "toolkit/random/Random.h"
+#include "ui/hud/HudWidgets.h"
+#include "ui/hud/RunDebugKeys.h"
+#include "ui/hud/RunFlowController.h"
+#include "ui/hud/UICanvasInput.h"
+#include "ui/hud/UICoreGame.h"
+#include "ui/hud/UIHud.h"
+#include "ui/hud/UIRunEndPanel.h"
+#include "ui/levelup/UILevelUp.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace Wavecity {
+
+namespace {
+
+// The component of type T below `root` (the tuning template's), or a new one on a new child.
+template <typename T>
+T* FindOrCreate(Engine::Scene& scene, Engine::SceneObject& root, const char* childName) {
+    if (T* found = root.GetComponentInChildren<T>(true)) return found;
+    return scene.CreateObject(childName, &root)->AddComponent<T>();
+}
+
+Engine::SceneObject* CreateRoot(Engine::Scene& scene, Engine::AssetDatabase* assets, const std::string& id) {
+    Engine::SceneObject* parent = scene.Find("Interface");
+    if (assets && !id.empty()) {
+        try {
+            const Engine::ObjectTemplate& layout = assets->GetTemplate(id);
+            return Engine::Instantiate(layout, scene, parent, false);
+        } catch (const Engine::AssetError& e) {
+            Engine::Log::Warning("the interface's tuning could not be loaded, using its defaults: {}",
+                                 e.what());
+        }
+    }
+    return scene.CreateObject("Hud", parent, false);
+}
+
+} // namespace
+
+HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDatabase* assets,
+                  const HudOptions& options) {
+    HudObjects out;
+    out.canvas = &canvas;
+    out.core = scene.FindComponent<CoreController>(true);
+    if (!out.core) throw std::logic_error("AddHud: the game scene has no run controller");
+    const Engine::ComponentHandle<CoreController> core(out.core);
+
+    // Built switched off and switched on at the end, so that everything wakes with the tree complete.
+    out.root = CreateRoot(scene, assets, options.layoutTemplate);
+    Engine::SceneObject& root = *out.root;
+
+    out.inputController = InputController::Instance();
+    if (!out.inputController)
+        out.inputController = scene.CreateObject("Input", &root)->AddComponent<InputController>();
+    InputController& input = *out.inputController;
+    if (!input.core) input.core = core;
+    if (options.input && !input.Input()) input.SetInput(options.input);
+    input.SetBlockingCanvas(&canvas);
+    // The stick shows under the finger unless the game's settings say otherwise.
+    if (!input.joystickEnabled) input.joystickEnabled = [] { return true; };
+
+    out.coreGame = FindOrCreate<UICoreGame>(scene, root, "CoreGame");
+    out.wallet = FindOrCreate<UIHud>(scene, root, "Wallet");
+    out.levelUp = scene.FindComponent<UILevelUp>(true);
+    if (!out.levelUp) out.levelUp = FindOrCreate<UILevelUp>(scene, root, "LevelUp");
+    out.endPanel = FindOrCreate<UIRunEndPanel>(scene, root, "RunEnd");
+
+    UICoreGame& game = *out.coreGame;
+    game.core = core;
+    game.itemShop = Engine::ComponentHandle<UILevelUp>(out.levelUp);
+    game.joystickEnabled = input.joystickEnabled;
+    auto* stick = game.Object().AddComponent<VirtualJoystick>();
+    stick->inputController = Engine::ComponentHandle<InputController>(&input);
+    game.virtualJoystick = Engine::ComponentHandle<VirtualJoystick>(stick);
+    if (!out.levelUp->core) out.levelUp->core = core;
+    out.endPanel->core = core;
+
+    // Widgets, bottom to top.
+    Engine::Widget& layer = HudWidgets::Layer(canvas.Root(), "Hud");
+    layer.blocksRaycasts = true;
+    game.BindWidgets(canvas, layer);
+    out.wallet->BindWidgets(layer);
+    if (!out.levelUp->PanelWidget()) out.levelUp->BindWidgets(layer);
+    out.endPanel->BindWidgets(layer);
+
+    if (options.routePointer && options.input) {
+        auto* router = root.AddComponent<UICanvasInput>();
+        router->canvas = &canvas;
+        router->input = options.input;
+    }
+
+    out.stats = root.AddComponent<RunStatsTracker>();
+    out.stats->core = core;
+    if (options.debugKeys) {
+        out.debugKeys = root.AddComponent<RunDebugKeys>();
+        out.debugKeys->core = core;
+        out.debugKeys->SetInput(options.input);
+        out.debugKeys->SetOverlay(options.debug);
+    }
+    out.flow = root.AddComponent<RunFlowController>();
+    out.flow->core = core;
+    out.flow->coreGame = Engine::ComponentHandle<UICoreGame>(out.coreGame);
+    out.flow->endPanel = Engine::ComponentHandle<UIRunEndPanel>(out.endPanel);
+    out.flow->hud = Engine::ComponentHandle<UIHud>(out.wallet);
+    out.flow->levelIdx = options.level;
+    out.flow->forcedSeed = options.seed;
+    if (options.seed) {
+        // A run replayed from a seed also meets the same waves and is offered the same items: the
+        // spawner and the level-up panel draw from generators of their own.
+        if (AILevelSpawner* spawner = out.core->aiLevelSpawner.Get()) spawner->SetSeed(*options.seed);
+        out.levelUp->random = std::make_unique<Toolkit::Random>(*options.seed);
+    }
+    out.flow->autoStart = options.autoStart;
+
+    // The menus' owner comes last: when it wakes, every menu below it is there to be hidden.
+    out.menus = root.AddComponent<Toolkit::UIMenusController>();
+    out.menus->SetInput(options.input);
+
+    root.SetActive(true);
+    out.wallet->Setup(out.core);
+    return out;
+}
+
+RunReport ReadRunReport(const HudObjects& hud) {
+    return hud.stats ? hud.stats->Report() : RunReport{};
+}
+
+bool RunHasEnded(const HudObjects& hud) {
+    return hud.flow && hud.flow->RunEnded();
+}
+
+} // namespace Wavecity

@@ -1,0 +1,85 @@
+#pragma once
+// Puts the run's interface into a game scene built by GameSceneBuilder: the in-run interface, the
+// wallet, the level-up panel, the end panel and the flow between runs, the debug keys and the run's
+// statistics, under one "Interface" object, with their widgets on `canvas`. Call it once, after the
+// run's objects exist; the game scene's input controller is created when it has none.
+//
+//     Wavecity::HudOptions options;
+//     options.input = &input;
+//     options.level = 1;
+//     Wavecity::HudObjects hud = Wavecity::AddHud(scene, canvas, &assets, options);
+//     ...
+//     if (Wavecity::RunHasEnded(hud)) print(Wavecity::ReadRunReport(hud).ToJson());
+#include "ui/hud/RunReport.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Engine {
+class AssetDatabase;
+class Canvas;
+class InputState;
+class Scene;
+class SceneObject;
+struct DebugOverlay;
+} // namespace Engine
+
+namespace Toolkit {
+class UIMenusController;
+}
+
+namespace Wavecity {
+
+class CoreController;
+class InputController;
+class RunDebugKeys;
+class RunFlowController;
+class UICoreGame;
+class UIHud;
+class UILevelUp;
+class UIRunEndPanel;
+
+struct HudOptions {
+    // Where touches, keys and the back key come from (not owned); none: the interface reads nothing.
+    Engine::InputState* input = nullptr;
+    // The debug panel's text (not owned); none: no panel.
+    Engine::DebugOverlay* debug = nullptr;
+    int64_t level = 0;
+    // The first run's level seed; it also seeds the spawner's and the level-up panel's draws.
+    std::optional<int32_t> seed;
+    // The first run starts on the first frame.
+    bool autoStart = true;
+    // The interface routes the first touch to its canvas each frame (loops that do not, such as
+    // tests; the application runner does it itself).
+    bool routePointer = false;
+    bool debugKeys = true;
+    // The tuning template (an object template id); missing: the defaults.
+    std::string layoutTemplate = "ui/hud";
+};
+
+struct HudObjects {
+    Engine::SceneObject* root = nullptr;
+    Engine::Canvas* canvas = nullptr;
+    CoreController* core = nullptr;
+    InputController* inputController = nullptr;
+    Toolkit::UIMenusController* menus = nullptr;
+    UICoreGame* coreGame = nullptr;
+    UIHud* wallet = nullptr;
+    UILevelUp* levelUp = nullptr;
+    UIRunEndPanel* endPanel = nullptr;
+    RunFlowController* flow = nullptr;
+    RunStatsTracker* stats = nullptr;
+    RunDebugKeys* debugKeys = nullptr;
+};
+
+// Throws std::logic_error when the scene has no run controller.
+HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDatabase* assets,
+                  const HudOptions& options);
+
+// The run as it stands (the final state once it has ended).
+RunReport ReadRunReport(const HudObjects& hud);
+// The run is over for good: won (the vehicle took the character) or lost with no revive on offer.
+bool RunHasEnded(const HudObjects& hud);
+
+} // namespace Wavecity

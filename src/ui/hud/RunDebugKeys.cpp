@@ -1,0 +1,97 @@
+#include "ui/hud/RunDebugKeys.h"
+
+#include "enemies/AIManager.h"
+#include "engine/render/DebugOverlay.h"
+#include "engine/scene/Scene.h"
+#include "player/Damageable.h"
+#include "player/Player.h"
+#include "player/progress/PlayerLevelHandler.h"
+#include "run/CoreController.h"
+#include "run/StagesController.h"
+#include "weapons/SpecialAttackHandler.h"
+
+#include <fmt/format.h>
+
+namespace Wavecity {
+
+void RunDebugKeys::VisitFields(Engine::FieldVisitor& v) {
+    v.Field("core", core);
+    v.Field("enabled", enabled);
+}
+
+void RunDebugKeys::Restart() {
+    if (CoreController* c = core.Get()) {
+        GetScene().GetTime().SetTimeScale(1);
+        c->Restart();
+    }
+}
+
+void RunDebugKeys::ToggleGodMode() {
+    if (CoreController* c = core.Get()) c->SetGodMode(!c->DebugGodMode);
+}
+
+void RunDebugKeys::ToggleFireModeMax() {
+    if (CoreController* c = core.Get()) c->SetFireModeMax(!c->DebugFireModeMax);
+}
+
+void RunDebugKeys::ToggleGround() {
+    if (CoreController* c = core.Get()) c->ToggleGround(!c->debugIsGroundVisible);
+}
+
+void RunDebugKeys::CompleteStage() {
+    CoreController* c = core.Get();
+    StagesController* stages = c ? c->stagesController.Get() : nullptr;
+    if (stages && c->CurrentState() == &c->GS_STARTED) stages->DebugCompleteStage();
+}
+
+void RunDebugKeys::Win() {
+    if (CoreController* c = core.Get()) c->Win();
+}
+
+bool RunDebugKeys::PanelVisible() const {
+    return debug && debug->visible;
+}
+
+std::string RunDebugKeys::PanelText() const {
+    const CoreController* c = core.Get();
+    if (!c) return "no run\n";
+    const StagesController* stages = c->stagesController.Get();
+    const Player* player = c->CurrentPlayer.Get();
+    const Damageable* health = player ? player->damageable.Get() : nullptr;
+    const PlayerLevelHandler* levels = player ? player->levelHandler.Get() : nullptr;
+    const SpecialAttackHandler* special = player ? player->specialAttackController.Get() : nullptr;
+    const AIManager* enemies = AIManager::Instance();
+    std::string out =
+        fmt::format("run {}  level {}  seed {}\n", c->CurrentState() ? c->CurrentState()->Name : "<none>",
+                    c->CurrentLevelIdx, c->currentLevelSeed);
+    out += fmt::format("stage {}/{}  kills {}/{}  section {}\n", stages ? stages->CurrentStageIdx + 1 : 0,
+                       stages ? stages->StagesList.size() : 0, stages ? stages->CurrentAiKilled : 0,
+                       stages && stages->CurrentStage ? stages->CurrentStage->aiKillCount : 0,
+                       c->CurrentSectionIndex + 1);
+    out += fmt::format("score {}  enemies {}  hp {}/{}  xp {}/{} (level {})  special {:.0f}%\n", c->Score,
+                       enemies ? enemies->Count() : 0, health ? health->CurrentHp() : 0,
+                       health ? health->InitHp() : 0, levels ? levels->CurrentXp : 0,
+                       levels ? levels->CurrentLevelMaxXp : 0, levels ? levels->CurrentLevelIdx + 1 : 0,
+                       special ? special->ReadyRatio() * 100 : 0.0f);
+    out +=
+        fmt::format("F2 restart  F3 god mode [{}]  F4 special max [{}]  F5 ground [{}]  F6 complete stage  "
+                    "F7 win\n",
+                    c->DebugGodMode ? "on" : "off", c->DebugFireModeMax ? "on" : "off",
+                    c->debugIsGroundVisible ? "on" : "off");
+    out += extraText;
+    return out;
+}
+
+void RunDebugKeys::Update() {
+    if (enabled && input) {
+        if (input->GetKeyDown(restartKey)) Restart();
+        if (input->GetKeyDown(godModeKey)) ToggleGodMode();
+        if (input->GetKeyDown(fireModeMaxKey)) ToggleFireModeMax();
+        if (input->GetKeyDown(groundKey)) ToggleGround();
+        if (input->GetKeyDown(completeStageKey)) CompleteStage();
+        if (input->GetKeyDown(winKey)) Win();
+    }
+    if (PanelVisible()) debug->gameText = PanelText();
+}
+
+} // namespace Wavecity

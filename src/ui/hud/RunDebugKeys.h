@@ -1,0 +1,61 @@
+#pragma once
+// Test keys of a run, read from the input model: F2 restarts the level, F3 toggles god mode, F4 holds
+// the special attack at its maximum, F5 shows or hides the ground, F6 brings the stage to its last
+// kill, F7 wins. The state goes to the debug panel's text every frame.
+#include "engine/input/InputState.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Fields.h"
+
+#include <string>
+
+namespace Engine {
+struct DebugOverlay;
+}
+
+namespace Wavecity {
+
+class CoreController;
+
+class RunDebugKeys : public Engine::Component {
+    WAVECITY_COMPONENT(RunDebugKeys)
+public:
+    Engine::ComponentHandle<CoreController> core;
+    bool enabled = true;
+    Engine::Key restartKey = Engine::Key::F2;
+    Engine::Key godModeKey = Engine::Key::F3;
+    Engine::Key fireModeMaxKey = Engine::Key::F4;
+    Engine::Key groundKey = Engine::Key::F5;
+    Engine::Key completeStageKey = Engine::Key::F6;
+    Engine::Key winKey = Engine::Key::F7;
+
+    // Not owned; either may be null.
+    void SetInput(const Engine::InputState* in) { input = in; }
+    void SetOverlay(Engine::DebugOverlay* overlay) { debug = overlay; }
+
+    void Restart();
+    void ToggleGodMode();
+    void ToggleFireModeMax();
+    void ToggleGround();
+    void CompleteStage();
+    void Win();
+    // The debug panel is on screen (its text is written only then).
+    bool PanelVisible() const;
+    // The panel's lines for the run as it is now.
+    std::string PanelText() const;
+    // Extra lines other parts add (the bot's reasoning).
+    std::string extraText;
+
+    void VisitFields(Engine::FieldVisitor& v) override;
+
+    RunDebugKeys() = default;
+    RunDebugKeys(const RunDebugKeys& o) : Engine::Component(o), core(o.core), enabled(o.enabled) {}
+
+protected:
+    void Update() override;
+
+private:
+    const Engine::InputState* input = nullptr;
+    Engine::DebugOverlay* debug = nullptr;
+};
+
+} // namespace Wavecity

@@ -1,0 +1,122 @@
+#include "ui/hud/RunFlowController.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "run/CoreController.h"
+#include "ui/hud/UICoreGame.h"
+#include "ui/hud/UIHud.h"
+#include "ui/hud/UIRunEndPanel.h"
+
+namespace Wavecity {
+
+void RunFlowController::VisitFields(Engine::FieldVisitor& v) {
+    v.Field("levelIdx", levelIdx);
+    v.Field("autoStart", autoStart);
+    v.Field("core", core);
+    v.Field("coreGame", coreGame);
+    v.Field("endPanel", endPanel);
+    v.Field("hud", hud);
+}
+
+void RunFlowController::Awake() {
+    Listen();
+}
+
+void RunFlowController::Start() {
+    if (autoStart) StartRun(levelIdx);
+}
+
+void RunFlowController::Listen() {
+    if (listening) return;
+    CoreController* c = core.Get();
+    if (!c) return;
+    listening = true;
+    c->onGameStarted.Subscribe(this, &RunFlowController::OnGameStarted);
+    c->onRevive.Subscribe(this, &RunFlowController::OnRevive);
+    c->onGameOver.Subscribe(this, &RunFlowController::OnGameOver);
+    c->onGameWon.Subscribe(this, &RunFlowController::OnGameWon);
+    if (UIRunEndPanel* panel = endPanel.Get()) {
+        panel->onRespawnDeclined.Subscribe(this, &RunFlowController::OnRespawnDeclined);
+        panel->onPlayAgain = [this] { PlayAgain(); };
+        panel->onNextLevel = [this] { NextLevel(); };
+    }
+}
+
+void RunFlowController::StartRun(int64_t level) {
+    Listen();
+    CoreController* c = core.Get();
+    if (!c) {
+        Engine::Log::Error("RunFlowController: no run controller to start a run with");
+        return;
+    }
+    levelIdx = level;
+    runWon = false;
+    runLost = false;
+    endReported = false;
+    // As the application does when it leaves the menu: the level is selected (a new level draws a
+    // new seed), then the run is built and started.
+    c->PreWarm(level);
+    if (forcedSeed && runsStarted == 0) c->currentLevelSeed = *forcedSeed;
+    c->Warmup(level, &pendingBuffs);
+    GetScene().GetTime().SetTimeScale(1);
+    ++runsStarted;
+    c->Go();
+}
+
+void RunFlowController::PlayAgain() {
+    StartRun(levelIdx);
+}
+
+void RunFlowController::NextLevel() {
+    StartRun(levelIdx + 1);
+}
+
+bool RunFlowController::RunEnded() const {
+    return runWon || runLost;
+}
+
+void RunFlowController::OnGameStarted() {
+    if (UIRunEndPanel* panel = endPanel.Get(); panel && panel->IsShowing()) panel->Hide();
+    if (UICoreGame* game = coreGame.Get()) game->Show();
+    if (UIHud* wallet = hud.Get()) wallet->KeepInventoryVisible(false);
+}
+
+void RunFlowController::OnRevive() {
+    runLost = false;
+    endReported = false;
+    if (UIRunEndPanel* panel = endPanel.Get(); panel && panel->IsShowing()) panel->Hide();
+    if (UICoreGame* game = coreGame.Get()) game->Show();
+    if (UIHud* wallet = hud.Get()) wallet->KeepInventoryVisible(false);
+}
+
+void RunFlowController::OnGameOver() {
+    if (UICoreGame* game = coreGame.Get(); game && game->IsShown()) game->Hide();
+    if (UIHud* wallet = hud.Get()) wallet->KeepInventoryVisible(true);
+    if (UIRunEndPanel* panel = endPanel.Get())
+        panel->ShowGameOver();
+    else
+        OnRespawnDeclined();
+}
+
+void RunFlowController::OnGameWon() {
+    runWon = true;
+    if (UICoreGame* game = coreGame.Get(); game && game->IsShown()) game->Hide();
+    if (UIHud* wallet = hud.Get()) wallet->KeepInventoryVisible(true);
+    if (UIRunEndPanel* panel = endPanel.Get()) panel->ShowVictory();
+    if (!endReported) {
+        endReported = true;
+        onRunEnded.Raise(true);
+    }
+}
+
+void RunFlowController::OnRespawnDeclined() {
+    const CoreController* c = core.Get();
+    if (!c || c->CurrentState() != &c->GS_GAME_OVER) return;
+    runLost = true;
+    if (!endReported) {
+        endReported = true;
+        onRunEnded.Raise(false);
+    }
+}
+
+} // namespace Wavecity

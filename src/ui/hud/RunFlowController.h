@@ -1,0 +1,72 @@
+#pragma once
+// Plays runs one after another while the game has no menus: it starts a run of the chosen level at
+// once, shows the in-run interface at each start and revive, and the end panel at the victory (once
+// the vehicle has the character) or at game over; from there the same level again or the next one.
+// It drives the run controller as the application would: PreWarm, Warmup, Go, Respawn.
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Fields.h"
+#include "player/progress/PendingBuffData.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace Wavecity {
+
+class CoreController;
+class UICoreGame;
+class UIHud;
+class UIRunEndPanel;
+
+class RunFlowController : public Engine::Component {
+    WAVECITY_COMPONENT(RunFlowController)
+public:
+    // The level the first run plays.
+    int64_t levelIdx = 0;
+    // The first run starts by itself on the first frame.
+    bool autoStart = true;
+    // The level seed of the first run (the command line's); none: the run's own.
+    std::optional<int32_t> forcedSeed;
+
+    Engine::ComponentHandle<CoreController> core;
+    Engine::ComponentHandle<UICoreGame> coreGame;
+    Engine::ComponentHandle<UIRunEndPanel> endPanel;
+    Engine::ComponentHandle<UIHud> hud;
+    // Buffs carried from run to run.
+    PendingBuffData pendingBuffs;
+
+    // ---- state
+    int32_t runsStarted = 0;
+    bool runWon = false;
+    bool runLost = false;
+    // A run ended for good: (won).
+    Engine::Event<bool> onRunEnded;
+
+    void StartRun(int64_t level);
+    void PlayAgain();
+    void NextLevel();
+    // The run is over for good: won, or lost with no revive left on offer.
+    bool RunEnded() const;
+
+    void VisitFields(Engine::FieldVisitor& v) override;
+
+    RunFlowController() = default;
+    RunFlowController(const RunFlowController& o)
+        : Engine::Component(o), levelIdx(o.levelIdx), autoStart(o.autoStart) {}
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    void Listen();
+    void OnGameStarted();
+    void OnRevive();
+    void OnGameOver();
+    void OnGameWon();
+    void OnRespawnDeclined();
+    bool listening = false;
+    bool endReported = false;
+};
+
+} // namespace Wavecity

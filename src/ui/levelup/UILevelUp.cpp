@@ -1,0 +1,372 @@
+#include "ui/levelup/UILevelUp.h"
+
+#include "enemies/AILevelSpawner.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ButtonWidget.h"
+#include "engine/ui/ImageWidget.h"
+#include "engine/ui/TextWidget.h"
+#include "player/InputController.h"
+#include "player/Player.h"
+#include "player/PlayerDef.h"
+#include "player/progress/ItemDef.h"
+#include "player/progress/ItemsController.h"
+#include "player/progress/PlayerLevelHandler.h"
+#include "publisher/MetaServices.h"
+#include "run/CoreController.h"
+#include "toolkit/features/ABFeatures.h"
+#include "toolkit/features/ABFeaturesController.h"
+#include "toolkit/pooling/PoolsManager.h"
+#include "ui/levelup/UILevelUpItemSlot.h"
+
+namespace Wavecity {
+
+namespace {
+constexpr std::string_view kTakeAllPlacement = "LevelUpTakeAll";
+
+bool FeatureOn(std::string_view id) {
+    Toolkit::ABFeaturesController* features = Toolkit::ABFeaturesController::Instance();
+    return features && features->IsFeatureActive(id, true);
+}
+} // namespace
+
+UILevelUp::UILevelUp() : random(std::make_unique<Toolkit::Random>()) {}
+
+UILevelUp::UILevelUp(const UILevelUp& o)
+    : Toolkit::UIMenuBase(o), slotCont(o.slotCont), slotPrefab(o.slotPrefab), bossReady(o.bossReady),
+      takeAllButton(o.takeAllButton), core(o.core), random(std::make_unique<Toolkit::Random>()),
+      pauseOnShow(o.pauseOnShow) {}
+
+UILevelUp::~UILevelUp() = default;
+
+void UILevelUp::VisitFields(Engine::FieldVisitor& v) {
+    Toolkit::UIMenuBase::VisitFields(v);
+    v.Field("slotCont", slotCont);
+    v.Field("slotPrefab", slotPrefab);
+    v.Field("bossReady", bossReady);
+    v.Field("takeAllButton", takeAllButton);
+    v.Field("core", core);
+    v.Field("pauseOnShow", pauseOnShow);
+}
+
+void UILevelUp::Awake() {
+    if (!slotCont) slotCont = GetScene().CreateObject("Slots", &Object())->Handle();
+    if (!setUp) OnSetup();
+}
+
+void UILevelUp::OnSetup() {
+    setUp = true;
+    if (MetaServices* services = MetaServices::Instance())
+        if (IPublisherKit* kit = services->Kit())
+            kit->onInterstitialTriggered.Subscribe(this, [this] { isLvlCount = 0; });
+    startTime = float(GetTime().UnscaledNow());
+}
+
+CoreController* UILevelUp::Core() {
+    if (!core) core = Engine::ComponentHandle<CoreController>(GetScene().FindComponent<CoreController>(true));
+    return core.Get();
+}
+
+Player* UILevelUp::CurrentPlayer() {
+    CoreController* c = Core();
+    return c ? c->CurrentPlayer.Get() : nullptr;
+}
+
+bool UILevelUp::IsShowing() const {
+    return IsAttached() && Object().ActiveSelf() && !Object().IsDestroying();
+}
+
+bool UILevelUp::LevelUpTakeAllActive() const {
+    return FeatureOn(Toolkit::ABFeatures::FEAT_LVLUP_RV_TAKE_ALL);
+}
+
+void UILevelUp::ClearSlots() {
+    if (Engine::SceneObject* cont = slotCont.Get()) {
+        const auto& children = cont->GetTransform().Children();
+        for (Engine::Transform* child : children)
+            GetScene().Destroy(&child->Object());
+    }
+    slots.clear();
+}
+
+void UILevelUp::Show() {
+    Toolkit::UIMenuBase::Show();
+    opened = true;
+    if (!setUp) OnSetup();
+    ClearSlots();
+    choiceMade = false;
+    takeAllRequested = false;
+
+    Player* player = CurrentPlayer();
+    PlayerLevelHandler* levels = player ? player->levelHandler.Get() : nullptr;
+    title = (levels ? levels->CurrentLevelRewardIndex : 0) + 2;
+
+    ItemList offer;
+    if (player && player->Items()) {
+        const PlayerDef* playerDef = player->GetPlayerDef();
+        const int32_t count = playerDef ? playerDef->itemNumberDisplayedDuringLevelUp : 3;
+        CoreController* run = Core();
+        offer = player->Items()->GetItemsToShow(
+            *random, count, [run](const ItemDef& item) { return !run || run->CanWinItem(item.itemName); });
+    }
+    if (offer.empty()) {
+        Engine::Log::Warning("Cannot open item shop : all items already at max level. Player is level {}",
+                             title);
+        Close();
+        return;
+    }
+
+    Engine::SceneObject* cont = slotCont.Get();
+    for (size_t i = 0; i < offer.size(); ++i) {
+        Engine::SceneObject* slotObj = nullptr;
+        if (slotPrefab) slotObj = Toolkit::PoolsManager::InstantiatePrefab(slotPrefab, cont);
+        if (!slotObj) {
+            slotObj = GetScene().CreateObject("Slot", cont);
+            slotObj->AddComponent<UILevelUpItemSlot>();
+        }
+        UILevelUpItemSlot* slot = slotObj->GetComponent<UILevelUpItemSlot>();
+        if (!slot) slot = slotObj->AddComponent<UILevelUpItemSlot>();
+        slot->Setup(int32_t(i), *offer[i], Core());
+        slot->onPurchase.Subscribe(this, &UILevelUp::OnPurchase);
+        slots.emplace_back(slot);
+        onShowItem.Raise(*offer[i]);
+    }
+
+    UpdateBossReady();
+    bool showTakeAll = false;
+    MetaServices* services = MetaServices::Instance();
+    if (LevelUpTakeAllActive() && services) showTakeAll = services->IsRewardedVideoAvailable();
+    if (Engine::SceneObject* button = takeAllButton.Get()) button->SetActive(showTakeAll);
+    takeAllShown = showTakeAll;
+    if (showTakeAll)
+        if (IPublisherKit* kit = services->Kit()) kit->RewardedVideoButtonShown(kTakeAllPlacement);
+
+    if (pauseOnShow) PauseGame();
+}
+
+void UILevelUp::UpdateBossReady() {
+    CoreController* run = Core();
+    AILevelSpawner* spawner = run ? run->aiLevelSpawner.Get() : nullptr;
+    const bool ready = spawner && spawner->FinalBossSpawned;
+    bossReadyShown = ready;
+    if (Engine::SceneObject* obj = bossReady.Get()) obj->SetActive(ready);
+}
+
+void UILevelUp::PauseGame() {
+    CoreController* run = Core();
+    if (!run || run->CurrentState() != &run->GS_STARTED) {
+        Hide();
+        return;
+    }
+    InputController::AddBlocker(Object().Handle());
+    GetScene().GetTime().SetTimeScale(0);
+    if (FeatureOn(Toolkit::ABFeatures::FEAT_ADS_BEFORE_LVLUP)) {
+        // The game stays frozen after the advertisement.
+        Engine::ComponentHandle<UILevelUp> self(this);
+        ShowInterstitial([self] {
+            if (UILevelUp* panel = self.Get()) panel->GetScene().GetTime().SetTimeScale(0);
+        });
+    }
+    UpdateBossReady();
+}
+
+void UILevelUp::OnPurchase(const ItemDef& item) {
+    // One choice per level-up: a second tap before the panel has closed takes nothing more.
+    if (choiceMade || !IsShowing()) return;
+    choiceMade = true;
+    TakeItem(item);
+    Quit();
+}
+
+void UILevelUp::TakeItem(const ItemDef& item) {
+    if (Player* player = CurrentPlayer())
+        if (player->Items()) player->Items()->AddItem(item);
+    onTakeItem.Raise(item);
+}
+
+void UILevelUp::ValidateRewardAndTime() {
+    Player* player = CurrentPlayer();
+    if (PlayerLevelHandler* levels = player ? player->levelHandler.Get() : nullptr)
+        levels->ValidateCurrentLevelReward();
+    CoreController* run = Core();
+    AILevelSpawner* spawner = run ? run->aiLevelSpawner.Get() : nullptr;
+    const bool spawnerRunning = spawner && spawner->Started;
+    const int32_t pending = run ? run->GetLevelRewardsPending() : 0;
+    // Otherwise time stays frozen: a pending reward opens the panel again, and during play the
+    // character's next touch lets time run.
+    if (!spawnerRunning && pending <= 0) GetScene().GetTime().SetTimeScale(1);
+}
+
+void UILevelUp::Quit() {
+    ValidateRewardAndTime();
+    Engine::ComponentHandle<UILevelUp> self(this);
+    if (FeatureOn(Toolkit::ABFeatures::FEAT_ADS_BEFORE_LVLUP)) {
+        Close();
+    } else {
+        ShowInterstitial([self] {
+            if (UILevelUp* panel = self.Get()) panel->Close();
+        });
+    }
+}
+
+void UILevelUp::Close() {
+    Hide();
+}
+
+void UILevelUp::Hide() {
+    InputController::RemoveBlocker(Object().Handle());
+    opened = false;
+    Toolkit::UIMenuBase::Hide();
+}
+
+void UILevelUp::TakeAll() {
+    if (!LevelUpTakeAllActive() || choiceMade || takeAllRequested || !IsShowing()) return;
+    MetaServices* services = MetaServices::Instance();
+    if (!services) return;
+    takeAllRequested = true;
+    Engine::ComponentHandle<UILevelUp> self(this);
+    services->ShowRewardedVideo(
+        [self](bool success) {
+            UILevelUp* panel = self.Get();
+            if (!panel) return;
+            panel->takeAllRequested = false;
+            if (!success || panel->choiceMade || !panel->IsShowing()) return;
+            panel->choiceMade = true;
+            std::vector<const ItemDef*> offered;
+            for (const auto& handle : panel->slots)
+                if (UILevelUpItemSlot* slot = handle.Get(); slot && slot->GetItemDef())
+                    offered.push_back(slot->GetItemDef());
+            for (const ItemDef* item : offered)
+                panel->TakeItem(*item);
+            // The whole offer was this level-up's reward: it is taken, and cannot be claimed again.
+            panel->ValidateRewardAndTime();
+            panel->Hide();
+        },
+        kTakeAllPlacement);
+}
+
+void UILevelUp::ShowInterstitial(std::function<void()> continuation) {
+    if (FeatureOn(Toolkit::ABFeatures::FS_END_STAGE)) {
+        continuation();
+        return;
+    }
+    ++isLvlCount;
+    const int64_t playerLevel = metaLevel ? metaLevel() : 0;
+    if (playerLevel == 0) {
+        Engine::Log::Info("Ignoring FS because player level is 0");
+        continuation();
+        return;
+    }
+    const double elapsed = GetTime().UnscaledNow() - double(startTime);
+    if (FeatureOn(Toolkit::ABFeatures::FS_1ST_60s) && elapsed < 60) {
+        Engine::Log::Info("Ignoring FS because time since start is {}s", elapsed);
+        continuation();
+        return;
+    }
+    if (FeatureOn(Toolkit::ABFeatures::FS_3_LVL_MIN) && isLvlCount < 3) {
+        Engine::Log::Info("Ignoring FS because isLvlCount {}", isLvlCount);
+        continuation();
+        return;
+    }
+    Player* player = CurrentPlayer();
+    PlayerLevelHandler* levels = player ? player->levelHandler.Get() : nullptr;
+    if (FeatureOn(Toolkit::ABFeatures::NO_FS_FIRST_UPGRADE) && levels && levels->CurrentLevelIdx == 1) {
+        Engine::Log::Info("Ignoring FS because first upgrade");
+        continuation();
+        return;
+    }
+    if (MetaServices* services = MetaServices::Instance())
+        services->ShowInterstitial(std::move(continuation));
+    else
+        continuation();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Widgets
+
+namespace {
+constexpr Engine::Vector2 kCardSize{280, 420};
+constexpr float kCardSpacing = 320;
+} // namespace
+
+void UILevelUp::BindWidgets(Engine::Widget& parent) {
+    Engine::Widget& panel = parent.Add<Engine::Widget>("LevelUp");
+    panel.Stretch();
+    panel.inputBlocker = true;
+    auto& dim = panel.Add<Engine::ImageWidget>("Dim");
+    dim.Stretch();
+    dim.color = Engine::Color(0, 0, 0, 0.6f);
+    titleText = &panel.Add<Engine::TextWidget>("Title");
+    titleText->Place({0.5f, 0.78f}, {900, 120});
+    titleText->fontSize = 72;
+    bossText = &panel.Add<Engine::TextWidget>("BossReady", "BOSS READY");
+    bossText->Place({0.5f, 0.7f}, {700, 70});
+    bossText->color = Engine::Color(1, 0.35f, 0.3f, 1);
+    cardRow = &panel.Add<Engine::Widget>("Cards");
+    cardRow->Place({0.5f, 0.48f}, {1000, kCardSize.y});
+    takeAllWidget = &panel.Add<Engine::ButtonWidget>("TakeAll");
+    takeAllWidget->Place({0.5f, 0.2f}, {520, 120});
+    takeAllWidget->color = Engine::Color(0.35f, 0.75f, 0.35f, 1);
+    takeAllWidget->Add<Engine::TextWidget>("Label", "TAKE ALL").Stretch(8);
+    const Engine::ComponentHandle<UILevelUp> self(this);
+    takeAllWidget->onClick.Add([self] {
+        if (UILevelUp* p = self.Get()) p->TakeAll();
+    });
+    widget = &panel;
+    panel.active = IsShowing();
+    RefreshWidgets();
+}
+
+void UILevelUp::LateUpdate() {
+    RefreshWidgets();
+}
+
+void UILevelUp::RefreshWidgets() {
+    if (!widget) return;
+    titleText->SetText("LEVEL " + std::to_string(title));
+    bossText->active = bossReadyShown;
+    takeAllWidget->active = takeAllShown;
+    takeAllWidget->interactable = !choiceMade && !takeAllRequested;
+    while (cards.size() < slots.size()) {
+        const size_t index = cards.size();
+        Card card;
+        card.button = &cardRow->Add<Engine::ButtonWidget>("Card" + std::to_string(index));
+        card.button->sizeDelta = kCardSize;
+        card.button->color = Engine::Color(0.16f, 0.18f, 0.26f, 1);
+        card.icon = &card.button->Add<Engine::ImageWidget>("Icon");
+        card.icon->Place({0.5f, 0.62f}, {180, 180});
+        card.name = &card.button->Add<Engine::TextWidget>("Name");
+        card.name->Place({0.5f, 0.25f}, {260, 90});
+        card.name->fontSize = 34;
+        card.level = &card.button->Add<Engine::TextWidget>("Level");
+        card.level->Place({0.5f, 0.9f}, {260, 50});
+        card.level->fontSize = 28;
+        const Engine::ComponentHandle<UILevelUp> self(this);
+        card.button->onClick.Add([self, index] {
+            UILevelUp* p = self.Get();
+            if (!p || index >= p->slots.size()) return;
+            if (UILevelUpItemSlot* slot = p->slots[index].Get()) slot->OnClick();
+        });
+        cards.push_back(card);
+    }
+    const float mid = (float(slots.size()) - 1) * 0.5f;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        Card& card = cards[i];
+        UILevelUpItemSlot* slot = i < slots.size() ? slots[i].Get() : nullptr;
+        card.button->active = slot != nullptr;
+        if (!slot) continue;
+        card.button->anchoredPosition = {(float(i) - mid) * kCardSpacing, 0};
+        card.button->interactable = slot->interactable && !choiceMade;
+        // The spin alternates two images; show the one the last step used.
+        card.icon->sprite =
+            slot->spinSteps % 2 == 1 || slot->spinDone ? slot->thumbSprite : slot->thumb2Sprite;
+        card.icon->active = slot->thumbVisible || slot->thumb2Visible;
+        card.name->SetText(slot->name);
+        card.name->active = slot->textsVisible;
+        card.level->SetText(slot->level);
+        card.level->active = slot->textsVisible;
+    }
+}
+
+} // namespace Wavecity

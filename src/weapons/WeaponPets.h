@@ -1,0 +1,40 @@
+#pragma once
+// A weapon that keeps a number of pets beside the character. Raising the count spawns more; pets are
+// never taken away by it and live until the weapon goes.
+#include "weapons/Weapon.h"
+
+#include <vector>
+
+namespace Wavecity {
+
+class Pet;
+
+class WeaponPets : public Weapon {
+    WAVECITY_COMPONENT(WeaponPets)
+public:
+    // Pet templates, drawn uniformly.
+    std::vector<Engine::TemplateRef> petList;
+    FloatValue petCount{1, {}};
+    FloatValue petsDamages{3, {}};
+    std::vector<Engine::ComponentHandle<Pet>> pets;
+
+    void SetShooting(bool shooting) override;
+    void UpdatePets();
+    // Every pet teleports next to the character.
+    void ComeBack();
+
+    void VisitFields(Engine::FieldVisitor& v) override;
+
+    WeaponPets() = default;
+    WeaponPets(const WeaponPets& o)
+        : Weapon(o), petList(o.petList), petCount(o.petCount), petsDamages(o.petsDamages) {}
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    bool SpawnPet();
+};
+
+} // namespace Wavecity

@@ -1,0 +1,524 @@
+// The physics components in a ticking scene: bodies and colliders mirrored into the collision world,
+// contact callbacks reaching the collider's object and its body's object, colliders switched off or
+// destroyed while touching, layers and trigger switches at run time, bodies pushing each other, the
+// scene queries, and templates that carry physics components.
+#include "engine/assets/TempDataDir.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/scene/Scene.h"
+#include "support/TestData.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// Writes every callback as "<label> <callback> <other object>" into a log owned by the test, so that
+// nothing is read from a component after it is gone.
+class Recorder : public Component, public IContactListener {
+    WAVECITY_COMPONENT(Recorder)
+public:
+    std::vector<std::string>* out = nullptr;
+    std::string label;
+    std::function<void(const std::string&, Collider&)> onContact;
+
+    void OnTriggerEnter(Collider& o) override { Add("TriggerEnter", o); }
+    void OnTriggerStay(Collider& o) override { Add("TriggerStay", o); }
+    void OnTriggerExit(Collider& o) override { Add("TriggerExit", o); }
+    void OnCollisionEnter(Collider& o) override { Add("CollisionEnter", o); }
+    void OnCollisionStay(Collider& o) override { Add("CollisionStay", o); }
+    void OnCollisionExit(Collider& o) override { Add("CollisionExit", o); }
+
+protected:
+    void OnDestroy() override {
+        if (out) out->push_back(label + " destroyed");
+    }
+
+private:
+    void Add(const std::string& what, Collider& other) {
+        if (out) out->push_back(label + " " + what + " " + other.Object().Name());
+        if (onContact) onContact(what, other);
+    }
+};
+
+class PhysicsScene : public ::testing::Test {
+protected:
+    PhysicsScene() : physics(PhysicsWorld::Load(TestSupport::DataDir() / "physics/layers.json")) {
+        physics->Attach(scene);
+    }
+
+    SceneObject* Make(const std::string& name, Vector3 position, const char* layer = "Default",
+                      SceneObject* parent = nullptr) {
+        SceneObject* o = scene.CreateObject(name, parent);
+        o->GetTransform().SetPosition(position);
+        EXPECT_TRUE(o->SetLayer(std::string_view(layer)));
+        return o;
+    }
+    Recorder* Listen(SceneObject* o, std::string label = {}) {
+        Recorder* r = o->AddComponent<Recorder>();
+        r->out = &log;
+        r->label = label.empty() ? o->Name() : label;
+        return r;
+    }
+    static SphereCollider* Sphere(SceneObject* o, float radius, bool trigger = false) {
+        SphereCollider* c = o->AddComponent<SphereCollider>();
+        c->radius = radius;
+        c->SetIsTrigger(trigger);
+        return c;
+    }
+    static Body* AddBody(SceneObject* o, BodyKind kind) {
+        Body* b = o->AddComponent<Body>();
+        b->SetKind(kind);
+        return b;
+    }
+    void Tick(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            scene.Tick(kStep);
+    }
+    // The log lines of one label, in order.
+    std::vector<std::string> LinesOf(const std::string& label) const {
+        std::vector<std::string> lines;
+        for (const std::string& l : log)
+            if (l.rfind(label + " ", 0) == 0) lines.push_back(l.substr(label.size() + 1));
+        return lines;
+    }
+
+    std::vector<std::string> log; // outlives the scene, whose teardown still logs
+    Scene scene;
+    std::unique_ptr<PhysicsWorld> physics;
+};
+
+TEST_F(PhysicsScene, TriggerEnterStayExitReachTheColliderAndTheBodyObjects) {
+    // A kinematic mover whose trigger sits on a child crosses a static target.
+    SceneObject* mover = Make("Mover", {-2, 0, 0});
+    Body* body = AddBody(mover, BodyKind::Kinematic);
+    Listen(mover);
+    SceneObject* sensor = Make("Sensor", {-2, 0, 0}, "Default", mover);
+    Sphere(sensor, 0.5f, true);
+    Listen(sensor);
+    SceneObject* target = Make("Target", {0, 0, 0});
+    Sphere(target, 0.5f);
+    Recorder* targetRecorder = Listen(target);
+    Body* seenBody = nullptr;
+    targetRecorder->onContact = [&](const std::string& what, Collider& other) {
+        if (what == "TriggerEnter") seenBody = other.AttachedBody();
+    };
+
+    body->SetVelocity({60, 0, 0}); // one unit per step
+    Tick();                        // x = -1: touching at exactly one unit
+    Tick();                        // x = 0
+    Tick();                        // x = 1
+    Tick();                        // x = 2: apart
+    EXPECT_THAT(LinesOf("Sensor"), ElementsAre("TriggerEnter Target", "TriggerStay Target",
+                                               "TriggerStay Target", "TriggerExit Target"));
+    EXPECT_EQ(LinesOf("Mover"), LinesOf("Sensor")) << "the body's object hears its child's contacts";
+    EXPECT_THAT(LinesOf("Target"), ElementsAre("TriggerEnter Sensor", "TriggerStay Sensor",
+                                               "TriggerStay Sensor", "TriggerExit Sensor"));
+    EXPECT_EQ(seenBody, body) << "the other collider leads to its body";
+    EXPECT_FLOAT_EQ(mover->GetTransform().Position().x, 2.0f);
+    EXPECT_FLOAT_EQ(sensor->GetTransform().Position().x, 2.0f);
+}
+
+// Each way of switching a touching collider off ends its contact with one exit on both sides and
+// silence afterwards; switching it back on enters again.
+struct SwitchOffCase {
+    const char* name;
+    std::function<void(SceneObject&, Collider&)> off, on;
+};
+
+class SwitchOff : public PhysicsScene, public ::testing::WithParamInterface<SwitchOffCase> {};
+
+TEST_P(SwitchOff, EndsTheContactWithOneExitAndThenSilence) {
+    SceneObject* a = Make("A", {0, 0, 0});
+    AddBody(a, BodyKind::Dynamic);
+    SphereCollider* ca = Sphere(a, 0.5f, true);
+    Listen(a);
+    SceneObject* b = Make("B", {0.5f, 0, 0});
+    Sphere(b, 0.5f);
+    Listen(b);
+    Tick(2);
+    ASSERT_THAT(LinesOf("B"), ElementsAre("TriggerEnter A", "TriggerStay A"));
+    log.clear();
+
+    GetParam().off(*a, *ca);
+    Tick(3);
+    EXPECT_THAT(LinesOf("A"), ElementsAre("TriggerExit B"));
+    EXPECT_THAT(LinesOf("B"), ElementsAre("TriggerExit A"));
+    log.clear();
+
+    GetParam().on(*a, *ca);
+    Tick();
+    EXPECT_THAT(LinesOf("B"), ElementsAre("TriggerEnter A"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SwitchOff,
+                         ::testing::Values(SwitchOffCase{
+                                               "DisabledCollider",
+                                               [](SceneObject&, Collider& c) { c.SetEnabled(false); },
+                                               [](SceneObject&, Collider& c) { c.SetEnabled(true); }},
+                                           SwitchOffCase{"DisabledBodyAndCollider",
+                                                         [](SceneObject& o, Collider& c) {
+                                                             o.GetComponent<Body>()->SetEnabled(false);
+                                                             c.SetEnabled(false);
+                                                         },
+                                                         [](SceneObject& o, Collider& c) {
+                                                             c.SetEnabled(true);
+                                                             o.GetComponent<Body>()->SetEnabled(true);
+                                                         }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsScene, ADeactivatedObjectHearsItsExitAndNothingWhileInactive) {
+    SceneObject* a = Make("A", {0, 0, 0});
+    AddBody(a, BodyKind::Kinematic);
+    Sphere(a, 0.5f, true);
+    Listen(a);
+    SceneObject* b = Make("B", {0.5f, 0, 0});
+    Sphere(b, 0.5f);
+    Listen(b);
+    Tick();
+    log.clear();
+    a->SetActive(false);
+    Tick(3);
+    EXPECT_THAT(LinesOf("A"), ElementsAre("TriggerExit B"));
+    EXPECT_THAT(LinesOf("B"), ElementsAre("TriggerExit A"));
+}
+
+TEST_F(PhysicsScene, ADestroyedObjectNeverHearsACallbackAfter) {
+    SceneObject* a = Make("A", {0, 0, 0});
+    AddBody(a, BodyKind::Dynamic);
+    Sphere(a, 0.5f);
+    Listen(a);
+    SceneObject* b = Make("B", {0.6f, 0, 0});
+    AddBody(b, BodyKind::Dynamic);
+    Sphere(b, 0.5f);
+    Recorder* rb = Listen(b);
+    // B destroys A from inside a contact callback: A goes at the end of that frame.
+    rb->onContact = [&](const std::string& what, Collider& other) {
+        if (what == "CollisionStay") scene.Destroy(&other.Object());
+    };
+    Tick(4);
+    std::vector<std::string> a_lines = LinesOf("A");
+    ASSERT_FALSE(a_lines.empty());
+    EXPECT_EQ(a_lines.back(), "destroyed") << "A heard something after it was destroyed";
+    EXPECT_THAT(LinesOf("B"), ElementsAre("CollisionEnter A", "CollisionStay A", "CollisionExit A"));
+    EXPECT_EQ(scene.Find("A"), nullptr);
+}
+
+TEST_F(PhysicsScene, DestroyingBothSidesAtOnceCallsNeither) {
+    SceneObject* a = Make("A", {0, 0, 0});
+    AddBody(a, BodyKind::Kinematic);
+    Sphere(a, 0.5f, true);
+    Listen(a);
+    SceneObject* b = Make("B", {0.5f, 0, 0});
+    Sphere(b, 0.5f);
+    Listen(b);
+    Tick();
+    log.clear();
+    scene.Destroy(a);
+    scene.Destroy(b);
+    Tick(2);
+    EXPECT_THAT(log, ElementsAre("A destroyed", "B destroyed"));
+}
+
+TEST_F(PhysicsScene, AnObjectLayerChangeAtRunTimeReLayersItsColliders) {
+    // Player touches Enemy; PlayerProjectile does not touch Player.
+    SceneObject* player = Make("Player", {0, 0, 0}, "Player");
+    AddBody(player, BodyKind::Kinematic);
+    Sphere(player, 0.5f, true);
+    Listen(player);
+    SceneObject* other = Make("Other", {0.5f, 0, 0}, "Enemy");
+    Sphere(other, 0.5f);
+    Tick();
+    EXPECT_THAT(LinesOf("Player"), ElementsAre("TriggerEnter Other"));
+    log.clear();
+
+    ASSERT_TRUE(other->SetLayer(std::string_view("PlayerProjectile")));
+    Tick(2);
+    EXPECT_THAT(LinesOf("Player"), ElementsAre("TriggerExit Other"));
+    log.clear();
+
+    other->SetLayer(physics->LayerIndex("Enemy"));
+    Tick();
+    EXPECT_THAT(LinesOf("Player"), ElementsAre("TriggerEnter Other"));
+}
+
+TEST_F(PhysicsScene, SwitchingIsTriggerTurnsACollisionIntoATriggerContact) {
+    SceneObject* a = Make("A", {0, 0, 0});
+    AddBody(a, BodyKind::Dynamic);
+    SphereCollider* ca = Sphere(a, 0.5f);
+    Listen(a);
+    SceneObject* wall = Make("Wall", {0.9f, 0, 0});
+    Sphere(wall, 0.5f);
+    Tick();
+    EXPECT_THAT(LinesOf("A"), ElementsAre("CollisionEnter Wall"));
+    log.clear();
+    ca->isTrigger = true; // a plain field write is picked up at the next step
+    Tick();
+    EXPECT_THAT(LinesOf("A"), ElementsAre("CollisionExit Wall", "TriggerEnter Wall"));
+}
+
+TEST_F(PhysicsScene, AKinematicBodyPushesADynamicOneWhoseTransformFollows) {
+    SceneObject* pusher = Make("Pusher", {-1.5f, 0, 0});
+    Body* pb = AddBody(pusher, BodyKind::Kinematic);
+    Sphere(pusher, 0.5f);
+    SceneObject* crate = Make("Crate", {0, 1, 0});
+    Body* cb = AddBody(crate, BodyKind::Dynamic);
+    cb->SetMass(2);
+    CapsuleCollider* capsule = crate->AddComponent<CapsuleCollider>();
+    capsule->radius = 0.5f;
+    capsule->height = 3; // its core reaches down to the pusher's height
+    Listen(crate);
+    pb->SetVelocity({3, 0, 0});
+    Tick(60);
+    Vector3 p = crate->GetTransform().Position();
+    EXPECT_GT(p.x, 1.0f) << "the crate was pushed along";
+    EXPECT_FLOAT_EQ(p.y, 1.0f) << "only x and z follow the body";
+    EXPECT_NEAR(p.z, 0.0f, 1e-4f);
+    EXPECT_GE(p.x - pusher->GetTransform().Position().x, 0.99f) << "they stay apart";
+    EXPECT_THAT(LinesOf("Crate"), Contains("CollisionEnter Pusher"));
+    EXPECT_FLOAT_EQ(pusher->GetTransform().Position().x, -1.5f + 3.0f)
+        << "the kinematic body is not pushed back";
+}
+
+TEST_F(PhysicsScene, BodyCallsMoveAndImpulseTheObject) {
+    SceneObject* o = Make("O", {0, 1, 0});
+    Body* b = AddBody(o, BodyKind::Dynamic);
+    b->SetMass(2);
+    Sphere(o, 0.5f);
+    b->AddImpulse({12, 0, 0}); // 6 units per second
+    EXPECT_FLOAT_EQ(b->Velocity().x, 6.0f);
+    b->AddVelocityChange({0, 0, -6});
+    Tick(10);
+    EXPECT_NEAR(o->GetTransform().Position().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(o->GetTransform().Position().z, -1.0f, 1e-4f);
+    b->SetVelocity({});
+    b->MovePosition({5, 1, 5});
+    EXPECT_NEAR(o->GetTransform().Position().x, 1.0f, 1e-4f) << "the object follows after the step";
+    Tick();
+    EXPECT_FLOAT_EQ(o->GetTransform().Position().x, 5.0f);
+    EXPECT_FLOAT_EQ(o->GetTransform().Position().z, 5.0f);
+    // Switched to static at run time, it no longer moves.
+    b->SetKind(BodyKind::Static);
+    b->SetVelocity({10, 0, 0});
+    Tick(5);
+    EXPECT_FLOAT_EQ(o->GetTransform().Position().x, 5.0f);
+}
+
+TEST_F(PhysicsScene, ContactsReportOnlyWhileSomeoneListens) {
+    SceneObject* a = Make("A", {0, 0, 0});
+    AddBody(a, BodyKind::Dynamic);
+    SphereCollider* ca = Sphere(a, 0.5f);
+    SceneObject* b = Make("B", {0.6f, 0, 0});
+    AddBody(b, BodyKind::Dynamic);
+    SphereCollider* cb = Sphere(b, 0.5f);
+    Tick();
+    EXPECT_FALSE(physics->World().ReportsContacts(ca->WorldId())) << "nobody listens to A";
+    EXPECT_FALSE(physics->World().ReportsContacts(cb->WorldId()));
+    // A listener added at run time is found at the next step; the body's object counts too.
+    SceneObject* child = Make("Child", {0, 0, 0}, "Default", a);
+    SphereCollider* cc = Sphere(child, 0.1f, true);
+    EXPECT_FALSE(physics->World().ReportsContacts(cc->WorldId()));
+    Listen(a);
+    Tick();
+    EXPECT_TRUE(physics->World().ReportsContacts(ca->WorldId()));
+    EXPECT_TRUE(physics->World().ReportsContacts(cc->WorldId())) << "its body's object listens";
+    EXPECT_THAT(LinesOf("A"), Contains("CollisionStay B"));
+}
+
+TEST_F(PhysicsScene, CollidersFollowTheirObjectsTurnAndScale) {
+    SceneObject* wall = Make("Wall", {0, 0, 0});
+    BoxCollider* box = wall->AddComponent<BoxCollider>();
+    box->SetSize({4, 1, 0.5f});
+    Collider* hits[4];
+    uint32_t all = PhysicsWorld::kAllLayers;
+    EXPECT_EQ(physics->OverlapSphere({1.8f, 0, 0}, 0.1f, all, true, hits, 4), 1);
+    // Turned a quarter about the vertical axis, the long side runs along z.
+    wall->GetTransform().SetEulerAngles({0, 90, 0});
+    Tick();
+    EXPECT_EQ(physics->OverlapSphere({1.8f, 0, 0}, 0.1f, all, true, hits, 4), 0);
+    EXPECT_EQ(physics->OverlapSphere({0, 0, 1.8f}, 0.1f, all, true, hits, 4), 1);
+    // Scale 0 touches nothing; scale 2 reaches twice as far.
+    wall->GetTransform().SetLocalScale({0, 0, 0});
+    Tick();
+    EXPECT_EQ(physics->OverlapSphere({0, 0, 0}, 0.1f, all, true, hits, 4), 0);
+    wall->GetTransform().SetLocalScale({2, 2, 2});
+    wall->GetTransform().SetPosition({10, 0, 0});
+    physics->SyncTransforms();
+    ASSERT_EQ(physics->OverlapSphere({10, 0, 3.8f}, 0.1f, all, true, hits, 4), 1);
+    EXPECT_EQ(hits[0], box);
+}
+
+TEST_F(PhysicsScene, QueriesFilterByLayerAndTriggerAndNameTheComponents) {
+    SceneObject* enemy = Make("Enemy", {2, 0, 0}, "Enemy");
+    SphereCollider* enemyCollider = Sphere(enemy, 0.5f);
+    SceneObject* zone = Make("Zone", {2, 0, 0}, "Zone");
+    Sphere(zone, 1.0f, true);
+    SceneObject* wall = Make("Wall", {6, 0, 0}, "Wall");
+    wall->AddComponent<BoxCollider>();
+
+    Collider* hits[8];
+    uint32_t enemies = physics->MaskOf({"Enemy"});
+    EXPECT_EQ(physics->OverlapSphere({2, 0, 0}, 0.2f, PhysicsWorld::kAllLayers, false, hits, 8), 1);
+    EXPECT_EQ(hits[0], enemyCollider);
+    EXPECT_EQ(physics->OverlapSphere({2, 0, 0}, 0.2f, PhysicsWorld::kAllLayers, true, hits, 8), 2);
+    EXPECT_EQ(physics->OverlapSphere({2, 0, 0}, 0.2f, physics->MaskOf({"Wall"}), true, hits, 8), 0);
+    EXPECT_EQ(physics->OverlapSphere({2, 0, 0}, 0.2f, enemies, true, hits, 1), 1) << "capacity is respected";
+
+    PhysicsHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {1, 0, 0}, 100, physics->MaskOf({"Enemy", "Wall"}), false, hit));
+    EXPECT_EQ(hit.collider, enemyCollider);
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-5f);
+    ASSERT_TRUE(physics->SphereCast({0, 0, 0}, 0.5f, {1, 0, 0}, 100, physics->MaskOf({"Wall"}), false, hit));
+    EXPECT_EQ(&hit.collider->Object(), wall);
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-5f);
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {-1, 0, 0}, 100, PhysicsWorld::kAllLayers, true, hit));
+    EXPECT_THROW(physics->MaskOf({"NoSuchLayer"}), std::invalid_argument);
+}
+
+TEST_F(PhysicsScene, CollidersMoveWithTheNearestBodyAndStayWhenItGoes) {
+    // Colliders made before any body are static; a body added later takes them along.
+    SceneObject* root = Make("Root", {0, 0, 0});
+    SceneObject* child = Make("Child", {1, 0, 0}, "Default", root);
+    SphereCollider* c = Sphere(child, 0.25f);
+    EXPECT_EQ(c->AttachedBody(), nullptr);
+    Body* body = AddBody(root, BodyKind::Kinematic);
+    EXPECT_EQ(c->AttachedBody(), body);
+    body->SetVelocity({0, 0, 60});
+    Tick();
+    Collider* hits[2];
+    EXPECT_EQ(physics->OverlapSphere({1, 0, 1}, 0.1f, PhysicsWorld::kAllLayers, true, hits, 2), 1);
+    // Without its body the collider stays where it is.
+    body->SetEnabled(false);
+    EXPECT_EQ(c->AttachedBody(), nullptr);
+    Tick();
+    EXPECT_EQ(physics->OverlapSphere({1, 0, 1}, 0.1f, PhysicsWorld::kAllLayers, true, hits, 2), 1);
+}
+
+// Physics components written in a template, loaded through the asset database and instantiated.
+TEST(PhysicsTemplates, CollidersInATemplateInstantiateAndWork) {
+    AssetsTest::TempDataDir dir;
+    dir.Write("templates/shot.json", R"({
+        "name": "Shot", "layer": "PlayerProjectile",
+        "components": [
+            {"type": "Body", "kind": "kinematic", "continuous": true},
+            {"type": "SphereCollider", "radius": 0.25, "isTrigger": true}
+        ]})");
+    dir.Write("templates/runner.json", R"({
+        "name": "Runner", "layer": "Enemy",
+        "components": [
+            {"type": "Body", "kind": "dynamic", "mass": 2},
+            {"type": "CapsuleCollider", "radius": 0.45, "height": 1.6, "center": [0, 0.8, 0]}
+        ],
+        "children": [{"name": "Hurt", "components": [{"type": "BoxCollider", "size": [1, 2, 1], "isTrigger": true}]}]
+    })");
+    dir.Write("templates/bad.json",
+              R"({"name": "Bad", "components": [{"type": "Body", "kind": "floating"}]})");
+
+    auto physics = PhysicsWorld::Load(TestSupport::DataDir() / "physics/layers.json");
+    AssetDatabase db(dir.Path());
+    RegisterPhysicsComponents(db.ComponentTypes());
+    db.SetLayerNames(physics.get());
+    std::vector<std::string> log;
+    Scene scene;
+    physics->Attach(scene);
+
+    SceneObject* runner =
+        Instantiate(db.GetTemplate("runner"), scene, nullptr, {0, 0, 0}, Quaternion::Identity());
+    SceneObject* shot =
+        Instantiate(db.GetTemplate("shot"), scene, nullptr, {-3, 0.5f, 0}, Quaternion::Identity());
+    Body* runnerBody = runner->GetComponent<Body>();
+    ASSERT_NE(runnerBody, nullptr);
+    EXPECT_EQ(runnerBody->Kind(), BodyKind::Dynamic);
+    EXPECT_FLOAT_EQ(runnerBody->Mass(), 2.0f);
+    auto* capsule = runner->GetComponent<CapsuleCollider>();
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_FLOAT_EQ(capsule->height, 1.6f);
+    EXPECT_TRUE(capsule->IsSimulated());
+    EXPECT_EQ(runner->Find("Hurt")->GetComponent<BoxCollider>()->AttachedBody(), runnerBody);
+
+    Recorder* r = runner->AddComponent<Recorder>();
+    r->out = &log;
+    r->label = "Runner";
+    // Fast enough to cross the runner between two steps: the continuous sweep still sees it.
+    shot->GetComponent<Body>()->SetVelocity({360, 0, 0});
+    scene.Tick(kStep);
+    EXPECT_THAT(log, Contains("Runner TriggerEnter Shot"));
+
+    try {
+        db.GetTemplate("bad");
+        ADD_FAILURE() << "an unknown body kind loads";
+    } catch (const AssetError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("kind"));
+    }
+}
+
+TEST(PhysicsWorldSetup, ALayersFileThatCannotBeReadFailsWithItsMessage) {
+    AssetsTest::TempDataDir dir;
+    dir.Write("layers.json", R"({"layers": ["Default", "A"], "collisions": {"A": ["Nope"]}})");
+    try {
+        PhysicsWorld::Load(dir.Path() / "layers.json");
+        ADD_FAILURE() << "a bad layers file loads";
+    } catch (const PhysicsLoadError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("layers.json"));
+        EXPECT_THAT(e.what(), HasSubstr("Nope"));
+    }
+    EXPECT_THROW(PhysicsWorld::Load(dir.Path() / "missing.json"), PhysicsLoadError);
+}
+
+TEST(PhysicsWorldSetup, SceneAndWorldMayGoInEitherOrder) {
+    for (bool sceneFirst : {true, false}) {
+        auto physics = std::make_unique<PhysicsWorld>();
+        auto scene = std::make_unique<Scene>();
+        physics->Attach(*scene);
+        SceneObject* o = scene->CreateObject("O");
+        o->AddComponent<Body>();
+        o->AddComponent<SphereCollider>();
+        SceneObject* p = scene->CreateObject("P");
+        p->AddComponent<SphereCollider>();
+        scene->Tick(kStep);
+        if (sceneFirst) {
+            scene.reset();
+            EXPECT_EQ(physics->AttachedScene(), nullptr);
+            physics.reset();
+        } else {
+            physics.reset();
+            EXPECT_EQ(scene->PhysicsStepper(), nullptr);
+            EXPECT_FALSE(o->GetComponent<Body>()->IsSimulated());
+            scene->Tick(kStep);
+            scene.reset();
+        }
+    }
+}
+
+TEST(PhysicsWorldSetup, AttachTakesInComponentsAlreadyEnabled) {
+    Scene scene;
+    SceneObject* o = scene.CreateObject("O");
+    SphereCollider* c = o->AddComponent<SphereCollider>();
+    EXPECT_FALSE(c->IsSimulated());
+    PhysicsWorld physics;
+    physics.Attach(scene);
+    EXPECT_TRUE(c->IsSimulated());
+    EXPECT_EQ(PhysicsWorld::Of(*c), &physics);
+    EXPECT_EQ(scene.LayerIndex("Default"), 0);
+    physics.Detach();
+    EXPECT_FALSE(c->IsSimulated());
+}
+
+} // namespace
+} // namespace Engine
