@@ -1,16 +1,30 @@
 #include "app/GameHost.h"
 
+#include "app/GameTypes.h"
 #include "app/Summary.h"
 #include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/scene/MethodRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlAppPlatform.h"
+#include "player/Player.h"
+#include "player/progress/ItemsController.h"
+#include "publisher/PublisherSceneBuilder.h"
+#include "run/CoreController.h"
+#include "run/GameSceneBuilder.h"
+#include "toolkit/features/ABFeaturesController.h"
+#include "toolkit/features/ABFeaturesDef.h"
+#include "toolkit/localization/LocaleDef.h"
+#include "toolkit/localization/LocalizationManager.h"
+#include "toolkit/random/EngineRandom.h"
+#include "ui/autoplay/Autoplay.h"
+#include "ui/hud/Hud.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +35,6 @@ namespace App {
 
 namespace {
 
-constexpr const char* kGameSceneTemplate = "scenes/game";
 // A headless run with no limit given stops after this much simulated time.
 constexpr double kDefaultHeadlessSeconds = 600;
 
@@ -62,10 +75,67 @@ bool WriteSummary(const std::string& path, const nlohmann::json& summary) {
 
 } // namespace
 
+// Until the meta game decides which in-run items a player has unlocked, every authored item that can
+// be offered (a weight above 0) is in each character's level-up pool.
+void OfferAllItems(Wavecity::CoreController& core, Engine::AssetDatabase& assets) {
+    Wavecity::ItemList items;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(assets.DataDir() / "defs/items"))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end()); // a fixed order: offers are drawn from it
+    for (const auto& file : files) {
+        const auto& item = assets.Get<Wavecity::ItemDef>("items/" + file.stem().string());
+        if (item.baseWeight > 0) items.push_back(&item);
+    }
+    auto pool = std::make_shared<const Wavecity::ItemList>(std::move(items));
+    core.onWarmup.Subscribe(&core, [&core, pool] {
+        if (Wavecity::Player* player = core.CurrentPlayer.Get())
+            if (Wavecity::ItemsController* itemsController = player->Items())
+                itemsController->SetUnlockedItems(pool);
+    });
+}
+
+// The game scene: feature switches, localization, the publisher side, the run's objects, the
+// interface and, with --autoplay, the bot at the controls.
+Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase& assets,
+                                    Engine::AppRunner& runner, const Toolkit::ABFeaturesDef& features,
+                                    const Toolkit::LocalesList& locales, const Options& o, int32_t seed) {
+    Engine::SceneObject* managers = scene.CreateObject("Managers", nullptr, false);
+    managers->AddComponent<Toolkit::ABFeaturesController>()->def =
+        Engine::AssetRef<Toolkit::ABFeaturesDef>(&features);
+    managers->AddComponent<Toolkit::LocalizationManager>(&locales);
+    managers->SetActive(true);
+
+    Wavecity::LocalKitSettings kit =
+        Wavecity::LocalKitSettings::Load(Wavecity::LocalKitSettings::DefaultFile(assets.DataDir()));
+    kit.interactive = !runner.IsHeadless();
+    if (!o.cohort.empty()) kit.cohort = o.cohort;
+    Wavecity::BuildPublisherServices(scene, nullptr, kit);
+
+    scene.CreateObject("Interface");
+    Wavecity::GameSceneBuilder::Build(scene, assets);
+
+    Wavecity::HudOptions options;
+    options.input = &runner.Input();
+    options.debug = &runner.Debug();
+    options.level = o.level;
+    options.seed = seed;
+    Wavecity::HudObjects hud = Wavecity::AddHud(scene, runner.UiCanvas(), &assets, options);
+    OfferAllItems(*hud.core, assets);
+    if (o.autoplay) Wavecity::AddAutoplay(scene, hud, runner.Input());
+    return hud;
+}
+
 int RunGame(const Options& o) {
     if (!o.saveDir.empty()) Engine::DataFolder::SetOverride(o.saveDir);
     const std::filesystem::path dataDir = FindDataDir(o);
     const int32_t seed = o.seed ? *o.seed : static_cast<int32_t>(std::random_device{}() & 0x7fffffff);
+
+    // Headless runs repeat exactly: even the generators the game leaves unseeded start from the seed.
+    if (o.headless) {
+        Toolkit::Random::MakeUnseededReproducible(static_cast<uint64_t>(seed));
+        Toolkit::EngineRandom::Reseed(seed);
+    }
 
     // The layer table comes first: templates name their layers through it.
     std::unique_ptr<Engine::PhysicsWorld> physics;
@@ -81,20 +151,33 @@ int RunGame(const Options& o) {
     if (runner.IsHeadless() && !o.frames && !o.seconds)
         runner.SetLimits(std::nullopt, kDefaultHeadlessSeconds);
 
+    // What the scene refers to outlives it: declared first, destroyed last.
     Engine::AssetDatabase assets(dataDir);
+    Engine::MethodRegistry methods;
+    Toolkit::ABFeaturesDef features;
+    Toolkit::LocalesList locales;
     assets.SetLayerNames(physics.get());
-    Engine::RegisterPhysicsComponents(assets.ComponentTypes());
-    Engine::RegisterRenderComponents(assets.ComponentTypes());
+    RegisterGameTypes(assets, methods);
     auto scene = std::make_unique<Engine::Scene>();
+    scene->SetMethodRegistry(&methods);
     physics->Attach(*scene);
     runner.AttachScene(*scene);
+
+    Wavecity::HudObjects hud;
     try {
-        const Engine::ObjectTemplate& game = assets.GetTemplate(kGameSceneTemplate);
-        Engine::Instantiate(game, *scene);
+        features =
+            Toolkit::ABFeaturesDef::LoadFile(dataDir / "features/defaults.json", "features/defaults.json");
+        locales = Toolkit::LocalesList::LoadFolder(dataDir / "localization", "localization");
+        hud = BuildGameScene(*scene, assets, runner, features, locales, o, seed);
     } catch (const Engine::AssetError& e) {
         std::fprintf(stderr, "wavecity: cannot load the game data: %s\n", e.what());
         return 1;
     }
+    // Headless, the program ends with the run; in a window the end panel offers the next one.
+    if (runner.IsHeadless())
+        runner.afterTick = [&](float) {
+            if (Wavecity::RunHasEnded(hud)) runner.Quit();
+        };
 
     Summary summary;
     summary.level = o.level;
@@ -104,6 +187,7 @@ int RunGame(const Options& o) {
     summary.simSeconds = run.simSeconds;
     summary.stateHash = Engine::StateHash(*scene);
     summary.objects = scene->ObjectCount();
+    summary.run = Wavecity::ReadRunReport(hud).ToJson();
 
     nlohmann::json json = summary.ToJson();
     std::printf("%s\n", json.dump().c_str());

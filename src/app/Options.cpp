@@ -13,7 +13,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--level", o.level, "Level (world) to play, from 0")->check(CLI::NonNegativeNumber);
     cli.add_option("--seed", o.seed, "Seed of the run");
     cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-    cli.add_option("--seconds", o.seconds, "Stop after this many simulated seconds")->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", o.seconds, "Stop after this many simulated seconds")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--frame-delta", o.frameDelta, "Fixed frame delta of headless runs, in seconds")
         ->check(CLI::Range(1e-4, 1.0));
     cli.add_option("--data", o.dataDir, "Data folder")->check(CLI::ExistingDirectory);
@@ -22,7 +23,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--log-level", o.logLevel, "info, warning, error or none")
         ->check(CLI::IsMember({"info", "warning", "error", "none"}));
     cli.add_option("--screenshot", o.screenshot, "Save a PNG of frame --screenshot-frame, then exit");
-    cli.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot")->check(CLI::PositiveNumber);
+    cli.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--cohort", o.cohort, "A/B cohort name for feature switches");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     try {

@@ -15,6 +15,8 @@ struct Summary {
     double simSeconds = 0;
     uint64_t stateHash = 0;
     size_t objects = 0;
+    // What the run reports of itself (state, score, kills, ...), merged into the summary.
+    nlohmann::json run = nlohmann::json::object();
 
     nlohmann::json ToJson() const;
 };

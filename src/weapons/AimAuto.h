@@ -19,10 +19,10 @@ public:
     Engine::ObjectHandle aimCenter;
     Engine::ComponentHandle<AimHelper> aimHelper;
 
-    Engine::Quaternion ApplyAimNearest(const Engine::Quaternion& currentRotation, float maxDist, bool& targetFound,
-                                       AI*& nearest);
-    Engine::Quaternion ApplyAimRandom(const Engine::Quaternion& currentRotation, float maxDist, bool& targetFound,
-                                      AI*& nearest);
+    Engine::Quaternion ApplyAimNearest(const Engine::Quaternion& currentRotation, float maxDist,
+                                       bool& targetFound, AI*& nearest);
+    Engine::Quaternion ApplyAimRandom(const Engine::Quaternion& currentRotation, float maxDist,
+                                      bool& targetFound, AI*& nearest);
     // The flat look rotation from this object to `ai`, or `currentRotation` without one.
     Engine::Quaternion ApplyAim(const Engine::Quaternion& currentRotation, bool& targetFound, AI* ai);
 

@@ -1,9 +1,9 @@
 #include "weapons/AimHelper.h"
 
+#include "enemies/AI.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "enemies/AI.h"
 #include "player/PlayerDef.h"
 #include "run/CoreDef.h"
 #include "toolkit/random/RandomExtensions.h"

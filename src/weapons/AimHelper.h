@@ -50,7 +50,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-
 protected:
     void Awake() override;
     void Update() override;

@@ -2,10 +2,10 @@
 
 #include "enemies/AI.h"
 #include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/AnimatorComponent.h"
-#include "engine/math/Mathf.h"
 #include "engine/scene/Scene.h"
 #include "player/BodyCharacterController.h"
 #include "player/Damageable.h"
@@ -75,8 +75,10 @@ bool Pet::ValidPosition(Engine::Scene& scene, const Engine::Vector3& position) {
     if (!physics) return false;
     Engine::Collider* hit[1];
     try {
-        const bool onGround = physics->OverlapSphere(position, 1, physics->MaskOf({"GroundZone"}), true, hit, 1) > 0;
-        return onGround && physics->OverlapSphere(position, 1, physics->MaskOf({"Default"}), false, hit, 1) == 0;
+        const bool onGround =
+            physics->OverlapSphere(position, 1, physics->MaskOf({"GroundZone"}), true, hit, 1) > 0;
+        return onGround &&
+               physics->OverlapSphere(position, 1, physics->MaskOf({"Default"}), false, hit, 1) == 0;
     } catch (const std::invalid_argument&) {
         return false;
     }
@@ -148,7 +150,8 @@ void Pet::Update() {
 
     if (!currentAttacking.Id().IsNull()) {
         AI* enemy = currentAttacking.Get();
-        if (!enemy || enemy->Object().IsDestroying() || now - currentAttackStartTime > double(d.attackDuration)) {
+        if (!enemy || enemy->Object().IsDestroying() ||
+            now - currentAttackStartTime > double(d.attackDuration)) {
             // The dash ends: its enemy is gone, or it took too long.
             currentAttacking.Reset();
         } else {

@@ -31,9 +31,10 @@ void PetSpawner::Start() {
     if (!player) return;
 
     const Engine::Vector3 here = GetTransform().Position();
-    const Engine::Vector3 at = Pet::ValidPosition(GetScene(), here) ? here : player->GetTransform().Position();
-    Engine::SceneObject* copy = Toolkit::PoolsManager::InstantiatePrefab(chosen, &Object(), Engine::Vector3::Zero(),
-                                                                         Engine::Quaternion::Identity(), false);
+    const Engine::Vector3 at =
+        Pet::ValidPosition(GetScene(), here) ? here : player->GetTransform().Position();
+    Engine::SceneObject* copy = Toolkit::PoolsManager::InstantiatePrefab(
+        chosen, &Object(), Engine::Vector3::Zero(), Engine::Quaternion::Identity(), false);
     if (!copy) return;
     copy->GetTransform().SetPosition(at);
     copy->SetActive(true);
@@ -45,7 +46,8 @@ void PetSpawner::Start() {
 }
 
 void PetSpawner::OnSpawnedDestroying() {
-    if (Pet* pet = spawnedPet.Get()) Toolkit::FX::TryPlayInstance(destroyFx, &pet->Object(), Object().Parent());
+    if (Pet* pet = spawnedPet.Get())
+        Toolkit::FX::TryPlayInstance(destroyFx, &pet->Object(), Object().Parent());
 }
 
 } // namespace Wavecity

@@ -3,10 +3,10 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/scene/Scene.h"
 #include "toolkit/fx/FX.h"
 #include "toolkit/pooling/PoolsManager.h"
-#include "engine/render/TrailRenderer.h"
 
 namespace Wavecity {
 

@@ -18,8 +18,8 @@ public:
     double launchTime = 0;
     Engine::Vector3 targetPos;
 
-    void Launch(Engine::Transform& launcherTransform, const Engine::Vector3& target, const Engine::Vector3& dir,
-                float damagesRatio) override;
+    void Launch(Engine::Transform& launcherTransform, const Engine::Vector3& target,
+                const Engine::Vector3& dir, float damagesRatio) override;
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

@@ -32,8 +32,9 @@ public:
 
     ProjectileExplosive() = default;
     ProjectileExplosive(const ProjectileExplosive& o)
-        : Engine::Component(o), projectile(o.projectile), explosion(o.explosion), explodeOnHit(o.explodeOnHit),
-          explodeOnTrigger(o.explodeOnTrigger), explodeOnReachTarget(o.explodeOnReachTarget) {}
+        : Engine::Component(o), projectile(o.projectile), explosion(o.explosion),
+          explodeOnHit(o.explodeOnHit), explodeOnTrigger(o.explodeOnTrigger),
+          explodeOnReachTarget(o.explodeOnReachTarget) {}
 
 protected:
     void Awake() override;

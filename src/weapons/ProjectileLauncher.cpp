@@ -38,11 +38,12 @@ Engine::Vector3 ProjectileLauncher::GetLaunchDir(const Engine::Vector3& target, 
     return Engine::Quaternion::Euler(0, angle, 0) * v;
 }
 
-ProjectileBase* ProjectileLauncher::LaunchProjectile(const Engine::Vector3& target, float damagesRatio, int idx) {
+ProjectileBase* ProjectileLauncher::LaunchProjectile(const Engine::Vector3& target, float damagesRatio,
+                                                     int idx) {
     if (!projectilePrefab) return nullptr;
     Engine::SceneObject* copy = Toolkit::PoolsManager::InstantiatePrefab(
-        projectilePrefab, ProjectileContainerOf(Object()), Engine::Vector3::Zero(), Engine::Quaternion::Identity(),
-        false);
+        projectilePrefab, ProjectileContainerOf(Object()), Engine::Vector3::Zero(),
+        Engine::Quaternion::Identity(), false);
     if (!copy) return nullptr;
     StatsProvider::CopyFromParent(Object(), *copy);
     Engine::Transform& origin = SpawnOrigin();
@@ -50,7 +51,8 @@ ProjectileBase* ProjectileLauncher::LaunchProjectile(const Engine::Vector3& targ
     copy->SetActive(true);
     ProjectileBase* projectile = copy->GetComponent<ProjectileBase>();
     if (!projectile) {
-        Engine::Log::ErrorIn(projectilePrefab->Id(), "ProjectileLauncher: the projectile template has no motion part");
+        Engine::Log::ErrorIn(projectilePrefab->Id(),
+                             "ProjectileLauncher: the projectile template has no motion part");
         Toolkit::PoolsManager::ReleaseObject(copy);
         return nullptr;
     }

@@ -26,7 +26,8 @@ void ProjectileLoop::Launch(Engine::Transform& launcherTransform, const Engine::
 }
 
 void ProjectileLoop::Step(float /*deltaTime*/, double now) {
-    const float t = duration > 0 ? Engine::Mathf::Clamp01(float((now - launchTime) / double(duration))) : 1.0f;
+    const float t =
+        duration > 0 ? Engine::Mathf::Clamp01(float((now - launchTime) / double(duration))) : 1.0f;
     const float a = 2 * Engine::Mathf::PI * t - Engine::Mathf::PI / 2;
     const float h = zDistMax / 2;
     const Engine::Vector3 local{xRatio * h * std::cos(a), 0, h + h * std::sin(a)};

@@ -21,8 +21,8 @@ public:
     Engine::Quaternion initRot;
     Engine::Vector3 startPos;
 
-    void Launch(Engine::Transform& launcherTransform, const Engine::Vector3& target, const Engine::Vector3& dir,
-                float damagesRatio) override;
+    void Launch(Engine::Transform& launcherTransform, const Engine::Vector3& target,
+                const Engine::Vector3& dir, float damagesRatio) override;
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

@@ -32,7 +32,8 @@ void ProjectileOrbiting::Launch(Engine::Transform& launcherTransform, const Engi
 
 void ProjectileOrbiting::Step(float deltaTime, double now) {
     const float twoPi = 2 * Engine::Mathf::PI;
-    currentAngleRad = std::fmod(currentAngleRad + angularSpeedUp.Value() * Engine::Mathf::Deg2Rad * deltaTime, twoPi);
+    currentAngleRad =
+        std::fmod(currentAngleRad + angularSpeedUp.Value() * Engine::Mathf::Deg2Rad * deltaTime, twoPi);
     if (currentAngleRad < 0) currentAngleRad += twoPi;
     const Engine::Transform* from = LauncherTransform();
     const Engine::Vector3 center = from ? from->Position() : launchPos;

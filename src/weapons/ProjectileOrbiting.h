@@ -20,8 +20,8 @@ public:
     // Starts circling `launcherTransform` at `angle` degrees.
     virtual void Launch(float angle, Engine::Transform& launcherTransform, float damagesRatio);
     // The fan launch is not used by orbiting projectiles: it starts circling at angle 0.
-    void Launch(Engine::Transform& launcherTransform, const Engine::Vector3& target, const Engine::Vector3& dir,
-                float damagesRatio) override;
+    void Launch(Engine::Transform& launcherTransform, const Engine::Vector3& target,
+                const Engine::Vector3& dir, float damagesRatio) override;
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

@@ -23,7 +23,8 @@ void ProjectileSpecialAttack::Awake() {
         p->onLaunch.Subscribe(this, &ProjectileSpecialAttack::OnLaunch);
         p->onReachTarget.Subscribe(this, &ProjectileSpecialAttack::OnReachTarget);
     }
-    if (SpecialWave* wave = specialWave.Get()) wave->onDone.Subscribe(this, &ProjectileSpecialAttack::OnWaveDone);
+    if (SpecialWave* wave = specialWave.Get())
+        wave->onDone.Subscribe(this, &ProjectileSpecialAttack::OnWaveDone);
 }
 
 void ProjectileSpecialAttack::OnLaunch() {

@@ -18,8 +18,8 @@ public:
     float maxSqrDist = 0;
 
     Engine::Vector3 SpeedVect() const override { return speedVect; }
-    void Launch(Engine::Transform& launcherTransform, const Engine::Vector3& target, const Engine::Vector3& dir,
-                float damagesRatio) override;
+    void Launch(Engine::Transform& launcherTransform, const Engine::Vector3& target,
+                const Engine::Vector3& dir, float damagesRatio) override;
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

@@ -52,7 +52,8 @@ public:
 
     SpecialAttackHandler() = default;
     SpecialAttackHandler(const SpecialAttackHandler& o)
-        : CoreBehaviour(o), specialWave(o.specialWave), ForceAtMax(o.ForceAtMax), mainAttackDef(o.mainAttackDef) {}
+        : CoreBehaviour(o), specialWave(o.specialWave), ForceAtMax(o.ForceAtMax),
+          mainAttackDef(o.mainAttackDef) {}
 
 protected:
     void Awake() override;

@@ -31,8 +31,8 @@ public:
 
     SpecialAttackSpawned() = default;
     SpecialAttackSpawned(const SpecialAttackSpawned& o)
-        : Engine::Component(o), anim(o.anim), destroyingDuration(o.destroyingDuration),
-          spawnFx(o.spawnFx), destroyFx(o.destroyFx) {}
+        : Engine::Component(o), anim(o.anim), destroyingDuration(o.destroyingDuration), spawnFx(o.spawnFx),
+          destroyFx(o.destroyFx) {}
 
 protected:
     void Update() override;

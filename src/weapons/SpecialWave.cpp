@@ -79,7 +79,8 @@ void SpecialWave::SetAttackDef(const SpecialAttackDef* newDef) {
         try {
             layerMask = physics->MaskOf({newDef->collisionLayer});
         } catch (const std::invalid_argument&) {
-            Engine::Log::ErrorIn(newDef->Id(), "SpecialWave: unknown collision layer \"{}\"", newDef->collisionLayer);
+            Engine::Log::ErrorIn(newDef->Id(), "SpecialWave: unknown collision layer \"{}\"",
+                                 newDef->collisionLayer);
         }
     }
     if (newDef->wavePrefab) {
@@ -178,8 +179,8 @@ void SpecialWave::WaveStep(float deltaTime) {
 
     const Engine::Vector3 center = GetTransform().Position();
     if (const Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(GetScene()); physics && layerMask) {
-        const int n =
-            physics->OverlapSphere(center, currentAttackRadius, layerMask, true, results.data(), kResultsCapacity);
+        const int n = physics->OverlapSphere(center, currentAttackRadius, layerMask, true, results.data(),
+                                             kResultsCapacity);
         for (int i = 0; i < n; ++i) {
             Engine::Collider* collider = results[size_t(i)];
             const uint64_t key = KeyOf(*collider);
@@ -213,8 +214,8 @@ void SpecialWave::ApplyHitActions(Engine::Collider& collider, float radiusRatio)
             if (Damageable* damageable = object.GetComponentInParent<Damageable>()) {
                 const int32_t damages =
                     std::max(1, Engine::Mathf::TruncToInt(action.value * currentAttackDamagesMult));
-                damageable->TakeDamages(damages, &GetTransform(), damageable->GetTransform().Position() - center,
-                                        true);
+                damageable->TakeDamages(damages, &GetTransform(),
+                                        damageable->GetTransform().Position() - center, true);
             }
             break;
         case SpecialAttackActionType::SA_HIT_FREEZE:
@@ -227,7 +228,8 @@ void SpecialWave::ApplyHitActions(Engine::Collider& collider, float radiusRatio)
         case SpecialAttackActionType::SA_HIT_SPAWN:
             if (AI* ai = object.GetComponentInParent<AI>(); ai && action.gameObject) {
                 Engine::SceneObject* copy = Toolkit::PoolsManager::InstantiatePrefab(
-                    action.gameObject, &ai->Object(), Engine::Vector3::Zero(), Engine::Quaternion::Identity(), true);
+                    action.gameObject, &ai->Object(), Engine::Vector3::Zero(), Engine::Quaternion::Identity(),
+                    true);
                 if (copy && action.value > 0) Toolkit::PoolsManager::DelayReleaseObject(copy, action.value);
             }
             break;
@@ -273,9 +275,11 @@ void SpecialWave::RunEndActions(float radius) {
         for (int32_t i = 0; i < n; ++i) {
             const float a = start + step * float(i);
             Engine::SceneObject* copy = Toolkit::PoolsManager::InstantiatePrefab(
-                action.gameObject, Object().Parent(), Engine::Vector3::Zero(), Engine::Quaternion::Identity(), false);
+                action.gameObject, Object().Parent(), Engine::Vector3::Zero(), Engine::Quaternion::Identity(),
+                false);
             if (!copy) continue;
-            copy->GetTransform().SetPosition(center + Engine::Vector3{radius * std::cos(a), 0, radius * std::sin(a)});
+            copy->GetTransform().SetPosition(center +
+                                             Engine::Vector3{radius * std::cos(a), 0, radius * std::sin(a)});
             copy->SetActive(true);
             if (SpecialAttackSpawned* spawned = copy->GetComponent<SpecialAttackSpawned>())
                 spawned->Setup(&Object(), action.value2);

@@ -19,7 +19,8 @@ bool SameRotation(const Engine::Quaternion& a, const Engine::Quaternion& b) {
 
 Engine::Vector3 NormalisedEuler(const Engine::Quaternion& q) {
     const Engine::Vector3 e = q.EulerAngles();
-    return {Engine::Mathf::Repeat(e.x, 360), Engine::Mathf::Repeat(e.y, 360), Engine::Mathf::Repeat(e.z, 360)};
+    return {Engine::Mathf::Repeat(e.x, 360), Engine::Mathf::Repeat(e.y, 360),
+            Engine::Mathf::Repeat(e.z, 360)};
 }
 } // namespace
 
@@ -128,12 +129,13 @@ void WeaponAim::UpdateAim() {
 
     Engine::Quaternion rotation = aim;
     if (aimDef.aimMaxSpeed >= 0) {
-        rotation = Engine::Quaternion::RotateTowards(lastRotation, aim, aimDef.aimMaxSpeed * GetTime().DeltaTime());
+        rotation =
+            Engine::Quaternion::RotateTowards(lastRotation, aim, aimDef.aimMaxSpeed * GetTime().DeltaTime());
         if (SameRotation(rotation, aim)) rotation = aim;
     }
 
-    hasTarget = targetFound &&
-                (!aimDef.perfectTarget || (NormalisedEuler(rotation) - NormalisedEuler(aim)).SqrMagnitude() < 1e-10f);
+    hasTarget = targetFound && (!aimDef.perfectTarget ||
+                                (NormalisedEuler(rotation) - NormalisedEuler(aim)).SqrMagnitude() < 1e-10f);
     lastRotation = rotation;
     if (targetFound && aimDef.aimSpread) rotation = Spread(rotation);
     t.SetRotation(rotation);

@@ -81,7 +81,8 @@ void WeaponConstantOrbitingProjectiles::ClearRing() {
     projectiles.clear();
     for (const auto& handle : clearing)
         if (ProjectileOrbiting* projectile = handle.Get())
-            if (!projectile->Object().IsDestroying()) Toolkit::PoolsManager::ReleaseObject(&projectile->Object());
+            if (!projectile->Object().IsDestroying())
+                Toolkit::PoolsManager::ReleaseObject(&projectile->Object());
     clearing.clear();
 }
 

@@ -30,7 +30,8 @@ void RotationConstraint::Apply() {
     const Engine::SceneObject* src = source.Get();
     if (!src) return;
     Engine::Transform& t = GetTransform();
-    const Engine::Quaternion goal = src->GetTransform().Rotation() * Engine::Quaternion::Euler(rotationOffset);
+    const Engine::Quaternion goal =
+        src->GetTransform().Rotation() * Engine::Quaternion::Euler(rotationOffset);
     t.SetRotation(Engine::Quaternion::Slerp(t.Rotation(), goal, weight));
 }
 

@@ -28,11 +28,13 @@ std::string LocalizedKey(std::string_view prefix, std::string_view name) {
 }
 
 std::string Localize(const std::string& key) {
-    if (Toolkit::LocalizationManager* loc = Toolkit::LocalizationManager::Instance()) return loc->Localize(key);
+    if (Toolkit::LocalizationManager* loc = Toolkit::LocalizationManager::Instance())
+        return loc->Localize(key);
     return Toolkit::LocalizationUtils::Localize(nullptr, key);
 }
 
-void VisitCustomizable(Engine::FieldVisitor& v, int64_t& purchaseCost, bool& unlocked, std::string& thumbnail) {
+void VisitCustomizable(Engine::FieldVisitor& v, int64_t& purchaseCost, bool& unlocked,
+                       std::string& thumbnail) {
     v.Field("purchaseCost", purchaseCost);
     v.Field("unlocked", unlocked);
     v.Field("thumbnail", thumbnail);
@@ -62,7 +64,8 @@ void WeaponDef::Validate(Engine::FieldValidation& v) const {
     if (purchaseCost < 0) v.Fail("purchaseCost", "a price cannot be negative");
     if (prefab) {
         const Engine::SceneObject* root = prefab->Root().Get();
-        if (!root || !root->GetComponentInChildren<Weapon>(true)) v.Fail("prefab", "the template carries no Weapon");
+        if (!root || !root->GetComponentInChildren<Weapon>(true))
+            v.Fail("prefab", "the template carries no Weapon");
     }
 }
 

@@ -101,7 +101,8 @@ void WeaponHandlerArms::Update() {
     const float stopAimDelay = def ? def->armStopAimDelay : PlayerDef().armStopAimDelay;
     const double now = GetTime().Now();
 
-    const bool pin = forceWeaponFollowArm || ((!a || !a->HasTarget()) && now - w->LastShotTime > stopAimDelay);
+    const bool pin =
+        forceWeaponFollowArm || ((!a || !a->HasTarget()) && now - w->LastShotTime > stopAimDelay);
     const bool pinned = IsPinned();
     if (pin && !pinned && positionContraint.Get())
         WeaponFollowArm();
@@ -117,9 +118,11 @@ void WeaponHandlerArms::Update() {
         Engine::Transform& t = w->GetTransform();
         const Engine::Quaternion identity = Engine::Quaternion::Identity();
         if (std::fabs(Engine::Quaternion::Dot(t.LocalRotation(), identity)) <= 0.999999f)
-            t.SetLocalRotation(Engine::Quaternion::RotateTowards(t.LocalRotation(), identity, rotationSpeed * dt));
+            t.SetLocalRotation(
+                Engine::Quaternion::RotateTowards(t.LocalRotation(), identity, rotationSpeed * dt));
         if (t.LocalPosition().SqrMagnitude() >= 1e-10f)
-            t.SetLocalPosition(Engine::Vector3::MoveTowards(t.LocalPosition(), Engine::Vector3::Zero(), moveSpeed * dt));
+            t.SetLocalPosition(
+                Engine::Vector3::MoveTowards(t.LocalPosition(), Engine::Vector3::Zero(), moveSpeed * dt));
     }
     w->UpdateShoot();
 }

@@ -23,7 +23,8 @@ StatsProvider* WeaponHandlerSimple::Stats() const {
     return stats.Get();
 }
 
-void WeaponHandlerSimple::Setup(Engine::TemplateRef weaponPrefab, std::shared_ptr<StatsHandler> statsHandler) {
+void WeaponHandlerSimple::Setup(Engine::TemplateRef weaponPrefab,
+                                std::shared_ptr<StatsHandler> statsHandler) {
     if (Weapon* old = weapon.Get()) GetScene().Destroy(&old->Object());
     weapon.Reset();
 
@@ -45,8 +46,8 @@ void WeaponHandlerSimple::Setup(Engine::TemplateRef weaponPrefab, std::shared_pt
         cont = &Object();
         weaponCont = Object().Handle();
     }
-    Engine::SceneObject* copy = Toolkit::PoolsManager::InstantiatePrefab(weaponPrefab, cont, Engine::Vector3::Zero(),
-                                                                         Engine::Quaternion::Identity(), true);
+    Engine::SceneObject* copy = Toolkit::PoolsManager::InstantiatePrefab(
+        weaponPrefab, cont, Engine::Vector3::Zero(), Engine::Quaternion::Identity(), true);
     if (!copy) return;
     Weapon* w = copy->GetComponentInChildren<Weapon>(true);
     if (!w) return;

@@ -50,8 +50,8 @@ public:
     WeaponMultiHandler() = default;
     WeaponMultiHandler(const WeaponMultiHandler& o)
         : Engine::Component(o), weaponHandlers(o.weaponHandlers), _damagesRatio(o._damagesRatio),
-          AverageWeaponsDir(o.AverageWeaponsDir), AverageWeaponsDirMaxRotSpeed(o.AverageWeaponsDirMaxRotSpeed),
-          CanShoot(o.CanShoot) {}
+          AverageWeaponsDir(o.AverageWeaponsDir),
+          AverageWeaponsDirMaxRotSpeed(o.AverageWeaponsDirMaxRotSpeed), CanShoot(o.CanShoot) {}
 
 protected:
     void Awake() override;

@@ -17,8 +17,10 @@ void WeaponPets::VisitFields(Engine::FieldVisitor& v) {
 }
 
 void WeaponPets::Start() {
-    if (UpgradableStat* count = petCount.Override()) count->onValueUpdated.Subscribe(this, &WeaponPets::UpdatePets);
-    if (UpgradableStat* dmg = petsDamages.Override()) dmg->onValueUpdated.Subscribe(this, &WeaponPets::UpdatePets);
+    if (UpgradableStat* count = petCount.Override())
+        count->onValueUpdated.Subscribe(this, &WeaponPets::UpdatePets);
+    if (UpgradableStat* dmg = petsDamages.Override())
+        dmg->onValueUpdated.Subscribe(this, &WeaponPets::UpdatePets);
 }
 
 void WeaponPets::SetShooting(bool on) {

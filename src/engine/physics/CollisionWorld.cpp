@@ -900,6 +900,9 @@ void CollisionWorld::Solve(float dt) {
             const Contact& ct = contacts[k];
             size_t target = std::max<size_t>(firstOpen, std::max(ct.bodyA ? lastBlock[ct.bodyA] : 0u,
                                                                  ct.bodyB ? lastBlock[ct.bodyB] : 0u));
+            // Blocks past the last one holding either body hold neither: the first with room will do.
+            while (target < rowBlocks.size() && rowBlocks[target].count == 4)
+                ++target;
             if (target >= firstOpen + kOpenBlocks) firstOpen = target - kOpenBlocks + 1;
             if (target >= rowBlocks.size()) {
                 target = rowBlocks.size();

@@ -10,6 +10,10 @@ Random& EngineRandom::Source() {
     return source;
 }
 
+void EngineRandom::Reseed(int32_t seed) {
+    Source() = Random(seed);
+}
+
 float EngineRandom::Unit() {
     // 24 bits, the precision of a float, spread over [0, 1] with both ends included.
     return float(double(Source().Step() >> 40) / double((1u << 24) - 1));

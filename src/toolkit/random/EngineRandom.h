@@ -35,6 +35,9 @@ struct EngineRandom {
         return taken;
     }
 
+    // Restarts the shared source from `seed` (reproducible runs; see Random::MakeUnseededReproducible).
+    static void Reseed(int32_t seed);
+
 private:
     // A float in [0, 1], both ends reachable.
     static float Unit();

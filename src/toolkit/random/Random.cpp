@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -28,7 +29,19 @@ constexpr size_t stateSize = sizeof(stateTag) + 4 * sizeof(uint64_t);
 
 // Entropy for unseeded generators. The OS source may be unavailable in odd sandboxes; the clock alone
 // still gives a varying seed there.
+// Set by MakeUnseededReproducible: the splitmix counter that stands in for the entropy below.
+std::optional<uint64_t>& ReproducibleSeeds() {
+    static std::optional<uint64_t> counter;
+    return counter;
+}
+
 uint64_t VaryingSeed() {
+    if (std::optional<uint64_t>& counter = ReproducibleSeeds()) {
+        uint64_t z = (*counter += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
     uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     seed ^= uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) * 0x9E3779B97F4A7C15ull;
     try {
@@ -53,6 +66,10 @@ Random::Words Random::SeedWords(uint64_t seed) {
 Random::Random(int32_t seed) : s(SeedWords(uint64_t(int64_t(seed)))) {}
 
 Random::Random() : s(SeedWords(VaryingSeed())) {}
+
+void Random::MakeUnseededReproducible(uint64_t seed) {
+    ReproducibleSeeds() = seed;
+}
 
 uint64_t Random::Step() {
     const uint64_t result = Rotl(s[1] * 5, 7) * 9;

@@ -29,6 +29,10 @@ public:
     // A sequence seeded from the operating system and the clock, different on every construction.
     Random();
 
+    // Makes every later unseeded generator (and the process-wide cosmetic source) draw its seed from
+    // one sequence started at `seed`, so that a whole run repeats: headless runs, tests and replays.
+    static void MakeUnseededReproducible(uint64_t seed);
+
     // Integer in [0, 2147483647).
     int32_t Next();
     // Integer in [0, maxValue); 0 when maxValue is 0. A negative maxValue is a programming error and

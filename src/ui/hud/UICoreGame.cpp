@@ -192,9 +192,14 @@ void UICoreGame::Show() {
         const int32_t sectionCount = c->CurrentLevelDef ? int32_t(c->CurrentLevelDef->stages.size()) : 0;
         sectionsProgression.Setup(sectionCount, c->CurrentLevelIdx + 2);
         sectionsProgression.SetProgress(c->CurrentSectionIndex, c->CurrentSectionIndex);
-        // Back in a run whose stage is already done (a revive): the way on is still open.
+        // Back in a run whose stage is already done (a revive): the way on is still open, and the
+        // stage-clear message (which lets the character through in endless mode) may not have shown.
         const StagesController* stages = c->stagesController.Get();
         if (c->IsLevelDesign() && stages && stages->CurrentStageCompleted) PointTransitionArrowToZone();
+        const TransitionHandler* handler = player ? player->transitionHandler.Get() : nullptr;
+        if (stages && stages->CurrentStageCompleted && !stages->IsLastStage() && handler && handler->canTransition &&
+            !handler->Enabled())
+            OnCompleteStage();
     }
     RefreshTexts();
 }

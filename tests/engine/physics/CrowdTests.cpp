@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace Engine;
@@ -142,6 +143,53 @@ TEST(CrowdTest, OverlapIsSharedByInverseMass) {
     EXPECT_NEAR(moveLight / moveHeavy, 9.0f, 0.5f);
     EXPECT_EQ(world.GetBodyPosition(heavy).z, 0.0f) << "pushes stay on the line between them";
 }
+
+// Bodies in many contacts at once, with neighbours that touch each other too: the solver must keep
+// apart every contact of a body from the others it shares the body with.
+struct PileCase {
+    const char* name;
+    float hubRadius; // 0: no hub, the others start almost on top of each other
+    int others;
+    float ring; // distance of the others from the centre
+};
+
+class PileTest : public testing::TestWithParam<PileCase> {};
+
+TEST_P(PileTest, EveryBodyIsPushedOutOfEveryNeighbour) {
+    const PileCase& c = GetParam();
+    CollisionWorld world(Crowd::Layers());
+    std::vector<BodyId> bodies;
+    std::vector<float> radii;
+    auto make = [&](Vector3 at, float radius, float mass) {
+        BodyDesc b;
+        b.position = at;
+        b.mass = mass;
+        ColliderDesc d;
+        d.shape = ColliderShape::Sphere(radius);
+        d.body = world.CreateBody(b);
+        d.layer = 2;
+        world.CreateCollider(d);
+        bodies.push_back(d.body);
+        radii.push_back(radius);
+    };
+    if (c.hubRadius > 0) make({0, 0, 0}, c.hubRadius, 50);
+    for (int i = 0; i < c.others; ++i) {
+        float a = i * 6.2831853f / c.others;
+        make({c.ring * std::cos(a), 0, c.ring * std::sin(a)}, 0.5f, 1 + i % 3);
+    }
+    for (int step = 0; step < 600; ++step)
+        world.Step(1.0f / 60);
+    for (size_t i = 0; i < bodies.size(); ++i)
+        for (size_t j = i + 1; j < bodies.size(); ++j) {
+            float d =
+                (world.GetBodyPosition(bodies[j]) - world.GetBodyPosition(bodies[i])).Flat().Magnitude();
+            EXPECT_GT(d, radii[i] + radii[j] - 0.05f) << "bodies " << i << " and " << j << " still overlap";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Piles, PileTest,
+                         testing::Values(PileCase{"Hub", 2, 24, 2.3f}, PileCase{"Heap", 0, 12, 0.05f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CrowdTest, ImpulsesAndVelocityChanges) {
     CollisionWorld world;

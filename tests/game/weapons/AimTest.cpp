@@ -141,8 +141,9 @@ TEST_F(AimFixture, FixedAimsPointAlongTheirDirectionAndAlwaysHaveATarget) {
         aim->moveDir = c.moveDir;
         Frame();
         EXPECT_TRUE(aim->HasTarget());
-        EXPECT_NEAR(std::fabs(Engine::Mathf::DeltaAngle(YawBetween({0, 0, 1}, Forward()), c.expectedYawFromForward)),
-                    0, 0.05f);
+        EXPECT_NEAR(
+            std::fabs(Engine::Mathf::DeltaAngle(YawBetween({0, 0, 1}, Forward()), c.expectedYawFromForward)),
+            0, 0.05f);
         const Vector3 offset = aim->GetTarget() - holder->GetTransform().Position();
         EXPECT_GE(offset.Magnitude(), 4 - 1e-3f);
         EXPECT_LE(offset.Magnitude(), 8 + 1e-3f);

@@ -33,11 +33,12 @@ struct RingFixture : ::testing::Test {
     int rings = 0;
 
     void SetUp() override {
-        container =
-            world.scene.CreateObject("Weapons", world.character)->AddComponent<Wavecity::WeaponsContainerSimple>();
+        container = world.scene.CreateObject("Weapons", world.character)
+                        ->AddComponent<Wavecity::WeaponsContainerSimple>();
         blade = world.Template("test_blade", kBladeJson);
     }
-    Wavecity::WeaponConstantOrbitingProjectiles* AddRing(float count, std::string_view blades = "test_blade") {
+    Wavecity::WeaponConstantOrbitingProjectiles* AddRing(float count,
+                                                         std::string_view blades = "test_blade") {
         const std::string json = R"({ "name": "Ring", "components": [
             { "type": "WeaponConstantOrbitingProjectiles", "projectilePrefab": ")" +
                                  std::string(blades) + R"(", "projectileCount": { "defaultValue": )" +
@@ -111,7 +112,8 @@ TEST_F(RingFixture, AMemberThatReleasedItselfLeavesTheRingAndIsNotTakenBack) {
 
     // Someone else takes a copy from the pool and keeps it circling something else.
     Engine::SceneObject* other = world.scene.CreateObject("OtherCentre", world.dynamic);
-    auto* taken = Toolkit::PoolsManager::InstantiatePrefab<Wavecity::ProjectileOrbiting>(timed, world.dynamic);
+    auto* taken =
+        Toolkit::PoolsManager::InstantiatePrefab<Wavecity::ProjectileOrbiting>(timed, world.dynamic);
     ASSERT_NE(taken, nullptr);
     taken->duration = 0;
     taken->Launch(0, other->GetTransform(), 1);
@@ -178,7 +180,8 @@ TEST_F(PetFixture, APetFollowsFasterTheFartherItIsAndStandsWithinTheBand) {
     // 2 units away: halfway through the band, half speed toward the character.
     const float moved = Vector3::Distance(before, pet->GetTransform().Position());
     EXPECT_NEAR(moved, 0.5f * 8 / 60, 0.02f);
-    ASSERT_TRUE(world.TickUntil([&] { return pet->GetTransform().Position().Flat().Magnitude() <= 1.001f; }, 300));
+    ASSERT_TRUE(
+        world.TickUntil([&] { return pet->GetTransform().Position().Flat().Magnitude() <= 1.001f; }, 300));
     const Vector3 rest = pet->GetTransform().Position();
     world.Tick(30);
     EXPECT_NEAR(Vector3::Distance(rest, pet->GetTransform().Position()), 0, 0.05f) << "standing in the band";
@@ -244,8 +247,8 @@ TEST_F(PetFixture, ADistantPetTeleportsBehindTheCharacterOnlyOntoFreeGround) {
 }
 
 TEST_F(PetFixture, ThePetWeaponOnlyEverAddsPets) {
-    auto* container =
-        world.scene.CreateObject("Weapons", world.character)->AddComponent<Wavecity::WeaponsContainerSimple>();
+    auto* container = world.scene.CreateObject("Weapons", world.character)
+                          ->AddComponent<Wavecity::WeaponsContainerSimple>();
     auto stats = world.Stats({{"PetCount", 2}, {"PetDamages", 4}});
     const std::string json = R"({ "name": "Kennel", "components": [
         { "type": "WeaponPets", "petList": ["test_pet"],

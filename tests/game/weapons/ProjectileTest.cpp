@@ -36,9 +36,10 @@ struct ProjectileFixture : ::testing::Test {
         return world.Template("test_projectile_" + std::to_string(++templates), json);
     }
     // A copy of `t` launched from the launcher toward `target` along `dir`.
-    Wavecity::ProjectileBase* Launch(const Engine::TemplateRef& t, const Vector3& target, const Vector3& dir) {
-        Engine::SceneObject* copy = Toolkit::PoolsManager::InstantiatePrefab(t, world.dynamic, Vector3::Zero(),
-                                                                             Engine::Quaternion::Identity(), false);
+    Wavecity::ProjectileBase* Launch(const Engine::TemplateRef& t, const Vector3& target,
+                                     const Vector3& dir) {
+        Engine::SceneObject* copy = Toolkit::PoolsManager::InstantiatePrefab(
+            t, world.dynamic, Vector3::Zero(), Engine::Quaternion::Identity(), false);
         copy->GetTransform().SetPosition(launcher->GetTransform().Position());
         copy->SetActive(true);
         auto* p = copy->GetComponent<Wavecity::ProjectileBase>();
@@ -176,7 +177,9 @@ TEST_F(ProjectileFixture, ThePiercingBudgetIsSharedByTheEnemiesItCrosses) {
         for (int i = 0; i < 3; ++i) {
             const Wavecity::Damageable* d = health[i].Get();
             EXPECT_EQ(d ? d->CurrentHp() : 0, c.expectedHp[i]) << "enemy " << i;
-            if (c.expectedHp[i] == 0) EXPECT_EQ(d, nullptr) << "killed";
+            if (c.expectedHp[i] == 0) {
+                EXPECT_EQ(d, nullptr) << "killed";
+            }
         }
         EXPECT_EQ(p->disabled, c.disabledAfterThird);
         world.Tick(60);
@@ -251,10 +254,7 @@ struct FalloffCase {
 TEST_F(ProjectileFixture, ExplosionDamageFallsOffTowardTheEdge) {
     const FalloffCase cases[] = {
         {1, true, 7}, // 7.5 truncated
-        {2, true, 5},
-        {3.9f, true, 0},
-        {0, true, 10},
-        {3, false, 10},
+        {2, true, 5}, {3.9f, true, 0}, {0, true, 10}, {3, false, 10},
     };
     for (const FalloffCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.distance << (c.reduce ? " reduced" : " flat"));

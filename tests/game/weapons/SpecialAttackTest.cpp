@@ -10,9 +10,12 @@
 #include "engine/input/InputState.h"
 #include "engine/math/Mathf.h"
 #include "player/InputController.h"
+#include "player/Player.h"
 #include "run/CoreController.h"
 #include "toolkit/fx/FX.h"
 #include "weapons/DamagesZone.h"
+#include "weapons/IWaveCollectable.h"
+#include "weapons/Pet.h"
 #include "weapons/ProjectileBase.h"
 #include "weapons/ProjectileSpecialAttack.h"
 #include "weapons/SpecialAttackDef.h"
@@ -251,6 +254,55 @@ TEST_F(SpecialFixture, EndSpawnsRingTheFinalRadius) {
     EXPECT_TRUE(spawned.empty());
 }
 
+// A coin bundle of the end of a game, as the wave sees it.
+class CoinBundle : public Engine::Component, public Wavecity::IWaveCollectable {
+    WAVECITY_COMPONENT(CoinBundle)
+public:
+    int collected = 0;
+    void CollectByWave() override { ++collected; }
+};
+
+TEST_F(SpecialFixture, TheRewardActionCollectsWhatTheWaveSweeps) {
+    def.hitActions = {Action(SpecialAttackActionType::SA_HIT_GAME_REWARD, 0)};
+    Engine::SceneObject* bundle = world.scene.CreateObject("Bundle", world.dynamic);
+    bundle->SetLayer("Enemy");
+    bundle->GetTransform().SetPosition({4, 0, 0});
+    bundle->AddComponent<Engine::SphereCollider>()->SetIsTrigger(true);
+    auto* coins = bundle->AddComponent<CoinBundle>();
+    world.SpawnEnemy({-4, 0, 0}, 100); // an enemy carries no reward: nothing happens to it
+    world.Tick();
+    handler->Attack(1, 1, &def);
+    RunWave();
+    EXPECT_EQ(coins->collected, 1);
+}
+
+TEST_F(SpecialFixture, TotemsLeftByTheWaveBringPetsForTheirLife) {
+    auto* player = world.character->AddComponent<Wavecity::Player>();
+    world.Template("test_pet", R"({ "name": "Pup", "layer": "Pet", "components": [ { "type": "Pet" } ] })");
+    world.Template("test_kennel_totem", R"({ "name": "Totem", "components": [
+        { "type": "SpecialAttackSpawned", "destroyingDuration": 0.1 } ],
+      "children": [ { "name": "Spawner", "components": [ { "type": "PetSpawner", "petList": ["test_pet"] } ] } ] })");
+    auto totems = Action(SpecialAttackActionType::SA_END_SPAWN, Engine::Mathf::PI * 10, 0.5f);
+    totems.gameObject = world.db->TemplateOf("test_kennel_totem");
+    def.endActions = {totems};
+    handler->Attack(1, 1, &def);
+    RunWave();
+    world.Tick(2);
+    std::vector<Wavecity::Pet*> pets;
+    world.scene.FindComponents(pets);
+    ASSERT_EQ(pets.size(), 2u);
+    for (const Wavecity::Pet* pet : pets) {
+        EXPECT_EQ(pet->target.Get(), player) << "the pets join the wave's character";
+        // No ground zone under the totem: the pet starts beside the character.
+        EXPECT_LT(
+            Vector3::Distance(pet->GetTransform().Position(), world.character->GetTransform().Position()),
+            0.5f);
+    }
+    world.Tick(40);
+    world.scene.FindComponents(pets);
+    EXPECT_TRUE(pets.empty()) << "they leave with their totems";
+}
+
 TEST_F(SpecialFixture, TheReleaseEffectIsSizedFromItsTemplateEveryTime) {
     world.Template("test_wave_fx", R"({ "name": "WaveFx", "components": [
         { "type": "PooledObject" },
@@ -308,7 +360,8 @@ TEST_F(SpecialFixture, AWaveShellReleasesWhereItLandsOnEveryFlightAndGoesBackToI
         Wavecity::AI* enemy = world.SpawnEnemy({0, 0, 12}, 100);
         Wavecity::AI* bystander = world.SpawnEnemy({0, 0, 2}, 100);
         world.Tick();
-        Engine::SceneObject* copy = Toolkit::PoolsManager::InstantiatePrefab(shell, world.dynamic, {}, {}, false);
+        Engine::SceneObject* copy =
+            Toolkit::PoolsManager::InstantiatePrefab(shell, world.dynamic, {}, {}, false);
         copy->GetComponent<Wavecity::ProjectileSpecialAttack>()->specialWaveDef =
             Engine::AssetRef<Wavecity::SpecialAttackDef>(&def);
         copy->SetActive(true);
@@ -324,8 +377,8 @@ TEST_F(SpecialFixture, AWaveShellReleasesWhereItLandsOnEveryFlightAndGoesBackToI
 }
 
 struct ZoneStep {
-    double at;     // seconds since entering
-    bool inside;   // where the body is from then on
+    double at;   // seconds since entering
+    bool inside; // where the body is from then on
 };
 
 TEST_F(SpecialFixture, AZoneHurtsOnEntryAndThenAtItsIntervalWithoutResettingIt) {

@@ -12,8 +12,11 @@
 #include "player/Player.h"
 #include "player/progress/ProgressTypes.h"
 #include "run/StagesController.h"
+#include "weapons/Weapon.h"
 #include "weapons/WeaponConstantOrbitingProjectiles.h"
+#include "weapons/WeaponHandlerArms.h"
 #include "weapons/WeaponHandlerSimple.h"
+#include "weapons/WeaponMultiHandler.h"
 #include "weapons/WeaponsContainerSimple.h"
 
 #include <nlohmann/json.hpp>
@@ -81,8 +84,8 @@ struct FirstStage : ::testing::Test {
         stages = world.scene.CreateObject("Stages", world.root)->AddComponent<Wavecity::StagesController>();
         stages->Setup(stageDefs);
         stages->onCompleteStage.Subscribe(world.manager, [this] { completed = true; });
-        auto* logic =
-            world.scene.CreateObject("SpawnInfinite", world.root)->AddComponent<Wavecity::AISpawnPositionLogicInfinite>();
+        auto* logic = world.scene.CreateObject("SpawnInfinite", world.root)
+                          ->AddComponent<Wavecity::AISpawnPositionLogicInfinite>();
         spawner = world.scene.CreateObject("Spawner", world.root)->AddComponent<Wavecity::AILevelSpawner>();
         spawner->spawnCont = world.dynamic->Handle();
 
@@ -92,13 +95,19 @@ struct FirstStage : ::testing::Test {
             Engine::Instantiate(game.GetTemplate("player/courier"), world.scene, world.dynamic);
         player = character->GetComponent<Wavecity::Player>();
         ASSERT_NE(player, nullptr);
-        if (!character->GetComponentInChildren<Wavecity::AimHelper>()) character->AddComponent<Wavecity::AimHelper>();
+        if (!character->GetComponentInChildren<Wavecity::AimHelper>())
+            character->AddComponent<Wavecity::AimHelper>();
         auto* weapons = character->GetComponentInChildren<Wavecity::WeaponsContainerSimple>();
         if (!weapons)
-            weapons = world.scene.CreateObject("Weapons", character)->AddComponent<Wavecity::WeaponsContainerSimple>();
-        weapons->AddWeapon(game.TemplateOf("weapons/blaster"),
-                           world.Stats({{"ShootDelay", 0.55f}, {"ProjectileCount", 1}, {"ProjectileSpeed", 22},
-                                        {"Damages", 3}}));
+            weapons = world.scene.CreateObject("Weapons", character)
+                          ->AddComponent<Wavecity::WeaponsContainerSimple>();
+        // The base gun goes to the arms when the character has them, as the run's chosen weapon does.
+        auto blasterStats = world.Stats(
+            {{"ShootDelay", 0.55f}, {"ProjectileCount", 1}, {"ProjectileSpeed", 22}, {"Damages", 3}});
+        if (auto* arms = character->GetComponentInChildren<Wavecity::WeaponMultiHandler>())
+            arms->Setup(game.TemplateOf("weapons/blaster"), blasterStats);
+        else
+            weapons->AddWeapon(game.TemplateOf("weapons/blaster"), blasterStats);
         weapons->AddWeapon(game.TemplateOf("weapons/saw_ring"),
                            world.Stats({{"ProjectileCount", 2}, {"OrbitSpeed", 200}, {"Damages", 2}}));
         player->Setup(nullptr);
@@ -114,7 +123,8 @@ struct FirstStage : ::testing::Test {
             });
         });
         spawner->SetSeed(3);
-        spawner->Setup(0, player, game.TemplateOf(level.at("bossPool").at(0).get<std::string>()), 100, logic, &races,
+        spawner->Setup(0, player, game.TemplateOf(level.at("bossPool").at(0).get<std::string>()), 100, logic,
+                       &races,
                        [this] { return stages->CurrentStage->aiKillCount - stages->CurrentAiKilled; });
     }
 };
@@ -138,7 +148,8 @@ TEST_F(FirstStage, TheWeaponsClearEveryStageWithOnlySteering) {
             player->InputMove({std::cos(a), std::sin(a), 0}, 0.6f);
             world.Tick();
         }
-        ASSERT_TRUE(done()) << "after " << frame / 60 << " s, " << kills << " kills, hp " << health->CurrentHp();
+        ASSERT_TRUE(done()) << "after " << frame / 60 << " s, " << kills << " kills, hp "
+                            << health->CurrentHp();
         EXPECT_GE(kills, expectedKills);
         if (s + 1 < stageDefs.size()) {
             spawner->Stop();
@@ -147,6 +158,11 @@ TEST_F(FirstStage, TheWeaponsClearEveryStageWithOnlySteering) {
         }
     }
     EXPECT_GT(health->CurrentHp(), 0) << "the character survived";
+    if (auto* arms = player->Object().GetComponentInChildren<Wavecity::WeaponMultiHandler>()) {
+        for (const auto& arm : arms->weaponHandlers) {
+            EXPECT_GT(arm->GetWeapon()->LastShotTime, 0) << "both arms fired";
+        }
+    }
     EXPECT_GT(world.pools->PoolCount(), 0u) << "shots came from the pools";
 }
 

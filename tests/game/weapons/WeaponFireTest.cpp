@@ -27,8 +27,8 @@ struct FireFixture : ::testing::Test {
     int guns = 0;
 
     void SetUp() override {
-        container =
-            world.scene.CreateObject("Weapons", world.character)->AddComponent<Wavecity::WeaponsContainerSimple>();
+        container = world.scene.CreateObject("Weapons", world.character)
+                        ->AddComponent<Wavecity::WeaponsContainerSimple>();
         bullet = world.Template("test_bullet", BulletJson(20, 5, false, false, 200));
     }
     // Each call its own template: the database keeps one per id.
@@ -46,7 +46,8 @@ struct FireFixture : ::testing::Test {
         std::vector<Wavecity::ProjectileBase*> out;
         if (const Toolkit::PoolsManager::Pool* pool = world.pools->FindPool(bullet))
             for (const auto& h : pool->usedObjets)
-                if (Toolkit::PooledObject* p = h.Get()) out.push_back(p->GetComponent<Wavecity::ProjectileBase>());
+                if (Toolkit::PooledObject* p = h.Get())
+                    out.push_back(p->GetComponent<Wavecity::ProjectileBase>());
         return out;
     }
 };
@@ -231,7 +232,8 @@ TEST_F(ArmsFixture, TheBodyTurnsTowardTheArmsMeanDirectionAndTheArmsKeepTheirs) 
 }
 
 TEST_F(FireFixture, AnEmptyArmListTurnsTheBodyAlongTheMoveAndNeverDividesByZero) {
-    auto* arms = world.scene.CreateObject("Arms", world.character)->AddComponent<Wavecity::WeaponMultiHandler>();
+    auto* arms =
+        world.scene.CreateObject("Arms", world.character)->AddComponent<Wavecity::WeaponMultiHandler>();
     arms->UpdateWeapons(true, true);
     arms->SetDamagesRatio(2);
     arms->UpdateMove({1, 0, 0});

@@ -14,8 +14,8 @@ inline std::string BulletJson(float speed = 20, int damage = 5, bool pierce = fa
            std::to_string(speed) + R"( }, "maxDistance": )" + std::to_string(maxDistance) + R"(,
           "disableDuration": 0.1, "visual": "Visual", "minY": 0 },
         { "type": "ProjectileHitDamages", "damageUp": { "defaultValue": )" +
-           std::to_string(damage) + R"( }, "passThrow": )" + (pierce ? "true" : "false") + R"(, "invincible": )" +
-           (invincible ? "true" : "false") + R"( },
+           std::to_string(damage) + R"( }, "passThrow": )" + (pierce ? "true" : "false") +
+           R"(, "invincible": )" + (invincible ? "true" : "false") + R"( },
         { "type": "Body", "kind": "kinematic", "continuous": true },
         { "type": "SphereCollider", "radius": )" +
            std::to_string(radius) + R"(, "isTrigger": true } ],
@@ -28,11 +28,13 @@ inline std::string GunJson(std::string_view projectile, float delay = 0.5f, floa
     return R"({ "name": "Gun", "components": [
         { "type": "Weapon", "autoShootDelay": { "defaultValue": )" +
            std::to_string(delay) + R"( }, "projectileCount": { "defaultValue": )" + std::to_string(count) +
-           R"( }, "unlockState": { "defaultValue": )" + std::to_string(unlock) + R"( }, "projectileLauncher": ".",
+           R"( }, "unlockState": { "defaultValue": )" + std::to_string(unlock) +
+           R"( }, "projectileLauncher": ".",
           "aimDef": { "type": "AIM_AUTO_NEAR", "aimAutoRadius": 25, "perfectTarget": )" +
            (perfectTarget ? "true" : "false") + R"( } },
         { "type": "ProjectileLauncher", "projectilePrefab": ")" +
-           std::string(projectile) + R"(", "angleSpread": )" + std::to_string(spread) + R"(, "spawnOrigin": "Muzzle" } ],
+           std::string(projectile) + R"(", "angleSpread": )" + std::to_string(spread) +
+           R"(, "spawnOrigin": "Muzzle" } ],
       "children": [ { "name": "Muzzle", "position": [0, 1, 0] } ] })";
 }
 

@@ -8,16 +8,16 @@
 #include "player/UpgradableStat.h"
 #include "player/progress/ItemDef.h"
 #include "player/progress/ProgressTypes.h"
-#include "weapons/PetDef.h"
 #include "weapons/Pet.h"
+#include "weapons/PetDef.h"
 #include "weapons/ProjectileBase.h"
 #include "weapons/ProjectileCurve.h"
 #include "weapons/ProjectileExplosive.h"
 #include "weapons/ProjectileHitDamages.h"
 #include "weapons/ProjectileHitFreeze.h"
+#include "weapons/ProjectileLauncher.h"
 #include "weapons/ProjectileLoop.h"
 #include "weapons/ProjectileStraight.h"
-#include "weapons/ProjectileLauncher.h"
 #include "weapons/SpecialAttackDef.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponConstantOrbitingProjectiles.h"
@@ -36,7 +36,8 @@ std::vector<std::string> IdsUnder(const std::filesystem::path& folder, const std
     std::vector<std::string> ids;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file() && entry.path().extension() == ".json") {
-            std::string id = std::filesystem::relative(entry.path(), base).replace_extension().generic_string();
+            std::string id =
+                std::filesystem::relative(entry.path(), base).replace_extension().generic_string();
             ids.push_back(id);
         }
     std::sort(ids.begin(), ids.end());
@@ -69,7 +70,8 @@ struct WeaponsData : ::testing::Test {
         const Engine::SceneObject* root = weapon.Root().Get();
         if (const auto* launcher = root->GetComponentInChildren<Wavecity::ProjectileLauncher>(true))
             if (launcher->projectilePrefab) StatsOf(*launcher->projectilePrefab, out);
-        if (const auto* ring = root->GetComponentInChildren<Wavecity::WeaponConstantOrbitingProjectiles>(true))
+        if (const auto* ring =
+                root->GetComponentInChildren<Wavecity::WeaponConstantOrbitingProjectiles>(true))
             if (ring->projectilePrefab) StatsOf(*ring->projectilePrefab, out);
         return out;
     }
@@ -78,7 +80,7 @@ struct WeaponsData : ::testing::Test {
 TEST_F(WeaponsData, EveryDefinitionAndTemplateLoadsAndTheArsenalIsVaried) {
     size_t weapons = 0, pets = 0, specials = 0;
     // What the arsenal must offer, each by at least one weapon.
-    std::map<std::string, int> features{{"single shot", 0},   {"spread volley", 0}, {"lobbed blast", 0},
+    std::map<std::string, int> features{{"single shot", 0},    {"spread volley", 0}, {"lobbed blast", 0},
                                         {"returning loop", 0}, {"orbit ring", 0},    {"freezing shot", 0},
                                         {"piercing shot", 0},  {"rapid fire", 0},    {"pets", 0}};
     for (const std::string& id : DefIds()) {
@@ -90,7 +92,8 @@ TEST_F(WeaponsData, EveryDefinitionAndTemplateLoadsAndTheArsenalIsVaried) {
             const Engine::SceneObject* root = w->prefab->Root().Get();
             const auto* weapon = root->GetComponentInChildren<Wavecity::Weapon>(true);
             ASSERT_NE(weapon, nullptr);
-            if (dynamic_cast<const Wavecity::WeaponConstantOrbitingProjectiles*>(weapon)) ++features["orbit ring"];
+            if (dynamic_cast<const Wavecity::WeaponConstantOrbitingProjectiles*>(weapon))
+                ++features["orbit ring"];
             if (dynamic_cast<const Wavecity::WeaponPets*>(weapon)) ++features["pets"];
             const auto* launcher = weapon->projectileLauncher.Get();
             if (!launcher) continue;
@@ -100,7 +103,8 @@ TEST_F(WeaponsData, EveryDefinitionAndTemplateLoadsAndTheArsenalIsVaried) {
             const float count = weapon->projectileCount.defaultValue;
             if (shot->GetComponent<Wavecity::ProjectileStraight>() && count == 1) ++features["single shot"];
             if (count > 1 && launcher->angleSpread > 0) ++features["spread volley"];
-            if (shot->GetComponent<Wavecity::ProjectileCurve>() && shot->GetComponent<Wavecity::ProjectileExplosive>())
+            if (shot->GetComponent<Wavecity::ProjectileCurve>() &&
+                shot->GetComponent<Wavecity::ProjectileExplosive>())
                 ++features["lobbed blast"];
             if (shot->GetComponent<Wavecity::ProjectileLoop>()) ++features["returning loop"];
             if (shot->GetComponent<Wavecity::ProjectileHitFreeze>()) ++features["freezing shot"];
@@ -129,7 +133,8 @@ TEST_F(WeaponsData, EveryDefinitionAndTemplateLoadsAndTheArsenalIsVaried) {
 
 TEST_F(WeaponsData, EveryWeaponItemSuppliesTheStatsItsWeaponReads) {
     size_t checked = 0;
-    for (const std::string& id : IdsUnder(TestSupport::DataDir() / "defs/items", TestSupport::DataDir() / "defs")) {
+    for (const std::string& id :
+         IdsUnder(TestSupport::DataDir() / "defs/items", TestSupport::DataDir() / "defs")) {
         const auto* item = dynamic_cast<const Wavecity::ItemDef*>(&game.GetAsset(id));
         if (!item || !item->weaponPrefab) continue;
         SCOPED_TRACE(id);
@@ -138,7 +143,8 @@ TEST_F(WeaponsData, EveryWeaponItemSuppliesTheStatsItsWeaponReads) {
         for (const Wavecity::StatValue& s : item->selfBaseStats)
             supplied.insert(s.type);
         for (const std::string& stat : StatsOfWeapon(*item->weaponPrefab))
-            EXPECT_TRUE(supplied.count(stat)) << "the weapon reads \"" << stat << "\", which the item lacks (it would read 0)";
+            EXPECT_TRUE(supplied.count(stat))
+                << "the weapon reads \"" << stat << "\", which the item lacks (it would read 0)";
     }
     EXPECT_GT(checked, 0u);
 }
@@ -154,7 +160,8 @@ TEST_F(WeaponsData, LoadingRefusesAWaveThatCouldNeverEndOrDivideByZero) {
         {"growSpeed", R"({ "type": "SpecialAttackDef", "growSpeed": 0 })"},
         {"pointsMax", R"({ "type": "SpecialAttackDef", "pointsMax": 0 })"},
         {"maxRadius", R"({ "type": "SpecialAttackDef", "minRadius": 5, "maxRadius": 2 })"},
-        {"endActions", R"({ "type": "SpecialAttackDef", "endActions": [ { "type": "SA_END_SPAWN", "value": 0 } ] })"},
+        {"endActions",
+         R"({ "type": "SpecialAttackDef", "endActions": [ { "type": "SA_END_SPAWN", "value": 0 } ] })"},
     };
     for (const BrokenAttackCase& c : cases) {
         SCOPED_TRACE(c.field);
