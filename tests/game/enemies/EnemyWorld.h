@@ -13,6 +13,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
 #include "player/Damageable.h"
@@ -68,6 +69,7 @@ inline void RegisterAllTypes(Engine::AssetDatabase& db) {
     Wavecity::RegisterPlayerTypes(db.ComponentTypes(), db.AssetTypes());
     Wavecity::RegisterEnemiesTypes(db.ComponentTypes(), db.AssetTypes());
     Engine::RegisterPhysicsComponents(db.ComponentTypes());
+    Engine::RegisterRenderComponents(db.ComponentTypes());
     Toolkit::RegisterPoolingTypes(db.ComponentTypes());
     Toolkit::RegisterFxTypes(db.ComponentTypes());
 }
