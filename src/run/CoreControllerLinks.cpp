@@ -170,7 +170,11 @@ bool CoreController::LinkIsFinalBoss(AI* ai) const {
 
 void CoreController::LinkSubscribeSpawner() {
     if (AILevelSpawner* spawner = aiLevelSpawner.Get())
+    {
         spawner->onSpawnAi.Subscribe(this, [this](AI* ai) { RegisterAiToKill(ai); });
+        // A level whose boss pool gave no boss is won once its last stage is complete.
+        spawner->onFinalBossMissing.Subscribe(this, [this] { Win(); });
+    }
 }
 
 void CoreController::LinkRegisterAiToKill(AI* ai) {
