@@ -10,12 +10,14 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
+#include "levelgen/GroundGenerator.h"
 #include "player/Damageable.h"
 #include "player/InputController.h"
 #include "player/Player.h"
 #include "player/progress/ItemDef.h"
 #include "player/progress/ItemsController.h"
 #include "run/CoreController.h"
+#include "run/Section.h"
 #include "run/StagesController.h"
 #include "run/TransitionHandler.h"
 #include "run/TransitionZone.h"
@@ -27,8 +29,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <fmt/format.h>
+#include <limits>
 
 namespace Wavecity {
 
@@ -129,11 +131,109 @@ std::optional<Vector2> AutoplayBot::Goal(const Player& player) const {
     return Flat(pass ? pass->GetTransform().Position() : zone->GetTransform().Position());
 }
 
+std::optional<Vector2> AutoplayBot::GoalAnchor(const Player& player) const {
+    const TransitionHandler* handler = player.transitionHandler.Get();
+    const TransitionZone* zone = handler ? handler->GetTransitionZone() : nullptr;
+    if (!zone) return std::nullopt;
+    return Flat(zone->GetTransform().Position());
+}
+
+void AutoplayBot::RefreshFloor() {
+    // The level's whole floor, section after section: in level-design mode every section is there from
+    // the start, end to end, each end cell (where the transition zone stands) between the last tiles of
+    // one section and the first of the next. Endless mode lays open ground as it goes: no floor plan.
+    const CoreController* c = core.Get();
+    const bool designed = c && c->IsLevelDesign() && !c->CurrentSectionInstances.empty();
+    const Section* first = designed ? c->CurrentSectionInstances.front().Get() : nullptr;
+    GroundGenerator* ground = first ? first->Ground() : nullptr;
+    const size_t sections = designed ? c->CurrentSectionInstances.size() : 0;
+    if (ground == floorGround.Get() && sections == floorSections && (ground || floorTiles.empty())) return;
+    floorGround = Engine::ComponentHandle<GroundGenerator>(ground);
+    floorSections = sections;
+    floorTiles.clear();
+    floorLinks.clear();
+    if (!ground) return;
+    floorTileSize = ground->TileSize();
+    for (const auto& handle : c->CurrentSectionInstances) {
+        GroundGenerator* g = handle ? handle->Ground() : nullptr;
+        if (!g) continue;
+        for (const Vector3& p : g->GetValidTileWorldPositions())
+            floorTiles.push_back(Flat(p));
+        if (const Engine::SceneObject* end = g->EndPos.Get())
+            floorTiles.push_back(Flat(end->GetTransform().Position()));
+    }
+    // Neighbours: a tile's side has a wall exactly when there is no walkable tile beyond it.
+    const float near = floorTileSize * 0.25f;
+    floorLinks.assign(floorTiles.size(), {-1, -1, -1, -1});
+    const std::array<Vector2, 4> steps{Vector2{0, 1}, Vector2{0, -1}, Vector2{1, 0}, Vector2{-1, 0}};
+    for (size_t i = 0; i < floorTiles.size(); ++i)
+        for (size_t k = 0; k < 4; ++k) {
+            const Vector2 beyond = floorTiles[i] + steps[k] * floorTileSize;
+            for (size_t j = 0; j < floorTiles.size(); ++j)
+                if (Vector2::Distance(floorTiles[j], beyond) < near) floorLinks[i][k] = int32_t(j);
+        }
+}
+
+int32_t AutoplayBot::TileAt(Vector2 p) const {
+    const float half = floorTileSize * 0.5f;
+    for (size_t i = 0; i < floorTiles.size(); ++i)
+        if (std::abs(p.x - floorTiles[i].x) <= half && std::abs(p.y - floorTiles[i].y) <= half)
+            return int32_t(i);
+    return -1;
+}
+
+std::optional<Vector2> AutoplayBot::Waypoint(Vector2 from, Vector2 target, int32_t* pathLength) {
+    RefreshFloor();
+    if (pathLength) *pathLength = 0;
+    const int32_t start = TileAt(from);
+    int32_t goal = TileAt(target);
+    if (goal < 0 && !floorTiles.empty()) {
+        // Off the floor (the zone at the end, a pickup on the edge): the nearest tile, when close.
+        float best = floorTileSize * 1.5f;
+        for (size_t i = 0; i < floorTiles.size(); ++i)
+            if (const float d = Vector2::Distance(floorTiles[i], target); d < best)
+                best = d, goal = int32_t(i);
+    }
+    if (start < 0 || goal < 0 || start == goal) return std::nullopt;
+    floorPrevious.assign(floorTiles.size(), -1);
+    floorQueue.clear();
+    floorQueue.push_back(start);
+    floorPrevious[size_t(start)] = start;
+    for (size_t head = 0; head < floorQueue.size() && floorPrevious[size_t(goal)] < 0; ++head)
+        for (int32_t next : floorLinks[size_t(floorQueue[head])])
+            if (next >= 0 && floorPrevious[size_t(next)] < 0) {
+                floorPrevious[size_t(next)] = floorQueue[head];
+                floorQueue.push_back(next);
+            }
+    if (floorPrevious[size_t(goal)] < 0) return std::nullopt; // no way there
+    int32_t step = goal, length = 1;
+    while (floorPrevious[size_t(step)] != start) {
+        step = floorPrevious[size_t(step)];
+        ++length;
+    }
+    if (pathLength) *pathLength = length;
+    return floorTiles[size_t(step)];
+}
+
 void AutoplayBot::Sense(const Player& player, SteeringScene& s) {
     s.Clear();
     const Vector3 at = player.GetTransform().Position();
     s.player = Flat(at);
     s.goal = Goal(player);
+    // Round the walls: the goal is the next tile on the way to the zone (which stands on the section's
+    // end, where the floor stops), then the point beyond it where the zone is passed.
+    if (s.goal) {
+        if (std::optional<Vector2> anchor = GoalAnchor(player))
+            if (std::optional<Vector2> w = Waypoint(s.player, *anchor)) s.goal = w;
+    } else if (RefreshFloor(), !floorTiles.empty() && TileAt(s.player) < 0) {
+        // Off the floor (through an opening at the section's start): back onto it, where the fight is.
+        float best = std::numeric_limits<float>::infinity();
+        for (const Vector2& t : floorTiles)
+            if (const float d = Vector2::Distance(t, s.player); d < best) {
+                best = d;
+                s.home = t;
+            }
+    }
     const Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(GetScene());
     const AIManager* enemies = AIManager::Instance();
 
@@ -155,11 +255,28 @@ void AutoplayBot::Sense(const Player& player, SteeringScene& s) {
                 s.enemies.push_back({p, 0.5f, 1});
         }
     }
-    // The final boss is kept at a distance wherever it is.
-    if (enemies)
-        for (const AI* ai : enemies->allAis)
-            if (ai->finalBoss && !ai->Object().IsDestroying())
-                s.enemies.push_back({Flat(ai->GetTransform().Position()), 2.5f, 3});
+    // The final boss is kept at a distance wherever it is; the nearest enemy is the prey.
+    if (enemies) {
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const AI* ai : enemies->allAis) {
+            if (ai->Object().IsDestroying()) continue;
+            const Vector2 p = Flat(ai->GetTransform().Position());
+            if (ai->finalBoss) s.enemies.push_back({p, 2.5f, 3});
+            const float d = Vector2::Distance(p, s.player);
+            if (d < nearest) {
+                nearest = d;
+                s.prey = p;
+            }
+        }
+    }
+    // An enemy beyond a wall is hunted along the floor: far by the way there, even when close by air.
+    if (s.prey) {
+        int32_t tiles = 0;
+        if (std::optional<Vector2> w = Waypoint(s.player, *s.prey, &tiles); w && tiles >= 2) {
+            const Vector2 dir = (*w - s.player).Normalized();
+            s.prey = s.player + dir * (tuning.huntDistance + float(tiles) * floorTileSize);
+        }
+    }
 
     if (physics) {
         // Boss strikes and enemy shots are triggers.
@@ -175,11 +292,17 @@ void AutoplayBot::Sense(const Player& player, SteeringScene& s) {
         }
     }
     // Strikes announced on the ground, while a boss is about.
-    if (enemies && !enemies->allAis.empty() && frame % 6 == 0) {
+    if (frame % 6 == 0) {
         warnings.clear();
-        GetScene().FindComponents(warnings);
+        if (enemies && !enemies->allAis.empty()) {
+            GetScene().FindComponents(warningScratch);
+            for (BossWarningZone* w : warningScratch)
+                warnings.emplace_back(w);
+        }
     }
-    for (const BossWarningZone* w : warnings) {
+    for (const auto& handle : warnings) {
+        // Kept across frames by handle: a marker may be gone since.
+        const BossWarningZone* w = handle.Get();
         if (!w || w->IsDestroying() || !w->Object().ActiveInHierarchy()) continue;
         const Engine::SceneObject* outline = w->container.Get();
         const Engine::Transform& t = outline ? outline->GetTransform() : w->GetTransform();
@@ -357,9 +480,9 @@ std::string AutoplayBot::DebugText() const {
         nearestWall = std::min(nearestWall, f);
     return fmt::format("bot: {} ({:.2f}, {:.2f})  wall {:.1f}  enemies {}  pickups {}  strikes {}  items {}  "
                        "specials {}  revives {}\n",
-                       ReasonName(lastChoice.reason), lastChoice.direction.x, lastChoice.direction.y, nearestWall,
-                       scene.enemies.size(), scene.pickups.size(), scene.strikes.size(), itemsChosen,
-                       specialReleases, revivesUsed);
+                       ReasonName(lastChoice.reason), lastChoice.direction.x, lastChoice.direction.y,
+                       nearestWall, scene.enemies.size(), scene.pickups.size(), scene.strikes.size(),
+                       itemsChosen, specialReleases, revivesUsed);
 }
 
 } // namespace Wavecity

@@ -25,6 +25,7 @@ namespace Wavecity {
 
 class BossWarningZone;
 class CoreController;
+class GroundGenerator;
 class ItemDef;
 class Player;
 class UILevelUp;
@@ -62,6 +63,11 @@ public:
     // Fills `scene` from the run around `player` (enemies, strikes, pickups, walls, goal).
     void Sense(const Player& player, SteeringScene& scene);
     std::string DebugText() const;
+    // Where to head for `target` along the section's floor: the centre of the next tile on the way
+    // when the two stand on different tiles with a way between them; nothing when they share a tile or
+    // either is off the floor (the straight line then). `pathLength` receives the tiles to go.
+    std::optional<Engine::Vector2> Waypoint(Engine::Vector2 from, Engine::Vector2 target,
+                                            int32_t* pathLength = nullptr);
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
@@ -82,12 +88,26 @@ private:
     bool Tap(Engine::Widget& widget);
     void StopSteering();
     std::optional<Engine::Vector2> Goal(const Player& player) const;
+    // Where the zone itself stands (the end of the section's floor).
+    std::optional<Engine::Vector2> GoalAnchor(const Player& player) const;
+
+    // The floor of the level, as a grid of walkable tiles (rebuilt for each level): tile centres and,
+    // per tile, its neighbours north, south, east and west (-1: wall).
+    void RefreshFloor();
+    int32_t TileAt(Engine::Vector2 p) const;
+    Engine::ComponentHandle<GroundGenerator> floorGround;
+    std::vector<Engine::Vector2> floorTiles;
+    std::vector<std::array<int32_t, 4>> floorLinks;
+    std::vector<int32_t> floorPrevious, floorQueue;
+    float floorTileSize = 0;
+    size_t floorSections = 0;
 
     Engine::InputState* input = nullptr;
     Engine::Canvas* canvas = nullptr;
     SteeringScene scene;
     std::array<Engine::Collider*, 64> hits{};
-    std::vector<BossWarningZone*> warnings;
+    std::vector<Engine::ComponentHandle<BossWarningZone>> warnings;
+    std::vector<BossWarningZone*> warningScratch;
     std::vector<const ItemDef*> offerScratch;
     int32_t frame = 0;
     bool tapHeld = false;

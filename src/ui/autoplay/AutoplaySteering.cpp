@@ -11,6 +11,8 @@ using Engine::Vector2;
 
 void SteeringScene::Clear() {
     goal.reset();
+    prey.reset();
+    home.reset();
     pickups.clear();
     enemies.clear();
     strikes.clear();
@@ -34,6 +36,8 @@ const char* ReasonName(SteeringReason reason) {
         return "goal";
     case SteeringReason::Pickup:
         return "pickup";
+    case SteeringReason::Hunt:
+        return "hunt";
     case SteeringReason::Flee:
         return "flee";
     case SteeringReason::Roam:
@@ -88,6 +92,12 @@ SteeringChoice ChooseSteering(const SteeringScene& scene, const SteeringTuning& 
         if (want.SqrMagnitude() > 0) {
             want = Unit(want) * tuning.pickupWeight;
             wantReason = SteeringReason::Pickup;
+        } else if (scene.home) {
+            want = Unit(*scene.home - scene.player) * tuning.homeWeight;
+            wantReason = SteeringReason::Roam;
+        } else if (scene.prey && Vector2::Distance(*scene.prey, scene.player) > tuning.huntDistance) {
+            want = Unit(*scene.prey - scene.player) * tuning.huntWeight;
+            wantReason = SteeringReason::Hunt;
         }
     }
 

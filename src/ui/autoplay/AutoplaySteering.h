@@ -36,6 +36,11 @@ struct SteeringTuning {
     float openSpaceWeight = 0.4f;
     float goalWeight = 2.2f;
     float pickupWeight = 1.2f;
+    // With nothing else to do, the character closes in on the nearest enemy farther than this, so
+    // that its weapons (which aim by themselves) have something to shoot.
+    float huntDistance = 8;
+    float huntWeight = 0.8f;
+    float homeWeight = 1;
     // Pickups farther than this are ignored.
     float pickupRadius = 16;
     // A bias toward the previous direction, against dithering.
@@ -50,6 +55,10 @@ struct SteeringScene {
     std::vector<SteeringPoint> pickups;
     std::vector<SteeringPoint> enemies;
     std::vector<SteeringPoint> strikes;
+    // The nearest living enemy, wherever it is.
+    std::optional<Engine::Vector2> prey;
+    // Where the floor is, when the character stands off it.
+    std::optional<Engine::Vector2> home;
     // Free distance along each probe direction (walls); infinite when nothing is in the way.
     std::array<float, SteeringTuning::kProbeCount> freeDistance;
     Engine::Vector2 previousDirection;
@@ -60,7 +69,7 @@ struct SteeringScene {
     void ClearWalls();
 };
 
-enum class SteeringReason { Idle, Goal, Pickup, Flee, Roam };
+enum class SteeringReason { Idle, Goal, Pickup, Hunt, Flee, Roam };
 
 struct SteeringChoice {
     // Unit direction, or zero to stand still.

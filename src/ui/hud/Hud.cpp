@@ -112,7 +112,8 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
         out.debugKeys->SetInput(options.input);
         out.debugKeys->SetOverlay(options.debug);
     }
-    out.flow = root.AddComponent<RunFlowController>();
+    out.flow = root.GetComponent<RunFlowController>();
+    if (!out.flow) out.flow = root.AddComponent<RunFlowController>();
     out.flow->core = core;
     out.flow->coreGame = Engine::ComponentHandle<UICoreGame>(out.coreGame);
     out.flow->endPanel = Engine::ComponentHandle<UIRunEndPanel>(out.endPanel);

@@ -2,10 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "player/Player.h"
+#include "player/progress/ItemDef.h"
+#include "player/progress/ItemsController.h"
 #include "run/CoreController.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
 #include "ui/hud/UIRunEndPanel.h"
+#include "weapons/SpecialAttackDef.h"
 
 namespace Wavecity {
 
@@ -16,6 +20,8 @@ void RunFlowController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("coreGame", coreGame);
     v.Field("endPanel", endPanel);
     v.Field("hud", hud);
+    v.Field("specialAttack", specialAttack);
+    v.Field("unlockedItems", unlockedItems);
 }
 
 void RunFlowController::Awake() {
@@ -57,7 +63,22 @@ void RunFlowController::StartRun(int64_t level) {
     // new seed), then the run is built and started.
     c->PreWarm(level);
     if (forcedSeed && runsStarted == 0) c->currentLevelSeed = *forcedSeed;
+    if (beforeWarmup)
+        beforeWarmup(*c);
+    else if (specialAttack)
+        c->SetSpecialAttack(specialAttack.Get());
     c->Warmup(level, &pendingBuffs);
+    if (afterWarmup) {
+        afterWarmup(*c);
+    } else if (Player* player = c->CurrentPlayer.Get(); player && player->Items() &&
+                                                        player->Items()->UnlockedItems().empty() &&
+                                                        !unlockedItems.empty()) {
+        // Unless the game gave the character its items already (at the warm-up's end).
+        ItemList items;
+        for (const auto& item : unlockedItems)
+            if (item) items.push_back(item.Get());
+        player->Items()->SetUnlockedItems(std::move(items));
+    }
     GetScene().GetTime().SetTimeScale(1);
     ++runsStarted;
     c->Go();

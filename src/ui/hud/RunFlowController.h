@@ -2,18 +2,23 @@
 // Plays runs one after another while the game has no menus: it starts a run of the chosen level at
 // once, shows the in-run interface at each start and revive, and the end panel at the victory (once
 // the vehicle has the character) or at game over; from there the same level again or the next one.
-// It drives the run controller as the application would: PreWarm, Warmup, Go, Respawn.
+// It drives the run controller as the application would: PreWarm, Warmup, Go, Respawn, equipping
+// the run with the special attack and the level-up items the meta game will choose one day.
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "player/progress/PendingBuffData.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace Wavecity {
 
 class CoreController;
+class ItemDef;
+class SpecialAttackDef;
 class UICoreGame;
 class UIHud;
 class UIRunEndPanel;
@@ -34,6 +39,13 @@ public:
     Engine::ComponentHandle<UIHud> hud;
     // Buffs carried from run to run.
     PendingBuffData pendingBuffs;
+    // What every run is given: its special attack, and the items its level-ups may offer.
+    Engine::AssetRef<SpecialAttackDef> specialAttack;
+    std::vector<Engine::AssetRef<ItemDef>> unlockedItems;
+    // The meta game's equipping of a run, in place of the two lists above: before the warm-up (the
+    // customizables) and after it (the meta items and the unlocked items on the new character).
+    std::function<void(CoreController&)> beforeWarmup;
+    std::function<void(CoreController&)> afterWarmup;
 
     // ---- state
     int32_t runsStarted = 0;
@@ -52,7 +64,8 @@ public:
 
     RunFlowController() = default;
     RunFlowController(const RunFlowController& o)
-        : Engine::Component(o), levelIdx(o.levelIdx), autoStart(o.autoStart) {}
+        : Engine::Component(o), levelIdx(o.levelIdx), autoStart(o.autoStart), specialAttack(o.specialAttack),
+          unlockedItems(o.unlockedItems) {}
 
 protected:
     void Awake() override;

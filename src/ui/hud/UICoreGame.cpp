@@ -197,8 +197,8 @@ void UICoreGame::Show() {
         const StagesController* stages = c->stagesController.Get();
         if (c->IsLevelDesign() && stages && stages->CurrentStageCompleted) PointTransitionArrowToZone();
         const TransitionHandler* handler = player ? player->transitionHandler.Get() : nullptr;
-        if (stages && stages->CurrentStageCompleted && !stages->IsLastStage() && handler && handler->canTransition &&
-            !handler->Enabled())
+        if (stages && stages->CurrentStageCompleted && !stages->IsLastStage() && handler &&
+            handler->canTransition && !handler->Enabled())
             OnCompleteStage();
     }
     RefreshTexts();
@@ -390,6 +390,16 @@ void UICoreGame::UpdateLevelUp() {
     }
 }
 
+void UICoreGame::ResumeFrozenSectionChange() {
+    // After a level-up the game stays frozen until the character's next touch; a touch steers only
+    // during play, so a section change that began meanwhile (the character was already crossing the
+    // zone) would wait forever. Nothing is blocking: it goes on.
+    const CoreController* c = Core();
+    if (!c || GetTime().TimeScale() != 0 || InputController::BlockerCount() != 0) return;
+    if (c->CurrentState() == &c->GS_SECTION_ENDING || c->CurrentState() == &c->GS_SECTION_TRANSTION)
+        GetScene().GetTime().SetTimeScale(1);
+}
+
 void UICoreGame::UpdateChests() {
     if (pendingChestCount > 0 && chestPopup && CanShowNewPopup()) {
         if (Toolkit::UIMenuBase* chest = chestPopup.Get()) chest->Show();
@@ -404,6 +414,7 @@ void UICoreGame::UpdateChests() {
 }
 
 void UICoreGame::Update() {
+    ResumeFrozenSectionChange();
     UpdateLevelUp();
     UpdateChests();
     tutoMoveShown = GetTime().TimeScale() == 0 && InputController::BlockerCount() == 0;

@@ -133,6 +133,7 @@ private:
     void RefreshTexts();
     void UpdateLevelUp();
     void UpdateChests();
+    void ResumeFrozenSectionChange();
     void PointTransitionArrowToZone();
     const Engine::Camera* RunCamera() const;
     Engine::Routine StageCompletedRoutine();

@@ -47,4 +47,27 @@ TEST(StageFlow, AClearedStageOpensTheWayAndTheNextSectionStartsTheNextStage) {
     EXPECT_TRUE(game.sectionsProgression.sections[1].Current);
 }
 
+// Time stands still after a level-up until the next touch; if the character was already crossing the
+// zone, the section change begins frozen, and a touch steers nobody outside play: the section change
+// must still go on.
+TEST(StageFlow, ASectionChangeBegunWhileFrozenGoesOn) {
+    StageWorld s;
+    s.Frame();
+    s.KillOne();
+    s.KillOne();
+    ASSERT_TRUE(s.FramesUntil([&] { return s.hud.coreGame->messageTransitionClearShown; }, 30));
+    TransitionZone* zone = s.Handler().GetTransitionZone();
+    ASSERT_NE(zone, nullptr);
+    s.input.SetScriptedSteering(Engine::Vector2{0, 1});
+    ASSERT_TRUE(s.FramesUntil(
+        [&] { return s.Hero().GetTransform().Position().z > zone->GetTransform().Position().z - 1; }, 600));
+    s.input.SetScriptedSteering(std::nullopt);
+    s.scene.GetTime().SetTimeScale(0);
+    s.Hero().GetTransform().SetPosition(zone->transitionPointToPass->GetTransform().Position() +
+                                        Engine::Vector3{0, 0, 1});
+    ASSERT_TRUE(s.FramesUntil([&] { return s.core->CurrentState() != &s.core->GS_STARTED; }, 60));
+    EXPECT_TRUE(s.FramesUntil([&] { return s.core->CurrentSectionIndex == 1; }, 300));
+    EXPECT_TRUE(s.FramesUntil([&] { return s.core->CurrentState() == &s.core->GS_STARTED; }, 300));
+}
+
 } // namespace
