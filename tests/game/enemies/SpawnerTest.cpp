@@ -156,6 +156,8 @@ TEST_F(SpawnerFixture, SpawnGroupsShareOneSpawnPoint) {
         int templateIndex;
         int groupSize;
     };
+    // Spawn points are random draws, and two draws can land close: a fixed seed keeps the check exact.
+    world.spawner->SetSeed(11);
     for (Case c : {Case{0, 1}, Case{2, 3}}) {
         SCOPED_TRACE(c.groupSize);
         spawned.clear();
