@@ -146,9 +146,23 @@ void CoreController::SetSpecialAttack(const SpecialAttackDef* attack) {
 }
 
 // The special attack and the pet come with the weapons.
-void CoreController::LinkHandAttackDef() {}
-void CoreController::LinkSetFireModeMax(bool) {}
-void CoreController::LinkSpecialAttackOnKill(AI*) {}
+namespace {
+SpecialAttackHandler* SpecialAttackOf(Player* player) {
+    return player ? player->specialAttackController.Get() : nullptr;
+}
+} // namespace
+
+void CoreController::LinkHandAttackDef() {
+    if (SpecialAttackHandler* handler = SpecialAttackOf(CurrentPlayer.Get()))
+        handler->SetAttackDef(attackDef);
+}
+void CoreController::LinkSetFireModeMax(bool on) {
+    if (SpecialAttackHandler* handler = SpecialAttackOf(CurrentPlayer.Get())) handler->ForceAtMax = on;
+}
+void CoreController::LinkSpecialAttackOnKill(AI* ai) {
+    if (SpecialAttackHandler* handler = SpecialAttackOf(CurrentPlayer.Get()); handler && ai)
+        handler->OnKill(*ai);
+}
 void CoreController::LinkSetupPet() {
     if (Pet* old = CurrentPet.Get()) Toolkit::PoolsManager::ReleaseObject(&old->Object());
     CurrentPet.Reset();
@@ -169,8 +183,7 @@ bool CoreController::LinkIsFinalBoss(AI* ai) const {
 }
 
 void CoreController::LinkSubscribeSpawner() {
-    if (AILevelSpawner* spawner = aiLevelSpawner.Get())
-    {
+    if (AILevelSpawner* spawner = aiLevelSpawner.Get()) {
         spawner->onSpawnAi.Subscribe(this, [this](AI* ai) { RegisterAiToKill(ai); });
         // A level whose boss pool gave no boss is won once its last stage is complete.
         spawner->onFinalBossMissing.Subscribe(this, [this] { Win(); });

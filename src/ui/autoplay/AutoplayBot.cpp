@@ -154,13 +154,19 @@ void AutoplayBot::RefreshFloor() {
     floorLinks.clear();
     if (!ground) return;
     floorTileSize = ground->TileSize();
-    for (const auto& handle : c->CurrentSectionInstances) {
-        GroundGenerator* g = handle ? handle->Ground() : nullptr;
+    floorSection.clear();
+    for (size_t s = 0; s < c->CurrentSectionInstances.size(); ++s) {
+        const Section* section = c->CurrentSectionInstances[s].Get();
+        GroundGenerator* g = section ? section->Ground() : nullptr;
         if (!g) continue;
-        for (const Vector3& p : g->GetValidTileWorldPositions())
+        for (const Vector3& p : g->GetValidTileWorldPositions()) {
             floorTiles.push_back(Flat(p));
-        if (const Engine::SceneObject* end = g->EndPos.Get())
+            floorSection.push_back(int32_t(s));
+        }
+        if (const Engine::SceneObject* end = g->EndPos.Get()) {
             floorTiles.push_back(Flat(end->GetTransform().Position()));
+            floorSection.push_back(int32_t(s));
+        }
     }
     // Neighbours: a tile's side has a wall exactly when there is no walkable tile beyond it.
     const float near = floorTileSize * 0.25f;
@@ -172,6 +178,13 @@ void AutoplayBot::RefreshFloor() {
             for (size_t j = 0; j < floorTiles.size(); ++j)
                 if (Vector2::Distance(floorTiles[j], beyond) < near) floorLinks[i][k] = int32_t(j);
         }
+}
+
+int32_t AutoplayBot::CurrentFloorSection() {
+    RefreshFloor();
+    const CoreController* c = core.Get();
+    if (!c || floorTiles.empty()) return -1;
+    return std::clamp(c->CurrentSectionIndex, 0, int32_t(c->CurrentSectionInstances.size()) - 1);
 }
 
 int32_t AutoplayBot::TileAt(Vector2 p) const {
@@ -225,14 +238,20 @@ void AutoplayBot::Sense(const Player& player, SteeringScene& s) {
     if (s.goal) {
         if (std::optional<Vector2> anchor = GoalAnchor(player))
             if (std::optional<Vector2> w = Waypoint(s.player, *anchor)) s.goal = w;
-    } else if (RefreshFloor(), !floorTiles.empty() && TileAt(s.player) < 0) {
-        // Off the floor (through an opening at the section's start): back onto it, where the fight is.
-        float best = std::numeric_limits<float>::infinity();
-        for (const Vector2& t : floorTiles)
-            if (const float d = Vector2::Distance(t, s.player); d < best) {
-                best = d;
-                s.home = t;
+    } else if (const int32_t current = CurrentFloorSection(); current >= 0) {
+        // Off the section being played (off the floor, or back in a section already cleared): back onto
+        // it, where the fight is.
+        const int32_t tile = TileAt(s.player);
+        if (tile < 0 || floorSection[size_t(tile)] != current) {
+            float best = std::numeric_limits<float>::infinity();
+            for (size_t i = 0; i < floorTiles.size(); ++i) {
+                const float d = Vector2::Distance(floorTiles[i], s.player);
+                if (floorSection[i] == current && d < best) {
+                    best = d;
+                    s.home = floorTiles[i];
+                }
             }
+        }
     }
     const Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(GetScene());
     const AIManager* enemies = AIManager::Instance();
@@ -337,6 +356,20 @@ void AutoplayBot::Sense(const Player& player, SteeringScene& s) {
             if (physics->Raycast(at + Vector3{0, 0.2f, 0}, {d.x, 0, d.y}, tuning.wallLookahead, walls, false,
                                  hit))
                 s.freeDistance[size_t(i)] = hit.distance;
+        }
+    }
+    // The floor's edge counts as a wall too: where the level opens between two sections nothing stops
+    // the character from walking off it, away from the fight.
+    if (CurrentFloorSection() >= 0 && TileAt(s.player) >= 0) {
+        constexpr float kStep = 0.5f;
+        for (int i = 0; i < SteeringTuning::kProbeCount; ++i) {
+            const Vector2 d = ProbeDirection(i);
+            const float limit = std::min(s.freeDistance[size_t(i)], tuning.wallLookahead);
+            for (float ahead = kStep; ahead < limit; ahead += kStep)
+                if (TileAt(s.player + d * ahead) < 0) {
+                    s.freeDistance[size_t(i)] = ahead;
+                    break;
+                }
         }
     }
 }

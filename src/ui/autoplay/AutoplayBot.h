@@ -95,9 +95,12 @@ private:
     // per tile, its neighbours north, south, east and west (-1: wall).
     void RefreshFloor();
     int32_t TileAt(Engine::Vector2 p) const;
+    // The section being played, as numbered in the floor plan; -1 without a plan.
+    int32_t CurrentFloorSection();
     Engine::ComponentHandle<GroundGenerator> floorGround;
     std::vector<Engine::Vector2> floorTiles;
     std::vector<std::array<int32_t, 4>> floorLinks;
+    std::vector<int32_t> floorSection;
     std::vector<int32_t> floorPrevious, floorQueue;
     float floorTileSize = 0;
     size_t floorSections = 0;

@@ -466,10 +466,11 @@ void UICoreGame::BindWidgets(Engine::Canvas& c, Engine::Widget& parent) {
     // Top: the level with its experience bar, the stage and its kills, the score.
     Engine::Widget& top = Group(layer, "Top", {0.5f, 1}, {1040, 230}, {0, -125});
     Engine::ImageWidget& levelBack = Image(top, "LevelBack", {0.5f, 0.8f}, {1000, 84}, kPanel, "rounded");
-    levelText = &Text(levelBack, "Level", {0, 0.5f}, {190, 70}, 38, {}, {100, 0});
-    xpFill = &Bar(levelBack, "Experience", {0.58f, 0.5f}, {760, 34}, Engine::Color(0.4f, 0.8f, 1, 1));
+    // Texts anchored on the left edge are placed by that edge.
+    levelText = &Text(levelBack, "Level", {0, 0.5f}, {180, 70}, 38, {}, {20, 0});
+    xpFill = &Bar(levelBack, "Experience", {0.6f, 0.5f}, {740, 34}, Engine::Color(0.4f, 0.8f, 1, 1));
     Engine::ImageWidget& stageBack = Image(top, "StageBack", {0.5f, 0.3f}, {1000, 84}, kPanel, "rounded");
-    stageText = &Text(stageBack, "Stage", {0, 0.5f}, {260, 60}, 32, {}, {140, 0});
+    stageText = &Text(stageBack, "Stage", {0, 0.5f}, {250, 60}, 32, {}, {20, 0});
     stageFill = &Bar(stageBack, "StageProgress", {0.5f, 0.5f}, {320, 26}, Engine::Color(1, 0.55f, 0.25f, 1));
     Image(stageBack, "KillIcon", {0.73f, 0.5f}, {44, 44}, Engine::Color(0.95f, 0.95f, 0.95f, 1), "skull");
     killText = &Text(stageBack, "Kills", {0.78f, 0.5f}, {150, 60}, 34, {}, {60, 0});
@@ -488,11 +489,11 @@ void UICoreGame::BindWidgets(Engine::Canvas& c, Engine::Widget& parent) {
 
     // Left: health points, then the buffs.
     auto& hearts = layer.Add<Engine::LayoutWidget>("Health", Engine::LayoutMode::Horizontal);
-    hearts.Place({0, 1}, {700, 60}, {24, -380}, Engine::Vector2{0, 1});
+    hearts.Place({0, 1}, {760, 60}, {24, -400}, Engine::Vector2{0, 1});
     hearts.crossAlign = 0.5f;
     healthBar.horizontalCont = &hearts;
     auto& buffs = layer.Add<Engine::LayoutWidget>("Buffs", Engine::LayoutMode::Vertical);
-    buffs.Place({0, 1}, {300, 400}, {24, -460}, Engine::Vector2{0, 1});
+    buffs.Place({0, 1}, {300, 400}, {24, -480}, Engine::Vector2{0, 1});
     buffs.spacing = 8;
     buffsList.slotsContainer = &buffs;
     buffsList.popLayer = &HudWidgets::Layer(layer, "BuffPops");

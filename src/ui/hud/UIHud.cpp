@@ -152,10 +152,11 @@ void UIHud::BindWidgets(Engine::Widget& parent) {
     layer = &HudWidgets::Layer(parent, "Wallet");
     layer->blocksRaycasts = false;
     Engine::Widget& flying = HudWidgets::Layer(*layer, "Flying");
-    auto& strip = layer->Add<Engine::LayoutWidget>("Strip", Engine::LayoutMode::Horizontal);
-    strip.Place({1, 1}, {640, 70}, {-16, -150}, Engine::Vector2{1, 1});
-    strip.spacing = 12;
-    strip.crossAlign = 0.5f;
+    // A column on the right, under the level and stage bars, clear of the health row.
+    auto& strip = layer->Add<Engine::LayoutWidget>("Strip", Engine::LayoutMode::Vertical);
+    strip.Place({1, 1}, {200, 230}, {-16, -400}, Engine::Vector2{1, 1});
+    strip.spacing = 10;
+    strip.crossAlign = 1;
     struct Entry {
         UIPoppingCounter* counter;
         const char* name;

@@ -11,10 +11,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/MethodRegistry.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
-#include "player/Damageable.h"
-#include "player/Player.h"
 #include "player/PlayerTypes.h"
 #include "publisher/PublisherSceneBuilder.h"
 #include "publisher/PublisherTypes.h"
@@ -105,18 +102,10 @@ PlayedRun PlayFirstWorld(int32_t seed, double maxSeconds) {
 
     PlayedRun out;
     const double dt = 1.0 / 60;
-    int traceFrame = 0;
     while (out.simSeconds < maxSeconds) {
         input.BeginFrame();
         scene.Tick(float(dt));
         out.simSeconds += dt;
-        if (std::getenv("HUD_TRACE") && (++traceFrame % 30 == 0)) {
-            const Player* p = hud.core->CurrentPlayer.Get();
-            std::fprintf(stderr, "t=%.0f state=%s hp=%d pos=(%.1f,%.1f) bot=%s\n", out.simSeconds,
-                         hud.core->CurrentState()->Name.c_str(), p ? p->damageable->CurrentHp() : -1,
-                         p ? p->GetTransform().Position().x : 0.f, p ? p->GetTransform().Position().z : 0.f,
-                         bot->DebugText().c_str());
-        }
         if (RunHasEnded(hud)) {
             out.ended = true;
             break;

@@ -58,12 +58,16 @@ TEST_F(BotFixture, SteersTowardAnExperienceGemAndTakesIt) {
 }
 
 TEST_F(BotFixture, StepsAwayFromACrowd) {
+    // In the middle of the section, the crowd to the east.
+    h.w.Hero().GetTransform().SetPosition(HeroAt() + Vector3{0, 0, 2});
+    const Vector3 crowd = HeroAt() + Vector3{2.5f, 0, 0};
     for (float z : {-1.0f, 0.0f, 1.0f})
         Place("crowd", {2.5f, 0, z});
-    const Vector3 start = HeroAt();
+    const float before = Vector3::Distance(HeroAt(), crowd);
     h.Frames(30);
     EXPECT_EQ(bot->lastChoice.reason, SteeringReason::Flee);
-    EXPECT_LT(HeroAt().x - start.x, -1) << "away from the crowd";
+    EXPECT_GT(Vector3::Distance(HeroAt(), crowd) - before, 1) << "away from the crowd " << bot->DebugText();
+    EXPECT_LT(HeroAt().x, crowd.x - 2.5f) << "not past it";
 }
 
 TEST_F(BotFixture, TapsTheLevelUpCardItsRulePrefers) {
