@@ -10,6 +10,7 @@
 #include "levelgen/LevelgenTypes.h"
 #include "publisher/PublisherTypes.h"
 #include "run/RunTypes.h"
+#include "support/TempDir.h"
 #include "toolkit/features/ABFeaturesController.h"
 #include "toolkit/features/ABFeaturesDef.h"
 #include "toolkit/pooling/PoolingTypes.h"
@@ -26,31 +27,7 @@
 
 namespace GameTest {
 
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("wavecity-game-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return root; }
-    void Write(std::string_view relative, std::string_view text) const {
-        std::filesystem::path file = root / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
-private:
-    std::filesystem::path root;
-};
+using TempDir = TestSupport::TempDir;
 
 // Only the run's, the level generation's and the engine and toolkit types they use: fixtures built
 // from tiny JSON need nothing else.

@@ -19,6 +19,7 @@
 #include "run/CoreDef.h"
 #include "run/CoreDefProvider.h"
 #include "run/RunTypes.h"
+#include "support/TempDir.h"
 #include "support/TestData.h"
 #include "toolkit/fx/FxTypes.h"
 #include "toolkit/pooling/PoolingTypes.h"
@@ -41,31 +42,7 @@ namespace WeaponsTest {
 
 using Engine::Vector3;
 
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("wavecity-weapons-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return root; }
-    void Write(std::string_view relative, std::string_view text) const {
-        std::filesystem::path file = root / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
-private:
-    std::filesystem::path root;
-};
+using TempDir = TestSupport::TempDir;
 
 inline void RegisterAllTypes(Engine::AssetDatabase& db) {
     Wavecity::RegisterRunTypes(db.ComponentTypes(), db.AssetTypes());
