@@ -27,8 +27,9 @@ void HideRenderers(Engine::SceneObject& root) {
     std::vector<Engine::MeshRenderer*> renderers;
     root.GetComponentsInChildren(renderers, true);
     for (Engine::MeshRenderer* r : renderers) {
-        // The tile itself keeps its walls: only its look goes.
-        if (&r->Object() == &root)
+        // Only the look goes: a wall keeps its collider (the finish stands between the end tile's side
+        // walls), while a part with nothing but looks is switched off so the floor merge leaves it out.
+        if (&r->Object() == &root || r->Object().GetComponent<Engine::Collider>())
             r->SetVisible(false);
         else
             r->Object().SetActive(false);

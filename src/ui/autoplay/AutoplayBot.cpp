@@ -131,13 +131,6 @@ std::optional<Vector2> AutoplayBot::Goal(const Player& player) const {
     return Flat(pass ? pass->GetTransform().Position() : zone->GetTransform().Position());
 }
 
-std::optional<Vector2> AutoplayBot::GoalAnchor(const Player& player) const {
-    const TransitionHandler* handler = player.transitionHandler.Get();
-    const TransitionZone* zone = handler ? handler->GetTransitionZone() : nullptr;
-    if (!zone) return std::nullopt;
-    return Flat(zone->GetTransform().Position());
-}
-
 void AutoplayBot::RefreshFloor() {
     // The level's whole floor, section after section: in level-design mode every section is there from
     // the start, end to end, each end cell (where the transition zone stands) between the last tiles of
@@ -233,11 +226,11 @@ void AutoplayBot::Sense(const Player& player, SteeringScene& s) {
     const Vector3 at = player.GetTransform().Position();
     s.player = Flat(at);
     s.goal = Goal(player);
-    // Round the walls: the goal is the next tile on the way to the zone (which stands on the section's
-    // end, where the floor stops), then the point beyond it where the zone is passed.
+    // Round the walls: the goal is the next tile on the way to the point where the zone is passed (in
+    // the next section's first tiles, beyond the zone on the section's end); on that tile already, or
+    // with no way found, straight to the point.
     if (s.goal) {
-        if (std::optional<Vector2> anchor = GoalAnchor(player))
-            if (std::optional<Vector2> w = Waypoint(s.player, *anchor)) s.goal = w;
+        if (std::optional<Vector2> w = Waypoint(s.player, *s.goal)) s.goal = w;
     } else if (const int32_t current = CurrentFloorSection(); current >= 0) {
         // Off the section being played (off the floor, or back in a section already cleared): back onto
         // it, where the fight is.

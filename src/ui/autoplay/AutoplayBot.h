@@ -88,8 +88,6 @@ private:
     bool Tap(Engine::Widget& widget);
     void StopSteering();
     std::optional<Engine::Vector2> Goal(const Player& player) const;
-    // Where the zone itself stands (the end of the section's floor).
-    std::optional<Engine::Vector2> GoalAnchor(const Player& player) const;
 
     // The floor of the level, as a grid of walkable tiles (rebuilt for each level): tile centres and,
     // per tile, its neighbours north, south, east and west (-1: wall).

@@ -117,24 +117,29 @@ PlayedRun PlayFirstWorld(int32_t seed, double maxSeconds) {
     return out;
 }
 
-TEST(AutoplayRun, TheBotPlaysTheFirstWorldToAnEnd) {
-    const PlayedRun run = PlayFirstWorld(4242, 20 * 60);
+// Seeds whose levels once shut the character out between two sections (the run never ended), and
+// the seed the bot has always won with.
+class AutoplayRunSeeds : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(AutoplayRunSeeds, TheBotWinsTheFirstWorld) {
+    const int32_t seed = GetParam();
+    const PlayedRun run = PlayFirstWorld(seed, 20 * 60);
     const RunReport& r = run.report;
     SCOPED_TRACE(r.ToJson().dump());
     ASSERT_TRUE(run.ended) << "no end after " << run.simSeconds << " s";
-    EXPECT_TRUE(r.state == "GS_WON" || r.state == "GS_GAME_OVER") << r.state;
+    EXPECT_EQ(r.state, "GS_WON");
     EXPECT_EQ(r.level, 1);
-    EXPECT_EQ(r.seed, 4242);
+    EXPECT_EQ(r.seed, seed);
+    EXPECT_EQ(r.sectionsCleared, 4);
     EXPECT_GT(r.kills, 0);
     EXPECT_EQ(r.score, r.kills);
     EXPECT_GE(r.playerLevel, 2) << "experience was collected";
     EXPECT_EQ(run.itemsChosen, r.playerLevel - 1) << "every level-up was answered";
     EXPECT_GT(r.enemiesAliveMax, 0);
-    if (r.state == "GS_WON") {
-        EXPECT_EQ(r.sectionsCleared, 4);
-    }
     std::printf("%s items=%d specials=%d seconds=%.0f\n", r.ToJson().dump().c_str(), run.itemsChosen,
                 run.specialReleases, run.simSeconds);
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstWorld, AutoplayRunSeeds, ::testing::Values(4242, 3, 9, 10));
 
 } // namespace

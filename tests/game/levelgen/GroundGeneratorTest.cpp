@@ -1,6 +1,7 @@
 #include "game/levelgen/GameTestWorld.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/MeshRenderer.h"
 #include "levelgen/GroundGenerator.h"
 #include "levelgen/GroundParts.h"
 #include "run/CoreDef.h"
@@ -127,6 +128,40 @@ TEST_F(GroundGeneratorTest, EndCellBecomesTheFinishWithItsZone) {
 
     // The cell south of the end keeps its north wall up (the end is not walkable floor).
     EXPECT_TRUE(TileAt(g, 1, 1)->GetComponent<GroundPrefab>()->northCollider->ActiveSelf());
+}
+
+TEST_F(GroundGeneratorTest, EndCellKeepsItsSideWallsSolidWhenItsLookGoes) {
+    // The game's tile draws its walls: hiding the end cell's looks must not take its side walls, which
+    // hold the finish between them.
+    dir.Write("templates/tile.json", R"({
+      "name": "Tile",
+      "components": [ { "type": "GroundPrefab", "northCollider": "North", "southCollider": "South",
+                        "eastCollider": "East", "westCollider": "West", "graphic": "Graphic" } ],
+      "children": [
+        { "name": "North", "components": [ { "type": "BoxCollider" }, { "type": "MeshRenderer", "mesh": "box" } ] },
+        { "name": "South", "components": [ { "type": "BoxCollider" }, { "type": "MeshRenderer", "mesh": "box" } ] },
+        { "name": "East", "components": [ { "type": "BoxCollider" }, { "type": "MeshRenderer", "mesh": "box" } ] },
+        { "name": "West", "components": [ { "type": "BoxCollider" }, { "type": "MeshRenderer", "mesh": "box" } ] },
+        { "name": "Graphic", "components": [ { "type": "MeshRenderer", "mesh": "box" } ] },
+        { "name": "Lamp", "components": [ { "type": "MeshRenderer", "mesh": "box" } ] } ]
+    })");
+    db = std::make_unique<Engine::AssetDatabase>(dir.Path());
+    GameTest::RegisterGameTypes(*db);
+    root->GetComponent<CoreDefProvider>()->coreDef = db->Ref<CoreDef>("core");
+
+    GroundGenerator& g = *Build(R"(".E.", "###", ".S.")", true, true, "drawn")->Ground();
+    Engine::SceneObject* end = TileAt(g, 1, 2);
+    ASSERT_NE(end, nullptr);
+    for (const char* side : {"East", "West"}) {
+        Engine::SceneObject* wall = end->Find(side);
+        ASSERT_NE(wall, nullptr);
+        EXPECT_TRUE(wall->ActiveSelf()) << side << " wall keeps its collider";
+        EXPECT_FALSE(GroundParts::IsTrigger(*wall)) << side;
+        EXPECT_FALSE(wall->GetComponent<Engine::MeshRenderer>()->IsVisible()) << side << " wall is not drawn";
+    }
+    EXPECT_FALSE(end->Find("Lamp")->ActiveSelf()) << "a part with nothing but looks is switched off";
+    EXPECT_TRUE(TileAt(g, 1, 1)->Find("East")->GetComponent<Engine::MeshRenderer>()->IsVisible())
+        << "other tiles keep their looks";
 }
 
 TEST_F(GroundGeneratorTest, WithoutCreateEndTheEndIsAPlainTile) {
