@@ -654,6 +654,10 @@ int GlRenderer::Draw() {
             ImGui::Separator();
             ImGui::TextUnformatted(debug.gameText.c_str());
         }
+        for (size_t i = 0; i < debug.buttons.size(); ++i) {
+            if (i % 3 != 0) ImGui::SameLine();
+            if (ImGui::Button(debug.buttons[i].c_str())) debug.clickedButton = int(i);
+        }
         ImGui::End();
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -10,6 +10,7 @@
 #include "run/StagesController.h"
 #include "weapons/SpecialAttackHandler.h"
 
+#include <array>
 #include <fmt/format.h>
 
 namespace Wavecity {
@@ -82,15 +83,50 @@ std::string RunDebugKeys::PanelText() const {
     return out;
 }
 
-void RunDebugKeys::Update() {
-    if (enabled && input) {
-        if (input->GetKeyDown(restartKey)) Restart();
-        if (input->GetKeyDown(godModeKey)) ToggleGodMode();
-        if (input->GetKeyDown(fireModeMaxKey)) ToggleFireModeMax();
-        if (input->GetKeyDown(groundKey)) ToggleGround();
-        if (input->GetKeyDown(completeStageKey)) CompleteStage();
-        if (input->GetKeyDown(winKey)) Win();
+namespace {
+
+// The panel's buttons, in the keys' order.
+constexpr std::array<std::string_view, 6> kButtons{"Restart", "God mode",       "Special max",
+                                                   "Ground",  "Complete stage", "Win"};
+
+} // namespace
+
+void RunDebugKeys::Act(size_t hook) {
+    switch (hook) {
+    case 0:
+        Restart();
+        break;
+    case 1:
+        ToggleGodMode();
+        break;
+    case 2:
+        ToggleFireModeMax();
+        break;
+    case 3:
+        ToggleGround();
+        break;
+    case 4:
+        CompleteStage();
+        break;
+    case 5:
+        Win();
+        break;
+    default:
+        break;
     }
+}
+
+void RunDebugKeys::Update() {
+    if (!enabled) return;
+    if (input) {
+        const std::array<Engine::Key, kButtons.size()> keys{restartKey, godModeKey,       fireModeMaxKey,
+                                                            groundKey,  completeStageKey, winKey};
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (input->GetKeyDown(keys[i])) Act(i);
+    }
+    if (!debug) return;
+    if (debug->buttons.size() != kButtons.size()) debug->buttons.assign(kButtons.begin(), kButtons.end());
+    if (const int clicked = debug->TakeClickedButton(); clicked >= 0) Act(size_t(clicked));
     if (PanelVisible()) debug->gameText = PanelText();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// Test keys of a run, read from the input model: F2 restarts the level, F3 toggles god mode, F4 holds
-// the special attack at its maximum, F5 shows or hides the ground, F6 brings the stage to its last
-// kill, F7 wins. The state goes to the debug panel's text every frame.
+// Test hooks of a run, from keys read in the input model or from the debug panel's buttons: F2
+// restarts the level, F3 toggles god mode, F4 holds the special attack at its maximum, F5 shows or
+// hides the ground, F6 brings the stage to its last kill, F7 wins. The state goes to the debug
+// panel's text every frame while it shows.
 #include "engine/input/InputState.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 
+#include <cstddef>
 #include <string>
 
 namespace Engine {
@@ -54,6 +56,9 @@ protected:
     void Update() override;
 
 private:
+    // Runs one of the hooks, numbered in the keys' order (the panel's buttons use the same numbers).
+    void Act(size_t hook);
+
     const Engine::InputState* input = nullptr;
     Engine::DebugOverlay* debug = nullptr;
 };

@@ -2,6 +2,7 @@
 // The level-up panel's run world with the in-run interface on top, as the game puts it together: a
 // canvas, an input model fed by the test, and AddHud. The world's own panel opening is off: the
 // interface schedules it.
+#include "engine/render/DebugOverlay.h"
 #include "game/progress/LevelUpWorld.h"
 
 #include "engine/input/InputState.h"
@@ -35,6 +36,7 @@ public:
         options.autoStart = autoStart;
         options.routePointer = true;
         options.layoutTemplate = "";
+        options.debug = &debug;
         hud = Wavecity::AddHud(w.scene, canvas, nullptr, options);
     }
 
@@ -68,6 +70,7 @@ public:
     LevelUpTest::LevelUpWorld w;
     Engine::InputState input;
     Engine::Canvas canvas;
+    Engine::DebugOverlay debug;
     Wavecity::HudObjects hud;
 };
 

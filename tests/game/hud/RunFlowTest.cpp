@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace Wavecity;
@@ -152,6 +154,34 @@ TEST(RunFlow, DebugKeysReachTheRunsTestHooks) {
     press(Engine::Key::F2);
     EXPECT_EQ(core.CurrentState(), &core.GS_STARTED);
     EXPECT_TRUE(core.DebugGodMode) << "the debug switches hold across a restart";
+}
+
+// The same hooks from the debug panel's buttons, which the window's driver reports by index.
+TEST(RunFlow, DebugPanelButtonsReachTheSameHooks) {
+    HudWorld h(true);
+    CoreController& core = *h.w.core;
+    h.Frame();
+    const std::vector<std::string>& buttons = h.debug.buttons;
+    ASSERT_EQ(buttons.size(), 6u);
+    auto click = [&](std::string_view label) {
+        const auto it = std::find(buttons.begin(), buttons.end(), label);
+        ASSERT_NE(it, buttons.end()) << label;
+        h.debug.clickedButton = int(it - buttons.begin());
+        h.Frame();
+        EXPECT_EQ(h.debug.clickedButton, -1) << label << " was taken once";
+    };
+    click("God mode");
+    EXPECT_TRUE(core.DebugGodMode);
+    h.Frame();
+    EXPECT_TRUE(core.DebugGodMode) << "a click acts once";
+    click("Special max");
+    EXPECT_TRUE(core.DebugFireModeMax);
+    click("Ground");
+    EXPECT_FALSE(core.debugIsGroundVisible);
+    click("Win");
+    EXPECT_EQ(core.CurrentState(), &core.GS_WON);
+    click("Restart");
+    EXPECT_EQ(core.CurrentState(), &core.GS_STARTED);
 }
 
 } // namespace
