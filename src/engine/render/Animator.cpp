@@ -74,6 +74,7 @@ void Animator::AddEvent(std::string motion, float time, std::string eventName) {
 void Animator::Play(std::string_view motion) {
     current = motion;
     motionTime = 0;
+    ++plays;
     // Events at time 0 fire as the motion starts.
     for (const auto& e : events)
         if (e.motion == current && e.time <= 0 && onEvent) onEvent(e.name);
@@ -82,18 +83,19 @@ void Animator::Play(std::string_view motion) {
 void Animator::Stop() {
     current.clear();
     motionTime = 0;
+    ++plays;
 }
 
 void Animator::Update(float deltaTime) {
     if (current.empty()) return;
     float before = motionTime;
     motionTime += deltaTime * speed;
-    // A handler may play another motion; stop walking this one's events then.
-    std::string playing = current;
+    // A handler may play, replay or stop a motion; stop walking this one's events then.
+    const uint32_t playing = plays;
     for (const auto& e : events) {
-        if (e.motion != playing || e.time <= before || e.time > motionTime) continue;
+        if (e.motion != current || e.time <= before || e.time > motionTime) continue;
         if (onEvent) onEvent(e.name);
-        if (current != playing || motionTime == 0) break;
+        if (plays != playing) break;
     }
 }
 

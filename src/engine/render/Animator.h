@@ -3,6 +3,7 @@
 // that a model's motion reads, plus authored timed events ("at 0.3 s of 'Attack', call 'Hit'") that
 // call back by name. There are no skeletal clips: motion is procedural (see ProceduralMotion.h),
 // reading these parameters.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,7 @@ private:
     std::vector<Event> events;
     std::string current;
     float motionTime = 0;
+    uint32_t plays = 0; // counts Play and Stop, so an event handler's own Play is noticed
 };
 
 } // namespace Engine

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace Engine;
@@ -46,6 +48,35 @@ TEST(Animator, TimedEventsFireOnceEachAsTheirTimeIsCrossed) {
     a.Play("Attack"); // replaying resets the clock
     a.Update(0.2f);
     EXPECT_EQ(fired.back(), "Swing");
+}
+
+// A handler that plays, replays or stops a motion ends the walk over the old motion's events: the
+// later events of a frame that crossed several belong to a clock that was reset.
+TEST(Animator, AHandlerThatChangesTheMotionEndsThatFramesEvents) {
+    struct Case {
+        const char* what;
+        std::function<void(Animator&)> onSwing;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"nothing", [](Animator&) {}, {"Swing", "Hit"}},
+        {"replay", [](Animator& a) { a.Play("Attack"); }, {"Swing"}},
+        {"other motion", [](Animator& a) { a.Play("Die"); }, {"Swing"}},
+        {"stop", [](Animator& a) { a.Stop(); }, {"Swing"}},
+    };
+    for (const Case& c : cases) {
+        Animator a;
+        std::vector<std::string> fired;
+        a.onEvent = [&](const std::string& e) {
+            fired.push_back(e);
+            if (e == "Swing") c.onSwing(a);
+        };
+        a.AddEvent("Attack", 0.1f, "Swing");
+        a.AddEvent("Attack", 0.3f, "Hit");
+        a.AddEvent("Die", 0.2f, "Drop");
+        a.Play("Attack");
+        a.Update(0.5f);
+        EXPECT_EQ(fired, c.expected) << c.what;
+    }
 }
 
 TEST(ProceduralMotion, StartsAndEndsWhereItShould) {
