@@ -136,6 +136,7 @@ TEST_P(AutoplayRunSeeds, TheBotWinsTheFirstWorld) {
     EXPECT_GE(r.playerLevel, 2) << "experience was collected";
     EXPECT_EQ(run.itemsChosen, r.playerLevel - 1) << "every level-up was answered";
     EXPECT_GT(r.enemiesAliveMax, 0);
+    EXPECT_GT(run.specialReleases, 0) << "kills charged the special attack, which the bot released";
     std::printf("%s items=%d specials=%d seconds=%.0f\n", r.ToJson().dump().c_str(), run.itemsChosen,
                 run.specialReleases, run.simSeconds);
 }
