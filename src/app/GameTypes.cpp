@@ -42,6 +42,7 @@ void RegisterGameTypes(Engine::AssetDatabase& assets, Engine::MethodRegistry& me
     Wavecity::RegisterPickupsTypes(components, defs);
     Wavecity::RegisterPickupsMethods(methods);
     Wavecity::RegisterLevelgenTypes(components, defs);
+    Wavecity::RegisterLevelgenMethods(methods);
     Wavecity::RegisterPlayerTypes(components, defs);
     Wavecity::RegisterPlayerMethods(methods);
     Wavecity::RegisterProgressTypes(components, defs);

@@ -4,6 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SceneEnvironment.h"
 #include "toolkit/random/EngineRandom.h"
@@ -57,6 +58,19 @@ void AmbianceController::SyncRenderMaterials() {
                         copy = library.Get(source);
         }
         copy.name = mat.name;
+        // The main texture: the one the ambiance gave by name, else the reference material's own.
+        if (!mat.texture.empty()) {
+            copy.mainTexture = library.Textures().Find(mat.texture);
+            if (!copy.mainTexture.IsValid())
+                Engine::Log::Error("special material {} names unknown texture {}", id, mat.texture);
+        } else if (defs) {
+            for (const SpecialMatDef& ref : defs->specialsMatRef)
+                if (ref.id == id) {
+                    if (Engine::MaterialId source = library.Find(ref.materialRef.name); source.IsValid())
+                        copy.mainTexture = library.Get(source).mainTexture;
+                    break;
+                }
+        }
         copy.color = mat.color;
         copy.emission = mat.IsKeywordEnabled("_EMISSION") ? mat.emission : copy.emission;
         for (const auto& param : mat.colors)
@@ -236,6 +250,28 @@ void AmbianceSpecialMesh::Apply() {
     // No mesh: nothing to show.
     look->SetVisible(!mesh.empty());
     if (!mesh.empty()) look->SetMesh(mesh);
+}
+
+// ---- particles that follow the ambiance
+
+void AmbiantParticleColor::Start() {
+    part = Engine::HandleOf(GetComponent<Engine::ParticleEmitter>());
+    AmbianceController* c = AmbianceController::Instance();
+    if (!c) c = GetScene().FindComponent<AmbianceController>(true);
+    if (c) c->OnAmbianceChange.Subscribe(this, [this] { OnAmbianceChanged(); });
+    OnAmbianceChanged();
+}
+
+void AmbiantParticleColor::OnAmbianceChanged() {
+    Engine::ParticleEmitter* emitter = part.Get();
+    AmbianceController* c = AmbianceController::Instance();
+    if (!c && IsAttached()) c = GetScene().FindComponent<AmbianceController>(true);
+    if (!emitter || !c || !c->CurrentAmbiance()) return;
+    const SpecialColorDef* sc = c->CurrentAmbiance()->GetSpecialColor(id);
+    if (!sc) return;
+    // The field and the running system both, so live particles and a later ApplySettings agree.
+    emitter->startColor = sc->color;
+    emitter->System().Settings().startColor = sc->color;
 }
 
 // ---- decor templates of the ambiance

@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Engine {
+class ParticleEmitter;
+}
+
 namespace Wavecity {
 
 class AmbianceController : public Toolkit::UniqueInstance<AmbianceController> {
@@ -152,6 +156,27 @@ public:
         AmbianceSpecialBase::VisitFields(v);
         v.Field("id", id);
     }
+};
+
+// Gives the particle system on its object the colour of the current ambiance's special colour `id`
+// as its constant start colour (harbour spray, dune dust), when it starts and at every change of
+// ambiance. An ambiance without that id leaves the colour as it was. The base ambiance counts, also
+// under the on-fire look.
+class AmbiantParticleColor : public Engine::Component {
+    WAVECITY_COMPONENT(AmbiantParticleColor)
+public:
+    std::string id;
+    // Found on its own object when it starts.
+    Engine::ComponentHandle<Engine::ParticleEmitter> part;
+
+    void OnAmbianceChanged();
+    void VisitFields(Engine::FieldVisitor& v) override { v.Field("id", id); }
+
+    AmbiantParticleColor() = default;
+    AmbiantParticleColor(const AmbiantParticleColor& o) : Component(o), id(o.id) {}
+
+protected:
+    void Start() override;
 };
 
 // A decor template chosen by the ambiance: the current ambiance's template of `prefabId`, placed at a

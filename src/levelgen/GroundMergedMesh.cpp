@@ -35,8 +35,8 @@ bool GroundMergedMesh::TryBuild() {
         const Engine::MeshData& source = meshes.Get(id);
         const uint32_t base = uint32_t(data.vertices.size());
         for (const Engine::MeshVertex& v : source.vertices)
-            data.vertices.push_back(
-                {part.toLocal.MultiplyPoint3x4(v.position), part.toLocal.MultiplyVector(v.normal).Normalized()});
+            data.vertices.push_back({part.toLocal.MultiplyPoint3x4(v.position),
+                                     part.toLocal.MultiplyVector(v.normal).Normalized(), v.uv});
         for (uint32_t index : source.indices)
             data.indices.push_back(base + index);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/scene/MethodRegistry.h"
 #include "levelgen/AmbianceController.h"
 #include "levelgen/AmbianceDef.h"
 #include "levelgen/DecorBehaviours.h"
@@ -37,9 +38,16 @@ void RegisterLevelgenTypes(Engine::ComponentRegistry& components, Engine::AssetR
     components.Register<FixedGlobalRotation>();
     components.Register<AnimDisableEvent>();
     components.Register<AnimSFX>();
+    components.Register<TextureSwitcher>();
+    components.Register<VolumetricGooToggle>();
+    components.Register<AmbiantParticleColor>();
 
     assets.Register<AmbianceDef>();
     assets.Register<AmbiancesDef>();
+}
+
+void RegisterLevelgenMethods(Engine::MethodRegistry& methods) {
+    methods.Register<VolumetricGooToggle>("ToggleVolumtericGoo", &VolumetricGooToggle::ToggleVolumtericGoo);
 }
 
 } // namespace Wavecity

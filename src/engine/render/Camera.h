@@ -4,8 +4,10 @@
 // touches); viewport points are the same scaled to 0..1. The z of a converted point is its depth:
 // the distance in front of the camera along its forward axis, negative behind it.
 #include "engine/math/Matrix4x4.h"
+#include "engine/render/RenderTypes.h"
 
 #include <optional>
+#include <string>
 
 namespace Engine {
 
@@ -24,6 +26,10 @@ public:
     float farClip = 500;
     int pixelWidth = 540;
     int pixelHeight = 960;
+    // A shading that replaces the own shading of every material carrying `replacementTag`
+    // (engine/render/Shader.h); none (invalid) draws every material its own way.
+    ShaderId replacementShader;
+    std::string replacementTag;
 
     float Aspect() const { return pixelHeight > 0 ? float(pixelWidth) / float(pixelHeight) : 1.0f; }
     Vector3 Forward() const { return rotation * Vector3::Forward(); }

@@ -38,6 +38,11 @@ void CameraComponent::SetPixelSize(int width, int height) {
     camera.pixelHeight = height;
 }
 
+void CameraComponent::SetReplacementShader(ShaderId shader, std::string_view tag) {
+    camera.replacementShader = shader;
+    camera.replacementTag.assign(tag);
+}
+
 void CameraComponent::OnEnable() {
     if (RenderSystem* s = RenderSystem::Of(*this)) s->Register(*this);
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/Component.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace Engine {
 
@@ -32,6 +33,14 @@ public:
     // of the last frame drawn.
     const Camera& GetCamera();
     void SetPixelSize(int width, int height);
+
+    // Draws the materials tagged `tag` with `shader` instead of their own shading (an invalid shader
+    // clears the replacement and keeps the tag). Run-time state: templates do not carry it.
+    void SetReplacementShader(ShaderId shader, std::string_view tag);
+    // No replacement: every material draws its own way.
+    void ResetReplacementShader() { SetReplacementShader({}, {}); }
+    ShaderId ReplacementShader() const { return camera.replacementShader; }
+    const std::string& ReplacementTag() const { return camera.replacementTag; }
 
 protected:
     void OnEnable() override;

@@ -1,7 +1,9 @@
 #include "engine/render/IRenderer.h"
 
 #include "engine/render/PixelBuffer.h"
+#include "engine/render/Shader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -36,6 +38,24 @@ void RendererBase::Submit(MeshId mesh, MaterialId material, const Matrix4x4& wor
                           const InstanceParams& params) {
     if (!inFrame) throw std::logic_error("IRenderer: Submit outside BeginFrame/EndFrame");
     queue.Add(mesh, material, world, params, materials);
+}
+
+void RendererBase::EnableKeyword(std::string_view keyword) {
+    if (!IsKeywordEnabled(keyword)) keywords.emplace_back(keyword);
+}
+
+void RendererBase::DisableKeyword(std::string_view keyword) {
+    std::erase(keywords, keyword);
+}
+
+bool RendererBase::IsKeywordEnabled(std::string_view keyword) const {
+    return std::find(keywords.begin(), keywords.end(), keyword) != keywords.end();
+}
+
+ShaderId RendererBase::ShadingOf(const Material& material) const {
+    if (camera.replacementShader.IsValid() && material.HasTag(camera.replacementTag))
+        return camera.replacementShader;
+    return Shaders::Standard;
 }
 
 void RendererBase::EndFrame() {

@@ -10,6 +10,9 @@
 #include "engine/render/RenderQueue.h"
 
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -22,6 +25,14 @@ public:
     virtual MeshLibrary& Meshes() = 0;
     virtual MaterialLibrary& Materials() = 0;
     virtual DebugOverlay& Debug() = 0;
+    // The textures the materials sample.
+    TextureLibrary& Textures() { return Materials().Textures(); }
+
+    // Global shader keywords ("VOLUMETRIC_GOO", engine/render/Shader.h): switched for every material
+    // at once and kept until switched back. Names are compared exactly.
+    virtual void EnableKeyword(std::string_view keyword) = 0;
+    virtual void DisableKeyword(std::string_view keyword) = 0;
+    virtual bool IsKeywordEnabled(std::string_view keyword) const = 0;
 
     virtual void BeginFrame(const Camera& camera, const RenderEnvironment& environment) = 0;
     virtual void Submit(MeshId mesh, MaterialId material, const Matrix4x4& world,
@@ -58,6 +69,14 @@ public:
     void EndFrame() override;
     const RenderStats& Stats() const override { return stats; }
 
+    void EnableKeyword(std::string_view keyword) override;
+    void DisableKeyword(std::string_view keyword) override;
+    bool IsKeywordEnabled(std::string_view keyword) const override;
+
+    // The shading the frame's camera gives a material: its replacement shader when the material
+    // carries the replaced tag, else the standard one.
+    ShaderId ShadingOf(const Material& material) const;
+
     const RenderQueue& Queue() const { return queue; }
     const Camera& FrameCamera() const { return camera; }
     const RenderEnvironment& FrameEnvironment() const { return environment; }
@@ -76,6 +95,7 @@ protected:
     RenderStats stats;
     bool inFrame = false;
     int64_t frameStartNanoseconds = 0;
+    std::vector<std::string> keywords;
 };
 
 } // namespace Engine

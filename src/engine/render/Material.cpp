@@ -42,6 +42,11 @@ bool Material::HasFloat(std::string_view param) const {
 bool Material::HasColor(std::string_view param) const {
     return FindParam(colors, param) != nullptr;
 }
+bool Material::HasTag(std::string_view tag) const {
+    for (const std::string& t : tags)
+        if (t == tag) return true;
+    return false;
+}
 
 MaterialLibrary::MaterialLibrary() {
     Material s;

@@ -1,9 +1,11 @@
 #pragma once
-// Materials: a base colour, an emission colour and named float and colour parameters, shared by id.
+// Materials: a base colour, an emission colour, a main texture and named float and colour parameters,
+// shared by id.
 // A shared material changes every object that uses it; an object that needs its own values (a hit
 // flash, a dissolve) takes a per-object copy, which it releases when done.
 #include "engine/math/Color.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Texture.h"
 
 #include <optional>
 #include <string>
@@ -21,6 +23,13 @@ struct Material {
     bool unlit = false;
     // Drawn after the opaque batches with alpha blending (colour alpha and tint alpha).
     bool transparent = false;
+    // Sampled with the mesh's UVs and multiplied with `color`; none shows the colour alone. Changing it
+    // on a shared material changes every object that uses the material, as any of its values does.
+    TextureId mainTexture;
+    // Names that a camera's replacement shader looks for ("Gradient"): a camera replacing a tag draws
+    // the materials carrying it with its own shading.
+    std::vector<std::string> tags;
+    bool HasTag(std::string_view tag) const;
 
     float GetFloat(std::string_view param, float fallback = 0) const;
     void SetFloat(std::string_view param, float value);
@@ -63,6 +72,10 @@ public:
     // The material of blob shadows and the fallback for invalid ids in a frame.
     MaterialId ShadowMaterial() const { return shadow; }
 
+    // The textures its materials sample (Material::mainTexture ids index this library).
+    TextureLibrary& Textures() { return textures; }
+    const TextureLibrary& Textures() const { return textures; }
+
 private:
     struct Slot {
         Material material;
@@ -76,6 +89,7 @@ private:
     std::vector<uint32_t> freeSlots;
     MaterialId shadow;
     uint32_t nameRevision = 0;
+    TextureLibrary textures;
 };
 
 } // namespace Engine

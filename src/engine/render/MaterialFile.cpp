@@ -39,6 +39,7 @@ int LoadMaterialFile(MaterialLibrary& library, const std::filesystem::path& path
         Log::ErrorIn(file, "cannot read the materials file");
         return 0;
     }
+    library.Textures().LoadFolder(path.parent_path() / "textures");
     nlohmann::json root = nlohmann::json::parse(in, nullptr, false, true);
     if (root.is_discarded() || !root.is_object()) {
         Log::ErrorIn(file, "expected a JSON object of materials by id");
@@ -62,7 +63,28 @@ int LoadMaterialFile(MaterialLibrary& library, const std::filesystem::path& path
                 ReadBool(value, file, field, m.unlit);
             else if (key == "transparent")
                 ReadBool(value, file, field, m.transparent);
-            else if (key == "params" && value.is_object()) {
+            else if (key == "mainTexture") {
+                if (!value.is_string()) {
+                    Log::ErrorIn(file, "{}: expected a texture name, got {}", field, value.dump());
+                } else if (TextureId t = library.Textures().Find(value.get<std::string>()); t.IsValid()) {
+                    m.mainTexture = t;
+                } else {
+                    Log::ErrorIn(file, "{}: unknown texture \"{}\" (textures are the PNG files in {})", field,
+                                 value.get<std::string>(),
+                                 (path.parent_path() / "textures").generic_string());
+                }
+            } else if (key == "tags") {
+                if (!value.is_array()) {
+                    Log::ErrorIn(file, "{}: expected a list of tag names, got {}", field, value.dump());
+                } else {
+                    for (const auto& tag : value) {
+                        if (tag.is_string())
+                            m.tags.push_back(tag.get<std::string>());
+                        else
+                            Log::ErrorIn(file, "{}: expected a tag name, got {}", field, tag.dump());
+                    }
+                }
+            } else if (key == "params" && value.is_object()) {
                 for (const auto& [param, v] : value.items()) {
                     Color c;
                     if (v.is_number())

@@ -1,5 +1,6 @@
 #include "engine/render/MeshData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -10,13 +11,18 @@ constexpr float kPi = 3.14159265f;
 }
 
 void MeshData::AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c) {
+    AddTriangle(a, b, c, {}, {}, {});
+}
+
+void MeshData::AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c, Vector2 uvA, Vector2 uvB,
+                           Vector2 uvC) {
     // Outward normal by the usual cross-product formula; the primitives below list their points so
     // that it points out of the solid.
     Vector3 n = Vector3::Cross(b - a, c - a).Normalized();
     auto base = static_cast<uint32_t>(vertices.size());
-    vertices.push_back({a, n});
-    vertices.push_back({b, n});
-    vertices.push_back({c, n});
+    vertices.push_back({a, n, uvA});
+    vertices.push_back({b, n, uvB});
+    vertices.push_back({c, n, uvC});
     indices.push_back(base);
     indices.push_back(base + 1);
     indices.push_back(base + 2);
@@ -25,6 +31,12 @@ void MeshData::AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c)
 void MeshData::AddQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) {
     AddTriangle(a, b, c);
     AddTriangle(a, c, d);
+}
+
+void MeshData::AddQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, Vector2 uvA,
+                       Vector2 uvB, Vector2 uvC, Vector2 uvD) {
+    AddTriangle(a, b, c, uvA, uvB, uvC);
+    AddTriangle(a, c, d, uvA, uvC, uvD);
 }
 
 void MeshData::RecomputeBounds() {
@@ -41,17 +53,26 @@ void MeshData::RecomputeBounds() {
 
 namespace Primitives {
 
+namespace {
+// A face listed bottom-left, top-left, top-right, bottom-right as seen from outside, showing the
+// whole picture upright.
+void AddFace(MeshData& m, const Vector3& bottomLeft, const Vector3& topLeft, const Vector3& topRight,
+             const Vector3& bottomRight) {
+    m.AddQuad(bottomLeft, topLeft, topRight, bottomRight, {0, 0}, {0, 1}, {1, 1}, {1, 0});
+}
+} // namespace
+
 MeshData Box() {
     MeshData m;
     const float h = 0.5f;
     Vector3 p[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
                     {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
-    m.AddQuad(p[0], p[3], p[2], p[1]); // back (-z)
-    m.AddQuad(p[5], p[6], p[7], p[4]); // front (+z)
-    m.AddQuad(p[4], p[7], p[3], p[0]); // left (-x)
-    m.AddQuad(p[1], p[2], p[6], p[5]); // right (+x)
-    m.AddQuad(p[3], p[7], p[6], p[2]); // top (+y)
-    m.AddQuad(p[4], p[0], p[1], p[5]); // bottom (-y)
+    AddFace(m, p[0], p[3], p[2], p[1]); // back (-z)
+    AddFace(m, p[5], p[6], p[7], p[4]); // front (+z)
+    AddFace(m, p[4], p[7], p[3], p[0]); // left (-x)
+    AddFace(m, p[1], p[2], p[6], p[5]); // right (+x)
+    AddFace(m, p[3], p[7], p[6], p[2]); // top (+y), picture top towards +z
+    AddFace(m, p[4], p[0], p[1], p[5]); // bottom (-y)
     m.RecomputeBounds();
     return m;
 }
@@ -61,10 +82,20 @@ namespace {
 // Points with radius 0 close the surface as a pole.
 MeshData Revolve(const std::vector<Vector2>& profile, int segments) {
     MeshData m;
+    // u goes once around (with the angle), v with the height from the bottom to the top, so the
+    // side of a cylinder shows the whole picture and its caps only its bottom and top rows.
+    float bottom = profile.empty() ? 0 : profile.front().y, top = bottom;
+    for (const Vector2& p : profile) {
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    const float height = top > bottom ? top - bottom : 1;
     for (size_t i = 0; i + 1 < profile.size(); ++i) {
         Vector2 lo = profile[i], hi = profile[i + 1];
+        const float vLo = (lo.y - bottom) / height, vHi = (hi.y - bottom) / height;
         for (int s = 0; s < segments; ++s) {
             float a0 = 2 * kPi * s / segments, a1 = 2 * kPi * (s + 1) / segments;
+            const float u0 = float(s) / float(segments), u1 = float(s + 1) / float(segments);
             Vector3 l0{lo.x * std::cos(a0), lo.y, lo.x * std::sin(a0)};
             Vector3 l1{lo.x * std::cos(a1), lo.y, lo.x * std::sin(a1)};
             Vector3 h0{hi.x * std::cos(a0), hi.y, hi.x * std::sin(a0)};
@@ -72,11 +103,11 @@ MeshData Revolve(const std::vector<Vector2>& profile, int segments) {
             // Angle grows from +X toward +Z, which is counter-clockwise seen from above in this
             // left-handed world; outward faces then wind l0, h0, h1.
             if (lo.x <= 0) {
-                m.AddTriangle(l0, h0, h1);
+                m.AddTriangle(l0, h0, h1, {u0, vLo}, {u0, vHi}, {u1, vHi});
             } else if (hi.x <= 0) {
-                m.AddTriangle(l0, h0, l1);
+                m.AddTriangle(l0, h0, l1, {u0, vLo}, {u0, vHi}, {u1, vLo});
             } else {
-                m.AddQuad(l0, h0, h1, l1);
+                m.AddQuad(l0, h0, h1, l1, {u0, vLo}, {u0, vHi}, {u1, vHi}, {u1, vLo});
             }
         }
     }
@@ -123,17 +154,28 @@ MeshData Cone(int segments) {
 MeshData Plane() {
     MeshData m;
     const float h = 0.5f;
-    m.AddQuad({-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h});
+    AddFace(m, {-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h});
+    m.RecomputeBounds();
+    return m;
+}
+
+MeshData Quad() {
+    MeshData m;
+    const float h = 0.5f;
+    AddFace(m, {-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0});
     m.RecomputeBounds();
     return m;
 }
 
 MeshData Disc(int segments) {
     MeshData m;
+    // Mapped from above like the plane: the picture's top towards +z.
+    auto uvOf = [](const Vector3& p) { return Vector2{p.x + 0.5f, p.z + 0.5f}; };
     for (int s = 0; s < segments; ++s) {
         float a0 = 2 * kPi * s / segments, a1 = 2 * kPi * (s + 1) / segments;
-        m.AddTriangle({0, 0, 0}, {0.5f * std::cos(a1), 0, 0.5f * std::sin(a1)},
-                      {0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)});
+        Vector3 c{0, 0, 0}, p1{0.5f * std::cos(a1), 0, 0.5f * std::sin(a1)},
+            p0{0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)};
+        m.AddTriangle(c, p1, p0, uvOf(c), uvOf(p1), uvOf(p0));
     }
     m.RecomputeBounds();
     return m;

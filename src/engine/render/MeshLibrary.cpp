@@ -16,6 +16,7 @@ MeshLibrary::MeshLibrary() {
     Add("cone", Primitives::Cone());
     Add("plane", Primitives::Plane());
     Add("disc", Primitives::Disc());
+    Add("quad", Primitives::Quad());
 }
 
 MeshId MeshLibrary::Add(std::string name, MeshData data) {

@@ -1,7 +1,8 @@
 #pragma once
 // The meshes a renderer can draw, by id and by name. The primitives are registered at construction
-// under "box", "sphere", "capsule", "cylinder", "cone", "plane" and "disc"; more come from code or
-// from OBJ files under data/. A mesh's revision grows when it is replaced so drivers re-upload it.
+// under "box", "sphere", "capsule", "cylinder", "cone", "plane", "disc" and "quad"; more come from
+// code or from OBJ files under data/. A mesh's revision grows when it is replaced so drivers
+// re-upload it.
 #include "engine/render/MeshData.h"
 #include "engine/render/RenderTypes.h"
 

@@ -12,6 +12,11 @@ int NullRenderer::Draw() {
     // The same draws the OpenGL renderer issues: one per batch, one per particle system and trail
     // with something to show, one per overlay list.
     int draws = int(queue.Batches().size());
+    drawn.clear();
+    for (const RenderBatch* b : queue.Batches()) {
+        const Material& m = materials.Get(b->material);
+        drawn.push_back({b->mesh, b->material, m.mainTexture, ShadingOf(m), int(b->instances.size())});
+    }
     for (const ParticleSystem* ps : queue.ParticleSystems())
         draws += ps->Particles().empty() ? 0 : 1;
     for (const Trail* t : queue.Trails())

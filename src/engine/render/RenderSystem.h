@@ -69,6 +69,7 @@ public:
     IRenderer& Renderer() { return renderer; }
     MaterialLibrary& Materials() { return renderer.Materials(); }
     MeshLibrary& Meshes() { return renderer.Meshes(); }
+    TextureLibrary& Textures() { return renderer.Textures(); }
 
     // A mesh by name; an unknown name is logged once and gives the box.
     MeshId ResolveMesh(std::string_view name);

@@ -1,6 +1,6 @@
 #pragma once
-// Small value types shared by every renderer: ids of meshes and materials, the per-frame environment,
-// per-instance parameters and the counters a frame leaves behind.
+// Small value types shared by every renderer: ids of meshes, materials, textures and shadings, the
+// per-frame environment, per-instance parameters and the counters a frame leaves behind.
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 
@@ -22,6 +22,21 @@ struct MaterialId {
     uint32_t generation = 0;
     constexpr bool IsValid() const { return index != UINT32_MAX; }
     constexpr bool operator==(const MaterialId&) const = default;
+};
+
+// Index into the texture library of a material library. Textures live as long as the library; an
+// invalid id samples plain white, so a material without a texture shows its colour alone.
+struct TextureId {
+    uint32_t value = UINT32_MAX;
+    constexpr bool IsValid() const { return value != UINT32_MAX; }
+    constexpr bool operator==(const TextureId&) const = default;
+};
+
+// One of the renderer's built-in shadings (engine/render/Shader.h); invalid means none.
+struct ShaderId {
+    uint32_t value = UINT32_MAX;
+    constexpr bool IsValid() const { return value != UINT32_MAX; }
+    constexpr bool operator==(const ShaderId&) const = default;
 };
 
 // What lights and tints the whole frame.

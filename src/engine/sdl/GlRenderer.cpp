@@ -5,6 +5,8 @@
 #include "engine/render/Font.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PixelBuffer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Trail.h"
 #include "engine/sdl/GlFunctions.h"
 #include "engine/sdl/SdlWindow.h"
@@ -34,11 +36,13 @@ layout(location = 4) in vec4 iColumn2;
 layout(location = 5) in vec4 iColumn3;
 layout(location = 6) in vec4 iTint;
 layout(location = 7) in vec4 iFlash;
+layout(location = 8) in vec2 aUv;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vTint;
 out vec4 vFlash;
+out vec2 vUv;
 void main() {
     mat4 model = mat4(iColumn0, iColumn1, iColumn2, iColumn3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -48,6 +52,7 @@ void main() {
     vWorld = world.xyz;
     vTint = iTint;
     vFlash = iFlash;
+    vUv = aUv;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -57,9 +62,14 @@ in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vTint;
 in vec4 vFlash;
+in vec2 vUv;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uUnlit;
+uniform sampler2D uMainTexture;
+uniform int uShading;        // 0 standard, 1 square gradient (a camera's replacement)
+uniform vec3 uGradientColor; // the square gradient's edge colour
+uniform float uGooDepth;     // how deep goo looks under the volumetric keyword; 0 when off
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -68,14 +78,29 @@ uniform vec3 uFog; // start, end, enabled
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * vTint;
     vec3 c;
-    if (uUnlit == 1) {
-        c = base.rgb + uEmission;
+    float alpha;
+    if (uShading == 1) {
+        // The colour at the centre of the UV square, the gradient colour along its edges.
+        vec2 d = abs(vUv - 0.5) * 2.0;
+        c = mix(uColor.rgb, uGradientColor, clamp(max(d.x, d.y), 0.0, 1.0)) * vTint.rgb;
+        alpha = uColor.a * vTint.a;
     } else {
-        vec3 n = normalize(vNormal);
-        float diffuse = max(dot(n, -uLightDirection), 0.0);
-        c = base.rgb * (uAmbient + uLightColor * diffuse) + uEmission;
+        // Pictures are stored top row first; v grows upwards on a face.
+        vec4 base = uColor * vTint * texture(uMainTexture, vec2(vUv.x, 1.0 - vUv.y));
+        if (uUnlit == 1) {
+            c = base.rgb + uEmission;
+        } else {
+            vec3 n = normalize(vNormal);
+            float diffuse = max(dot(n, -uLightDirection), 0.0);
+            c = base.rgb * (uAmbient + uLightColor * diffuse) + uEmission;
+        }
+        if (uGooDepth > 0.0) {
+            // Deeper, so darker, towards the middle of the pool.
+            float r = clamp(length(vUv - 0.5) * 2.0, 0.0, 1.0);
+            c *= mix(1.0 - uGooDepth, 1.0, r);
+        }
+        alpha = base.a;
     }
     c = mix(c, vFlash.rgb, vFlash.a);
     if (uFog.z > 0.5) {
@@ -83,7 +108,7 @@ void main() {
         float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
         c = mix(c, uFogColor, f);
     }
-    fragColor = vec4(c, base.a);
+    fragColor = vec4(c, alpha);
 }
 )";
 
@@ -226,6 +251,11 @@ struct GpuMesh {
     uint32_t revision = 0;
 };
 
+struct GpuTexture {
+    GLuint id = 0;
+    uint32_t revision = 0;
+};
+
 struct EffectVertex {
     float x, y, z;
     float r, g, b, a;
@@ -250,11 +280,14 @@ struct GlRenderer::Impl {
     GLuint meshProgram = 0, effectProgram = 0, overlayProgram = 0;
     struct {
         GLint viewProjection, color, emission, unlit, lightDirection, lightColor, ambient, cameraPosition,
-            fog, fogColor;
+            fog, fogColor, mainTexture, shading, gradientColor, gooDepth;
     } mesh{};
     GLint effectViewProjection = -1;
     GLint overlayScreen = -1, overlayAtlas = -1;
     std::vector<GpuMesh> meshes;
+    std::vector<GpuTexture> textures;
+    // What an untextured material samples: one opaque white texel.
+    GLuint whiteRgbaTexture = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;
     GLuint effectVao = 0, effectVbo = 0;
@@ -292,7 +325,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(SdlWindow& window, bool debugOver
                   glGetUniformLocation(p, "uAmbient"),
                   glGetUniformLocation(p, "uCameraPosition"),
                   glGetUniformLocation(p, "uFog"),
-                  glGetUniformLocation(p, "uFogColor")};
+                  glGetUniformLocation(p, "uFogColor"),
+                  glGetUniformLocation(p, "uMainTexture"),
+                  glGetUniformLocation(p, "uShading"),
+                  glGetUniformLocation(p, "uGradientColor"),
+                  glGetUniformLocation(p, "uGooDepth")};
     impl->effectViewProjection = glGetUniformLocation(impl->effectProgram, "uViewProjection");
     impl->overlayScreen = glGetUniformLocation(impl->overlayProgram, "uScreen");
     impl->overlayAtlas = glGetUniformLocation(impl->overlayProgram, "uAtlas");
@@ -329,6 +366,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(SdlWindow& window, bool debugOver
     glBindTexture(GL_TEXTURE_2D, impl->whiteTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const uint8_t whiteRgba[4] = {255, 255, 255, 255};
+    glGenTextures(1, &impl->whiteRgbaTexture);
+    glBindTexture(GL_TEXTURE_2D, impl->whiteRgbaTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whiteRgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
@@ -374,6 +417,9 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &impl->overlayVbo);
     glDeleteTextures(1, &impl->fontTexture);
     glDeleteTextures(1, &impl->whiteTexture);
+    glDeleteTextures(1, &impl->whiteRgbaTexture);
+    for (auto& t : impl->textures)
+        glDeleteTextures(1, &t.id);
     glDeleteProgram(impl->meshProgram);
     glDeleteProgram(impl->effectProgram);
     glDeleteProgram(impl->overlayProgram);
@@ -399,6 +445,9 @@ void UploadMesh(GpuMesh& g, const MeshData& data, GLuint instanceBuffer) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(sizeof(Vector3)));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
@@ -421,6 +470,19 @@ void PointInstances(size_t first) {
                           reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<void*>(base + offsetof(InstanceData, flash)));
+}
+
+// Pixel pictures: crisp texels (no filtering between them) that repeat beyond the UV square.
+void UploadTexture(GpuTexture& t, const TextureData& data) {
+    if (!t.id) glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data.width, data.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 data.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 void Upload(GLuint buffer, size_t bytes, const void* data, size_t& capacity) {
@@ -491,6 +553,10 @@ int GlRenderer::Draw() {
     glUniform3f(g.mesh.cameraPosition, cam.position.x, cam.position.y, cam.position.z);
     glUniform3f(g.mesh.fog, environment.fogStart, environment.fogEnd, environment.fogEnabled ? 1.0f : 0.0f);
     glUniform3f(g.mesh.fogColor, environment.fogColor.r, environment.fogColor.g, environment.fogColor.b);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(g.mesh.mainTexture, 0);
+    const bool volumetricGoo = IsKeywordEnabled(Shaders::kVolumetricGooKeyword);
+    const TextureLibrary& textures = materials.Textures();
 
     BatchQueue state = BatchQueue::Opaque;
     glDisable(GL_BLEND);
@@ -519,6 +585,24 @@ int GlRenderer::Draw() {
         glUniform4f(g.mesh.color, m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform3f(g.mesh.emission, m.emission.r, m.emission.g, m.emission.b);
         glUniform1i(g.mesh.unlit, m.unlit ? 1 : 0);
+        const bool gradient = ShadingOf(m) == Shaders::GradientSquare;
+        glUniform1i(g.mesh.shading, gradient ? 1 : 0);
+        if (gradient) {
+            const Color edge = m.GetColor("_GradientColor", Color::Black());
+            glUniform3f(g.mesh.gradientColor, edge.r, edge.g, edge.b);
+        }
+        glUniform1f(g.mesh.gooDepth, volumetricGoo ? std::clamp(m.GetFloat("_GooDepth"), 0.0f, 1.0f) : 0.0f);
+        GLuint texture = g.whiteRgbaTexture;
+        if (textures.IsValid(m.mainTexture)) {
+            if (m.mainTexture.value >= g.textures.size()) g.textures.resize(m.mainTexture.value + 1);
+            GpuTexture& gt = g.textures[m.mainTexture.value];
+            if (uint32_t revision = textures.Revision(m.mainTexture); gt.revision != revision) {
+                UploadTexture(gt, textures.Get(m.mainTexture));
+                gt.revision = revision;
+            }
+            texture = gt.id;
+        }
+        glBindTexture(GL_TEXTURE_2D, texture);
         glBindVertexArray(gm.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
         PointInstances(first);

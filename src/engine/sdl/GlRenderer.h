@@ -1,8 +1,10 @@
 #pragma once
 // The OpenGL 3.3 renderer: one instanced draw per (mesh, material) batch, lit by one sun with
-// ambient light and distance fog, blob shadows, CPU-built particle and trail geometry, then the
-// interface quads and, when shown, the debug overlay. It draws into the window it was made with;
-// CaptureFrame reads that frame back before the window presents it.
+// ambient light and distance fog and sampling the material's main texture, blob shadows, CPU-built
+// particle and trail geometry, then the interface quads and, when shown, the debug overlay. The
+// frame camera's replacement shader and the global keywords of engine/render/Shader.h are honoured.
+// It draws into the window it was made with; CaptureFrame reads that frame back before the window
+// presents it.
 #include "engine/render/IRenderer.h"
 
 #include <memory>

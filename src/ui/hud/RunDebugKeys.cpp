@@ -3,6 +3,7 @@
 #include "enemies/AIManager.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/scene/Scene.h"
+#include "levelgen/DecorBehaviours.h"
 #include "player/Damageable.h"
 #include "player/Player.h"
 #include "player/progress/PlayerLevelHandler.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <fmt/format.h>
+#include <vector>
 
 namespace Wavecity {
 
@@ -76,51 +78,46 @@ std::string RunDebugKeys::PanelText() const {
                        special ? special->ReadyRatio() * 100 : 0.0f);
     out +=
         fmt::format("F2 restart  F3 god mode [{}]  F4 special max [{}]  F5 ground [{}]  F6 complete stage  "
-                    "F7 win\n",
+                    "F7 win  volumetric goo [{}]\n",
                     c->DebugGodMode ? "on" : "off", c->DebugFireModeMax ? "on" : "off",
-                    c->debugIsGroundVisible ? "on" : "off");
+                    c->debugIsGroundVisible ? "on" : "off", volumetricGoo ? "on" : "off");
     out += extraText;
     return out;
 }
 
 namespace {
 
-// The panel's buttons, in the keys' order.
-constexpr std::array<std::string_view, 6> kButtons{"Restart", "God mode",       "Special max",
-                                                   "Ground",  "Complete stage", "Win"};
+// The panel's buttons: the keys' hooks in the keys' order, then the panel's own.
+constexpr std::array<std::string_view, 7> kButtons{"Restart",        "God mode", "Special max",   "Ground",
+                                                   "Complete stage", "Win",      "Volumetric goo"};
 
 } // namespace
 
 void RunDebugKeys::Act(size_t hook) {
-    switch (hook) {
-    case 0:
-        Restart();
-        break;
-    case 1:
-        ToggleGodMode();
-        break;
-    case 2:
-        ToggleFireModeMax();
-        break;
-    case 3:
-        ToggleGround();
-        break;
-    case 4:
-        CompleteStage();
-        break;
-    case 5:
-        Win();
-        break;
-    default:
-        break;
-    }
+    using Hook = void (RunDebugKeys::*)();
+    static constexpr std::array<Hook, kButtons.size()> hooks{&RunDebugKeys::Restart,
+                                                             &RunDebugKeys::ToggleGodMode,
+                                                             &RunDebugKeys::ToggleFireModeMax,
+                                                             &RunDebugKeys::ToggleGround,
+                                                             &RunDebugKeys::CompleteStage,
+                                                             &RunDebugKeys::Win,
+                                                             &RunDebugKeys::ToggleVolumetricGoo};
+    if (hook < hooks.size()) (this->*hooks[hook])();
+}
+
+void RunDebugKeys::ToggleVolumetricGoo() {
+    volumetricGoo = !volumetricGoo;
+    std::vector<VolumetricGooToggle*> toggles;
+    GetScene().FindComponents(toggles);
+    for (VolumetricGooToggle* t : toggles)
+        t->ToggleVolumtericGoo(volumetricGoo);
 }
 
 void RunDebugKeys::Update() {
     if (!enabled) return;
     if (input) {
-        const std::array<Engine::Key, kButtons.size()> keys{restartKey, godModeKey,       fireModeMaxKey,
-                                                            groundKey,  completeStageKey, winKey};
+        const std::array<Engine::Key, 6> keys{restartKey, godModeKey,       fireModeMaxKey,
+                                              groundKey,  completeStageKey, winKey};
         for (size_t i = 0; i < keys.size(); ++i)
             if (input->GetKeyDown(keys[i])) Act(i);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Test hooks of a run, from keys read in the input model or from the debug panel's buttons: F2
 // restarts the level, F3 toggles god mode, F4 holds the special attack at its maximum, F5 shows or
-// hides the ground, F6 brings the stage to its last kill, F7 wins. The state goes to the debug
-// panel's text every frame while it shows.
+// hides the ground, F6 brings the stage to its last kill, F7 wins; the panel also switches the goo's
+// volumetric look. The state goes to the debug panel's text every frame while it shows.
 #include "engine/input/InputState.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
@@ -40,6 +40,8 @@ public:
     void ToggleGround();
     void CompleteStage();
     void Win();
+    // Switches every goo in the scene between its flat and its volumetric look (panel only).
+    void ToggleVolumetricGoo();
     // The debug panel is on screen (its text is written only then).
     bool PanelVisible() const;
     // The panel's lines for the run as it is now.
@@ -60,6 +62,7 @@ private:
     void Act(size_t hook);
 
     const Engine::InputState* input = nullptr;
+    bool volumetricGoo = false;
     Engine::DebugOverlay* debug = nullptr;
 };
 

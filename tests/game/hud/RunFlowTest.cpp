@@ -6,6 +6,7 @@
 
 #include "enemies/AI.h"
 #include "engine/ui/ButtonWidget.h"
+#include "levelgen/DecorBehaviours.h"
 #include "player/DeathHandler.h"
 #include "ui/hud/RunDebugKeys.h"
 #include "ui/hud/RunReport.h"
@@ -162,7 +163,7 @@ TEST(RunFlow, DebugPanelButtonsReachTheSameHooks) {
     CoreController& core = *h.w.core;
     h.Frame();
     const std::vector<std::string>& buttons = h.debug.buttons;
-    ASSERT_EQ(buttons.size(), 6u);
+    ASSERT_EQ(buttons.size(), 7u);
     auto click = [&](std::string_view label) {
         const auto it = std::find(buttons.begin(), buttons.end(), label);
         ASSERT_NE(it, buttons.end()) << label;
@@ -182,6 +183,22 @@ TEST(RunFlow, DebugPanelButtonsReachTheSameHooks) {
     EXPECT_EQ(core.CurrentState(), &core.GS_WON);
     click("Restart");
     EXPECT_EQ(core.CurrentState(), &core.GS_STARTED);
+
+    // The goo's look, which only the panel switches: both renders follow, back and forth.
+    Engine::SceneObject* goo = h.w.scene.CreateObject("Goo", nullptr, false);
+    auto* toggle = goo->AddComponent<VolumetricGooToggle>();
+    Engine::SceneObject* volumetric = h.w.scene.CreateObject("Volumetric", goo);
+    Engine::SceneObject* flat = h.w.scene.CreateObject("Flat", goo);
+    toggle->volumetricGooRender = volumetric->Handle();
+    toggle->flatGooRender = flat->Handle();
+    goo->SetActive(true);
+    ASSERT_TRUE(flat->ActiveSelf()) << "the goo starts flat";
+    click("Volumetric goo");
+    EXPECT_TRUE(volumetric->ActiveSelf());
+    EXPECT_FALSE(flat->ActiveSelf());
+    click("Volumetric goo");
+    EXPECT_FALSE(volumetric->ActiveSelf());
+    EXPECT_TRUE(flat->ActiveSelf());
 }
 
 } // namespace
