@@ -11,6 +11,9 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialFile.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "player/Player.h"
@@ -73,7 +76,10 @@ protected:
 struct Crowd {
     std::unique_ptr<Engine::PhysicsWorld> physics;
     std::unique_ptr<Engine::AssetDatabase> db;
-    Engine::MaterialLibrary materials;
+    // The headless game's drawing side: enemies register their renderers and take their tinted
+    // materials from it, as in a run; no frame is drawn.
+    Engine::NullRenderer renderer;
+    std::unique_ptr<Engine::RenderSystem> render;
     Wavecity::CoreDef core;
     std::unique_ptr<Engine::Scene> scene;
     Wavecity::AIManager* manager = nullptr;
@@ -89,8 +95,12 @@ struct Crowd {
         Engine::RegisterPhysicsComponents(db->ComponentTypes());
         Toolkit::RegisterPoolingTypes(db->ComponentTypes());
         Toolkit::RegisterFxTypes(db->ComponentTypes());
+        Engine::RegisterRenderComponents(db->ComponentTypes());
+        Engine::LoadMaterialFile(renderer.Materials(), DataDir() / "render/materials.json");
         scene = std::make_unique<Engine::Scene>();
         physics->Attach(*scene);
+        render = std::make_unique<Engine::RenderSystem>(renderer);
+        render->Attach(*scene);
         core.aiSpawningDef.destroyDist = 10000;
         const Engine::ObjectTemplate& enemy = db->GetTemplate("enemies/slime_0");
 
@@ -100,7 +110,7 @@ struct Crowd {
         auto* provider =
             scene->CreateObject("Materials", root)->AddComponent<Wavecity::AIMaterialsProvider>();
         provider->refAIDef = {db->Ref<Wavecity::AIDef>("enemies/looks/slime")};
-        provider->SetMaterialLibrary(&materials);
+        provider->SetMaterialLibrary(&renderer.Materials());
         Engine::SceneObject* dynamic = scene->CreateObject("Dynamic", root);
         Engine::SceneObject* playerObject = scene->CreateObject("Player", dynamic);
         playerObject->SetLayer("Player");
@@ -132,7 +142,10 @@ struct Crowd {
         for (int i = 0; i < 60; ++i) // one second: everyone grown in and chasing
             scene->Tick(1.0f / 60);
     }
-    ~Crowd() { scene.reset(); }
+    ~Crowd() {
+        scene.reset();
+        render.reset();
+    }
 };
 
 void BM_EnemyCrowd(benchmark::State& state) {

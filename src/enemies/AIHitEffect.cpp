@@ -5,6 +5,7 @@
 #include "enemies/AIMaterialsProvider.h"
 #include "enemies/MaterialMatchAI.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Transform.h"
 #include "player/Damageable.h"
 #include "toolkit/fx/FX.h"
@@ -33,14 +34,24 @@ void AIHitEffect::PlayHitFx(Engine::TemplateRef fx) {
     played->GetTransform().SetLocalScale(enemyObject.GetTransform().LocalScale());
     const AIDef* def = enemy->GetAIDef();
     if (!def) return;
-    float ratio = float(health->CurrentHp()) / def->aiVisualMaxHp;
+    const float ratio = float(health->CurrentHp()) / def->aiVisualMaxHp;
     lastColor = AIMaterialsProvider::GetAiColor(ratio, *def);
-    if (AIMaterialsProvider* provider = AIMaterialsProvider::Instance()) {
-        std::vector<MaterialMatchAI*> matches;
-        played->GetComponentsInChildren(matches, true);
-        for (MaterialMatchAI* match : matches)
-            match->material = provider->GetMaterial(*def, ratio);
+    // Particles take their colour when drawn, so tinting right after the start colours the first
+    // burst too.
+    for (Engine::ParticleSystem& system : played->MutableParticleSystems())
+        system.Settings().startColor = lastColor;
+    played->GetComponentsInChildren(emitters, true);
+    for (Engine::ParticleEmitter* emitter : emitters) {
+        emitter->startColor = lastColor;
+        emitter->System().Settings().startColor = lastColor;
     }
+    played->GetComponentsInChildren(matches, true);
+    if (!matches.empty())
+        if (AIMaterialsProvider* provider = AIMaterialsProvider::Instance()) {
+            const Engine::MaterialId material = provider->GetMaterial(*def, ratio);
+            for (MaterialMatchAI* match : matches)
+                match->Apply(material);
+        }
 }
 
 } // namespace Wavecity

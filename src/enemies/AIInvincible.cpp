@@ -1,6 +1,11 @@
 #include "enemies/AIInvincible.h"
 
 #include "enemies/AI.h"
+#include "enemies/AIMaterialsProvider.h"
+#include "enemies/AIVisualHP.h"
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "player/Damageable.h"
 #include "toolkit/random/EngineRandom.h"
 
@@ -18,8 +23,18 @@ void AIInvincible::VisitFields(Engine::FieldVisitor& v) {
     v.Field("invicibleState", invicibleState);
 }
 
+Engine::MeshRenderer* AIInvincible::Renderer() const {
+    return meshRenderer.Get();
+}
+
 void AIInvincible::Awake() {
     if (!ai) ai = Engine::HandleOf(GetComponentInParent<AI>(true));
+    Engine::SceneObject& enemy = ai ? ai->Object() : Object();
+    if (Engine::SceneObject* target = mesh.Get())
+        meshRenderer = Engine::HandleOf(target->GetComponent<Engine::MeshRenderer>());
+    else
+        meshRenderer = Engine::HandleOf(enemy.GetComponentInChildren<Engine::MeshRenderer>(true));
+    visualHP = Engine::HandleOf(enemy.GetComponentInChildren<AIVisualHP>(true));
     // Made current first so that entering the default state hides the invincible state's extra.
     current = &invicibleState;
     EnterState(defaultState);
@@ -35,9 +50,43 @@ void AIInvincible::EnterState(AIInvincibleState& state) {
     nextStateTime = float(GetTime().Now()) +
                     Toolkit::EngineRandom::MinMax(state.durationMinMax.x, state.durationMinMax.y);
     if (!state.mesh.empty()) currentMesh = state.mesh;
+    ShowLook(state);
     if (enemy)
         if (Damageable* health = enemy->GetDamageable()) health->DamagesRatio = state.takeDamagesRatio;
     if (Engine::SceneObject* extra = state.toActivateWhileInState.Get()) extra->SetActive(true);
+}
+
+void AIInvincible::ShowLook(const AIInvincibleState& state) {
+    const int slot = &state == &invicibleState ? 1 : 0;
+    if (Engine::MeshRenderer* r = meshRenderer.Get(); r && !state.mesh.empty()) {
+        if (meshIds[slot].IsValid()) {
+            r->SetMesh(meshIds[slot]);
+        } else {
+            r->SetMesh(state.mesh);
+            meshIds[slot] = r->Mesh(); // stays unset without a render system: the name is used again
+        }
+    }
+    AIVisualHP* look = visualHP.Get();
+    if (!look) return;
+    if (state.material.empty()) {
+        if (overriding) look->SetOverrideMaterial({});
+        overriding = false;
+        return;
+    }
+    Engine::MaterialLibrary* library = AIMaterialsProvider::GetMaterialLibrary();
+    if (!library) return;
+    if (!library->IsValid(materialIds[slot])) {
+        materialIds[slot] = library->Find(state.material);
+        if (!materialIds[slot].IsValid()) {
+            if (!materialReported[slot])
+                Engine::Log::WarningIn(Object().Path(), "unknown material '{}' for an invincibility state",
+                                       state.material);
+            materialReported[slot] = true;
+            return;
+        }
+    }
+    look->SetOverrideMaterial(materialIds[slot]);
+    overriding = true;
 }
 
 void AIInvincible::Update() {

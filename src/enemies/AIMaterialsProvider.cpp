@@ -1,8 +1,12 @@
 #include "enemies/AIMaterialsProvider.h"
 
+#include "enemies/AI.h"
 #include "enemies/AIDef.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
+#include "run/CoreDef.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +23,16 @@ void AIMaterialsProvider::VisitFields(Engine::FieldVisitor& v) {
 
 Engine::MaterialLibrary* AIMaterialsProvider::GetMaterialLibrary() {
     AIMaterialsProvider* provider = Instance();
-    return provider ? provider->materialLibrary : nullptr;
+    return provider ? provider->ResolveLibrary() : nullptr;
+}
+
+Engine::MaterialLibrary* AIMaterialsProvider::ResolveLibrary() {
+    if (!materialLibrary && IsAttached())
+        if (Engine::RenderSystem* render = Engine::RenderSystem::Of(*this)) {
+            materialLibrary = &render->Materials();
+            if (Object().ActiveInHierarchy()) Prepare();
+        }
+    return materialLibrary;
 }
 
 void AIMaterialsProvider::SetMaterialLibrary(Engine::MaterialLibrary* library) {
@@ -30,6 +43,7 @@ void AIMaterialsProvider::SetMaterialLibrary(Engine::MaterialLibrary* library) {
 }
 
 void AIMaterialsProvider::AwakeInstance() {
+    if (!ResolveLibrary()) return;
     Prepare();
 }
 
@@ -45,6 +59,8 @@ Engine::MaterialId AIMaterialsProvider::BaseMaterial(Engine::MaterialLibrary& li
     Engine::MaterialId base = library.Find(aiDef.aiMat);
     if (base.IsValid()) return base;
     // A look naming a material nobody registered still tints: a plain material under that name.
+    Engine::Log::Warning("unknown enemy look material '{}': its tints start from a plain material",
+                         aiDef.aiMat);
     Engine::Material plain;
     plain.name = aiDef.aiMat;
     return library.Add(plain);
@@ -53,20 +69,36 @@ Engine::MaterialId AIMaterialsProvider::BaseMaterial(Engine::MaterialLibrary& li
 void AIMaterialsProvider::Prepare() {
     if (!materialLibrary || prepared) return;
     prepared = true;
-    for (const Engine::AssetRef<AIDef>& ref : refAIDef) {
-        const AIDef* def = ref.Get();
-        if (!def) continue;
-        std::vector<Engine::MaterialId>& list = coloredInstances[def];
-        for (Engine::MaterialId id : list)
-            materialLibrary->Release(id);
-        list.clear();
-        Engine::MaterialId base = BaseMaterial(*materialLibrary, *def);
-        for (int i = 0; i <= 100; ++i) {
-            Engine::MaterialId copy = materialLibrary->Copy(base);
-            materialLibrary->Get(copy).color = GetAiColor(float(i) / 100.0f, *def);
-            list.push_back(copy);
+    for (const Engine::AssetRef<AIDef>& ref : refAIDef)
+        if (const AIDef* def = ref.Get()) PrepareLook(*def);
+    // What the run will show anyway, so that the first hit on an enemy costs no preparation. A look
+    // listed in refAIDef keeps the list it was given there.
+    if (const CoreDef* core = coreDef.Get()) {
+        auto prepareOnce = [this](const AIDef* def) {
+            if (def && !coloredInstances.contains(def)) PrepareLook(*def);
+        };
+        prepareOnce(core->aiDef.Get());
+        for (const Engine::TemplateRef& t : core->allAis) {
+            const Engine::SceneObject* root = t ? t->Root().Get() : nullptr;
+            const AI* ai = root ? root->GetComponent<AI>() : nullptr;
+            if (ai) prepareOnce(ai->forceAIDef.Get());
         }
     }
+}
+
+std::vector<Engine::MaterialId>& AIMaterialsProvider::PrepareLook(const AIDef& aiDef) {
+    std::vector<Engine::MaterialId>& list = coloredInstances[&aiDef];
+    for (Engine::MaterialId id : list)
+        materialLibrary->Release(id);
+    list.clear();
+    list.reserve(101);
+    Engine::MaterialId base = BaseMaterial(*materialLibrary, aiDef);
+    for (int i = 0; i <= 100; ++i) {
+        Engine::MaterialId copy = materialLibrary->Copy(base);
+        materialLibrary->Get(copy).color = GetAiColor(float(i) / 100.0f, aiDef);
+        list.push_back(copy);
+    }
+    return list;
 }
 
 void AIMaterialsProvider::ReleaseAll() {
@@ -74,28 +106,23 @@ void AIMaterialsProvider::ReleaseAll() {
         for (auto& [def, list] : coloredInstances)
             for (Engine::MaterialId id : list)
                 materialLibrary->Release(id);
-        for (Engine::MaterialId id : extraCopies)
-            materialLibrary->Release(id);
     }
     coloredInstances.clear();
-    extraCopies.clear();
     prepared = false;
 }
 
 Engine::MaterialId AIMaterialsProvider::GetMaterial(const AIDef& aiDef, float hpRatio) {
-    if (!materialLibrary) return {};
+    if (!ResolveLibrary()) return {};
     auto it = coloredInstances.find(&aiDef);
-    if (it != coloredInstances.end() && !it->second.empty()) {
-        // Truncated to the whole percent; ratios above 1 take the last copy.
-        float scaled = hpRatio * 100.0f;
-        size_t index = scaled > 0 ? size_t(scaled) : 0;
-        index = std::min(index, it->second.size() - 1);
-        return it->second[index];
-    }
-    Engine::MaterialId copy = materialLibrary->Copy(BaseMaterial(*materialLibrary, aiDef));
-    materialLibrary->Get(copy).color = GetAiColor(hpRatio, aiDef);
-    extraCopies.push_back(copy);
-    return copy;
+    // A look nobody listed is prepared once, here: a fresh copy per request would leave one more
+    // material behind on every hit for as long as the provider lives.
+    const std::vector<Engine::MaterialId>& list =
+        it != coloredInstances.end() && !it->second.empty() ? it->second : PrepareLook(aiDef);
+    // Truncated to the whole percent; ratios above 1 take the last copy.
+    float scaled = hpRatio * 100.0f;
+    size_t index = scaled > 0 ? size_t(scaled) : 0;
+    index = std::min(index, list.size() - 1);
+    return list[index];
 }
 
 } // namespace Wavecity

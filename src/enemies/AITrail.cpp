@@ -1,6 +1,7 @@
 #include "enemies/AITrail.h"
 
 #include "enemies/AIVisualHP.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "player/Damageable.h"
@@ -9,44 +10,47 @@ namespace Wavecity {
 
 void AITrail::VisitFields(Engine::FieldVisitor& v) {
     v.Field("visualHP", visualHP);
+    v.Field("trailRenderer", trailRenderer);
     v.Field("damageable", damageable);
     v.Field("timeTrailScaleMultiplier", timeTrailScaleMultiplier);
     v.Field("startWidthTrail", startWidthTrail);
-    v.Field("baseLifetime", baseLifetime);
     v.Field("fadeDuration", fadeDuration);
 }
 
+const Engine::Trail& AITrail::GetTrail() const {
+    const Engine::TrailRenderer* r = trailRenderer.Get();
+    return r ? r->GetTrail() : none;
+}
+
 void AITrail::Start() {
+    if (!trailRenderer) trailRenderer = Engine::HandleOf(GetComponentInChildren<Engine::TrailRenderer>(true));
     if (!damageable) damageable = Engine::HandleOf(GetComponentInParent<Damageable>(true));
     if (Damageable* health = damageable.Get()) health->onDestroy.Subscribe(this, &AITrail::OnOwnerDestroyed);
-    Engine::TrailSettings settings;
-    settings.startWidth = startWidthTrail;
-    settings.lifetime = baseLifetime;
-    trail = Engine::Trail(settings);
+    if (const Engine::TrailRenderer* r = trailRenderer.Get()) startWidthTrail = r->width;
 }
 
 void AITrail::Update() {
-    const float dt = GetTime().DeltaTime();
+    Engine::TrailRenderer* r = trailRenderer.Get();
     if (orphaned) {
-        trail.emitting = false;
-        trail.Update(GetTransform().Position(), dt);
         if (float(GetTime().Now()) - orphanedAt > fadeDuration) Object().Destroy();
         return;
     }
+    if (!r) return;
     if (AIVisualHP* visual = visualHP.Get()) {
         const Engine::Vector3& scale = visual->GetTransform().LocalScale();
-        trail.Settings().lifetime = scale.z * timeTrailScaleMultiplier;
-        trail.Settings().startColor = visual->GetColor();
-        trail.Settings().startWidth = startWidthTrail * scale.x;
+        r->SetTime(scale.z * timeTrailScaleMultiplier);
+        r->SetStartColor(visual->GetColor());
+        r->SetWidth(startWidthTrail * scale.x);
     }
-    trail.Update(GetTransform().Position(), dt);
 }
 
 void AITrail::OnOwnerDestroyed(bool) {
-    // The trail stays behind its dead enemy and fades out on its own.
+    if (orphaned) return;
+    // The trail stays where its enemy died, under the enemy's parent, and fades out on its own.
     Engine::SceneObject* enemy = damageable ? &damageable->Object() : nullptr;
     Engine::Transform* parent = enemy ? enemy->GetTransform().Parent() : nullptr;
-    GetTransform().SetParent(parent, true);
+    if (enemy != &Object()) GetTransform().SetParent(parent, true);
+    if (Engine::TrailRenderer* r = trailRenderer.Get()) r->SetEmitting(false);
     orphaned = true;
     orphanedAt = float(GetTime().Now());
 }

@@ -4,10 +4,14 @@
 #include "enemies/AIDef.h"
 #include "enemies/AIMaterialsProvider.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Transform.h"
 #include "player/Damageable.h"
+#include "player/HitBlink.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Wavecity {
 
@@ -23,6 +27,19 @@ void AIVisualHP::Awake() {
     if (!ai) ai = Engine::HandleOf(GetComponentInParent<AI>(true));
     if (!damageable) damageable = Engine::HandleOf(GetComponentInParent<Damageable>(true));
     spawnTime = float(GetTime().Now());
+    Engine::SceneObject* shown = renderer.Get();
+    if (!shown) {
+        AI* enemy = ai.Get();
+        Engine::SceneObject& top = enemy ? enemy->Object() : Object();
+        if (auto* first = top.GetComponentInChildren<Engine::MeshRenderer>(true)) shown = &first->Object();
+    }
+    if (shown) {
+        meshRenderer = Engine::HandleOf(shown->GetComponent<Engine::MeshRenderer>());
+        std::vector<HitBlink*> blinks;
+        (ai ? ai->Object() : Object()).GetComponentsInChildren(blinks, true);
+        for (HitBlink* blink : blinks)
+            if (blink->renderer.Get() == shown) hitBlink = Engine::HandleOf(blink);
+    }
     if (Damageable* health = damageable.Get()) {
         health->onSetup.Subscribe(this, [this] { UpdateVisual(); });
         health->onHit.Subscribe(this, [this](Engine::Transform*, int32_t) { UpdateVisual(); });
@@ -43,8 +60,20 @@ void AIVisualHP::UpdateVisual() {
             ShowMaterial(provider->GetMaterial(*def, t));
 }
 
+Engine::MeshRenderer* AIVisualHP::Renderer() const {
+    return meshRenderer.Get();
+}
+
 void AIVisualHP::ShowMaterial(Engine::MaterialId material) {
     currentMat = material;
+    Engine::MeshRenderer* mesh = meshRenderer.Get();
+    if (!mesh || !material.IsValid()) return;
+    // Ids mean something only in the library they were made in: a renderer drawn by another library
+    // keeps its own material.
+    Engine::RenderSystem* render = Engine::RenderSystem::Of(*mesh);
+    if (render && &render->Materials() != AIMaterialsProvider::GetMaterialLibrary()) return;
+    if (mesh->SharedMaterial() != material || mesh->HasInstanceMaterial()) mesh->SetSharedMaterial(material);
+    if (HitBlink* blink = hitBlink.Get()) blink->SetNormalMaterial(material);
 }
 
 void AIVisualHP::SetOverrideMaterial(Engine::MaterialId material) {

@@ -13,6 +13,9 @@ public:
     Engine::ObjectHandle renderer;
     Engine::MaterialId material;
 
+    // Shows `shared` (a shared material of the renderer's library) on the marked renderer.
+    void Apply(Engine::MaterialId shared);
+
     void VisitFields(Engine::FieldVisitor& v) override { v.Field("renderer", renderer); }
 };
 

@@ -2,6 +2,7 @@
 
 #include "enemies/AILevelSpawner.h"
 #include "enemies/AIManager.h"
+#include "enemies/AIMaterialsProvider.h"
 #include "enemies/AISpawnPositionLogicInfinite.h"
 #include "enemies/AISpawnPositionLogicLevelDesign.h"
 #include "engine/assets/AssetDatabase.h"
@@ -33,6 +34,8 @@ GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetData
         scene.CreateObject("Pools", out.root)->AddComponent<Toolkit::PoolsManager>();
 
     if (!AIManager::Instance()) scene.CreateObject("Enemies", out.root)->AddComponent<AIManager>();
+    if (!AIMaterialsProvider::Instance())
+        scene.CreateObject("EnemyMaterials", out.root)->AddComponent<AIMaterialsProvider>()->coreDef = core;
     Engine::SceneObject* spawnerObj = scene.CreateObject("Spawner", out.root);
     out.spawner = spawnerObj->AddComponent<AILevelSpawner>();
     auto* endless = spawnerObj->AddComponent<AISpawnPositionLogicInfinite>();

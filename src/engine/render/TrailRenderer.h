@@ -47,6 +47,16 @@ public:
         time = seconds;
         trail.Settings().lifetime = seconds;
     }
+    // Width and colour at the head, changed in place the same way (a trail that follows its owner's
+    // size and tint every frame).
+    void SetWidth(float w) {
+        width = w;
+        trail.Settings().startWidth = w;
+    }
+    void SetStartColor(Color c) {
+        startColor = c;
+        trail.Settings().startColor = c;
+    }
     const Engine::Trail& GetTrail() const { return trail; }
 
 protected:

@@ -1,8 +1,9 @@
 #pragma once
 // A live scene with what enemies need around them: the collision world of the game's layers, a core
 // definition, the enemy manager, the spawner with both spawn position logics, a material library with
-// the enemy materials provider, and a character to chase. Templates come from a throw-away data folder
-// (tests write the few they need as JSON) or from the game's own data folder.
+// the enemy materials provider, and a character to chase. With EnableRendering the scene is drawn by
+// a null renderer holding the game's materials, and the provider takes its library from there. Templates come
+// from a throw-away data folder (tests write the few they need as JSON) or from the game's own data folder.
 #include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
 #include "enemies/AIManager.h"
@@ -14,6 +15,8 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialFile.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/Scene.h"
 #include "player/Damageable.h"
@@ -99,13 +102,23 @@ public:
         core.aiSpawningDef.destroyDist = 60;
     }
 
+    // Draws the scene through a null renderer with the game's materials; call before Build.
+    void EnableRendering() {
+        Engine::LoadMaterialFile(renderer.Materials(), TestSupport::DataDir() / "render/materials.json");
+        render = std::make_unique<Engine::RenderSystem>(renderer);
+        render->Attach(scene);
+    }
+    // One frame drawn at a small size; what it drew is in renderer.Stats().
+    void Render() { render->Render(320, 240); }
+
     // The run's objects; call once the core definition and the templates are ready.
     void Build(std::string_view playerTemplate = kPlayerTemplate) {
         root = scene.CreateObject("Run", nullptr, false);
         root->AddComponent<Wavecity::CoreDefProvider>()->coreDef = Engine::AssetRef<Wavecity::CoreDef>(&core);
         manager = scene.CreateObject("AIManager", root)->AddComponent<Wavecity::AIManager>();
         provider = scene.CreateObject("Materials", root)->AddComponent<Wavecity::AIMaterialsProvider>();
-        provider->SetMaterialLibrary(&materials);
+        provider->coreDef = Engine::AssetRef<Wavecity::CoreDef>(&core);
+        if (!render) provider->SetMaterialLibrary(&materials);
         Engine::SceneObject* spawnerObject = scene.CreateObject("Spawner", root);
         spawner = spawnerObject->AddComponent<Wavecity::AILevelSpawner>();
         infinite =
@@ -174,6 +187,9 @@ public:
     std::unique_ptr<Engine::AssetDatabase> testDb;
     Engine::MaterialLibrary materials;
     Wavecity::CoreDef core;
+    // Outlive the scene, which goes first.
+    Engine::NullRenderer renderer;
+    std::unique_ptr<Engine::RenderSystem> render;
     Engine::Scene scene;
     Engine::SceneObject* root = nullptr;
     Engine::SceneObject* dynamic = nullptr;

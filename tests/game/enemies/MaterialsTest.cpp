@@ -52,12 +52,18 @@ TEST_F(MaterialsFixture, PreparedCopiesOnePerPercent) {
     }
 }
 
-TEST_F(MaterialsFixture, UnpreparedLookGetsANewTintedCopyEachTime) {
+TEST_F(MaterialsFixture, UnpreparedLookIsPreparedOnceAtItsFirstRequest) {
+    const size_t before = library.LiveCount();
     Engine::MaterialId a = provider->GetMaterial(other, 0.3f);
-    Engine::MaterialId b = provider->GetMaterial(other, 0.3f);
-    EXPECT_NE(a, b);
+    EXPECT_EQ(library.LiveCount(), before + 101);
     EXPECT_NEAR(library.Get(a).color.g, 0.3f, 1e-5f);
-    EXPECT_EQ(Wavecity::AIMaterialsProvider::GetAiColor(0.3f, other), library.Get(b).color);
+    EXPECT_EQ(library.Get(a).GetFloat("gloss"), 0.25f);
+    // Hit after hit, the same shared copies come back: nothing more is made.
+    EXPECT_EQ(provider->GetMaterial(other, 0.3f), a);
+    Engine::MaterialId b = provider->GetMaterial(other, 0.31f);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(Wavecity::AIMaterialsProvider::GetAiColor(0.31f, other), library.Get(b).color);
+    EXPECT_EQ(library.LiveCount(), before + 101);
     // All copies go back to the library with the provider.
     scene.Destroy(&provider->Object());
     scene.FlushDestroyed();
