@@ -1,6 +1,7 @@
 #include "app/GameHost.h"
 
 #include "app/GameTypes.h"
+#include "app/StressRun.h"
 #include "app/Summary.h"
 #include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
@@ -20,6 +21,7 @@
 #include "toolkit/features/ABFeaturesDef.h"
 #include "toolkit/localization/LocaleDef.h"
 #include "toolkit/localization/LocalizationManager.h"
+#include "toolkit/pooling/PrefabPoolSpawner.h"
 #include "toolkit/random/EngineRandom.h"
 #include "ui/autoplay/Autoplay.h"
 #include "ui/hud/Hud.h"
@@ -35,8 +37,9 @@ namespace App {
 
 namespace {
 
-// A headless run with no limit given stops after this much simulated time.
+// A headless run with no limit given stops after this much simulated time; a stress run sooner.
 constexpr double kDefaultHeadlessSeconds = 600;
+constexpr double kDefaultStressSeconds = 60;
 
 std::filesystem::path FindDataDir(const Options& o) {
     if (!o.dataDir.empty()) return o.dataDir;
@@ -48,7 +51,8 @@ std::filesystem::path FindDataDir(const Options& o) {
 }
 
 // The loop's settings from the flags. A headless run with no limit given stops after
-// kDefaultHeadlessSeconds of simulated time; a window runs until it is closed.
+// kDefaultHeadlessSeconds of simulated time (set once the runner knows whether it is headless); a
+// window runs until it is closed.
 Engine::AppRunSettings RunSettings(const Options& o, const std::filesystem::path& dataDir) {
     Engine::AppRunSettings s;
     s.headless = o.headless;
@@ -126,70 +130,109 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     return hud;
 }
 
-int RunGame(const Options& o) {
+void SeedRunRandomness(int32_t seed) {
+    // The cosmetic source first: the first use in a process makes it as an unseeded generator, which
+    // would otherwise take the first of the run's unseeded seeds in the first run only.
+    Toolkit::EngineRandom::Reseed(seed);
+    Toolkit::Random::MakeUnseededReproducible(static_cast<uint64_t>(seed));
+    // The pool spawners' one generator outlives a run; left as the last run left it, a second run
+    // in the same process would fill its spawners differently from the first.
+    Toolkit::PrefabPoolSpawner::SetSeed(seed);
+}
+
+GameSession::GameSession(const Options& o) : options(o) {}
+
+GameSession::~GameSession() {
+    // The scene goes first: its components still reach the drivers and the data while they go.
+    scene.reset();
+}
+
+bool GameSession::Open() {
+    const Options& o = options;
     if (!o.saveDir.empty()) Engine::DataFolder::SetOverride(o.saveDir);
-    const std::filesystem::path dataDir = FindDataDir(o);
-    const int32_t seed = o.seed ? *o.seed : static_cast<int32_t>(std::random_device{}() & 0x7fffffff);
+    dataDir = FindDataDir(o);
+    seed = o.seed ? *o.seed : static_cast<int32_t>(std::random_device{}() & 0x7fffffff);
 
     // Headless runs repeat exactly: even the generators the game leaves unseeded start from the seed.
-    if (o.headless) {
-        Toolkit::Random::MakeUnseededReproducible(static_cast<uint64_t>(seed));
-        Toolkit::EngineRandom::Reseed(seed);
-    }
+    if (o.headless) SeedRunRandomness(seed);
 
     // The layer table comes first: templates name their layers through it.
-    std::unique_ptr<Engine::PhysicsWorld> physics;
     try {
         physics = Engine::PhysicsWorld::Load(dataDir / "physics/layers.json");
     } catch (const Engine::PhysicsLoadError& e) {
         std::fprintf(stderr, "wavecity: cannot load the game data: %s\n", e.what());
-        return 1;
+        return false;
     }
     // The drivers come before the scene, which draws through them and goes first at the end.
-    Engine::AppRunner runner(RunSettings(o, dataDir));
-    runner.Open(Engine::CreateSdlAppPlatform);
-    if (runner.IsHeadless() && !o.frames && !o.seconds)
-        runner.SetLimits(std::nullopt, kDefaultHeadlessSeconds);
+    runner = std::make_unique<Engine::AppRunner>(RunSettings(o, dataDir));
+    runner->Open(Engine::CreateSdlAppPlatform);
+    if (runner->IsHeadless() && !o.frames && !o.seconds)
+        runner->SetLimits(std::nullopt, o.stress ? kDefaultStressSeconds : kDefaultHeadlessSeconds);
 
-    // What the scene refers to outlives it: declared first, destroyed last.
-    Engine::AssetDatabase assets(dataDir);
-    Engine::MethodRegistry methods;
-    Toolkit::ABFeaturesDef features;
-    Toolkit::LocalesList locales;
-    assets.SetLayerNames(physics.get());
-    RegisterGameTypes(assets, methods);
-    auto scene = std::make_unique<Engine::Scene>();
-    scene->SetMethodRegistry(&methods);
+    assets = std::make_unique<Engine::AssetDatabase>(dataDir);
+    methods = std::make_unique<Engine::MethodRegistry>();
+    features = std::make_unique<Toolkit::ABFeaturesDef>();
+    locales = std::make_unique<Toolkit::LocalesList>();
+    assets->SetLayerNames(physics.get());
+    RegisterGameTypes(*assets, *methods);
+    scene = std::make_unique<Engine::Scene>();
+    scene->SetMethodRegistry(methods.get());
     physics->Attach(*scene);
-    runner.AttachScene(*scene);
+    runner->AttachScene(*scene);
 
-    Wavecity::HudObjects hud;
     try {
-        features =
+        *features =
             Toolkit::ABFeaturesDef::LoadFile(dataDir / "features/defaults.json", "features/defaults.json");
-        locales = Toolkit::LocalesList::LoadFolder(dataDir / "localization", "localization");
-        hud = BuildGameScene(*scene, assets, runner, features, locales, o, seed);
+        *locales = Toolkit::LocalesList::LoadFolder(dataDir / "localization", "localization");
+        hud = BuildGameScene(*scene, *assets, *runner, *features, *locales, o, seed);
     } catch (const Engine::AssetError& e) {
         std::fprintf(stderr, "wavecity: cannot load the game data: %s\n", e.what());
-        return 1;
+        return false;
     }
     // Headless, the program ends with the run; in a window the end panel offers the next one.
-    if (runner.IsHeadless())
-        runner.afterTick = [&](float) {
-            if (Wavecity::RunHasEnded(hud)) runner.Quit();
+    if (runner->IsHeadless())
+        runner->afterTick = [this](float) {
+            if (quitWhenRunEnds && Wavecity::RunHasEnded(hud)) runner->Quit();
         };
+    return true;
+}
 
+bool GameSession::Step() {
+    return runner->Step();
+}
+
+Engine::AppRunResult GameSession::Run() {
+    return runner->Run();
+}
+
+nlohmann::json GameSession::SummaryJson(const Engine::AppRunResult& result) const {
     Summary summary;
-    summary.level = o.level;
+    summary.level = options.level;
     summary.seed = seed;
-    const Engine::AppRunResult run = runner.Run();
-    summary.frames = run.frames;
-    summary.simSeconds = run.simSeconds;
+    summary.frames = result.frames;
+    summary.simSeconds = result.simSeconds;
     summary.stateHash = Engine::StateHash(*scene);
     summary.objects = scene->ObjectCount();
     summary.run = Wavecity::ReadRunReport(hud).ToJson();
+    return summary.ToJson();
+}
 
-    nlohmann::json json = summary.ToJson();
+int RunGame(const Options& o) {
+    GameSession session(o);
+    if (!session.Open()) return 1;
+
+    Engine::AppRunResult run;
+    std::optional<StressReport> stress;
+    if (o.stress) {
+        StressRun load(session, *o.stress);
+        run = load.Run();
+        stress = load.Report();
+    } else {
+        run = session.Run();
+    }
+
+    nlohmann::json json = session.SummaryJson(run);
+    if (stress) json["stress"] = stress->ToJson();
     std::printf("%s\n", json.dump().c_str());
     if (!o.summaryJson.empty() && !WriteSummary(o.summaryJson, json)) return 1;
     // A screenshot that was asked for and not written is a failed run, not a quiet success.

@@ -1,13 +1,82 @@
 #pragma once
 // Runs the game: loads the data, builds the game scene and drives the frame loop, in a window or
-// headless, then reports the summary of what was played.
+// headless, then reports the summary of what was played. GameSession is that whole set-up as one
+// object, so that the stress benchmark plays exactly the scene the executable plays.
 #include "app/Options.h"
+#include "ui/hud/Hud.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace Engine {
+class AppRunner;
+class AssetDatabase;
+class MethodRegistry;
+class PhysicsWorld;
+class Scene;
+struct AppRunResult;
+} // namespace Engine
+
+namespace Toolkit {
+struct ABFeaturesDef;
+struct LocalesList;
+} // namespace Toolkit
 
 namespace App {
 
 // Returns the process exit status: 0 when the game ran, 1 when its data could not be loaded.
 int RunGame(const Options& options);
+
+// Restarts every generator a run leaves unseeded from the run's seed: the generators made without a
+// seed, the process-wide cosmetic source and the pool spawners' shared generator. Two runs started
+// with one seed in one process then draw alike, as two runs in two processes do.
+void SeedRunRandomness(int32_t seed);
+
+// The game scene with everything it refers to, and the loop that drives it. What the scene refers to
+// is declared before it, so the scene goes first at the end.
+class GameSession {
+public:
+    explicit GameSession(const Options& options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Seeds the run, loads the data and builds the scene. False, with the reason on stderr, when the
+    // data cannot be loaded.
+    bool Open();
+    // One frame of the loop; false when the run should stop.
+    bool Step();
+    // The loop to its end (a limit, the window closed, or the run over when headless).
+    Engine::AppRunResult Run();
+    // The summary of the run as it stands, `result` being what the loop reported.
+    nlohmann::json SummaryJson(const Engine::AppRunResult& result) const;
+
+    const Options& GetOptions() const { return options; }
+    int32_t Seed() const { return seed; }
+    Engine::AppRunner& Runner() { return *runner; }
+    Engine::Scene& GetScene() { return *scene; }
+    Engine::AssetDatabase& Assets() { return *assets; }
+    const Wavecity::HudObjects& Hud() const { return hud; }
+    // The run ends the loop when it is over for good (headless); off, the loop runs to its limits.
+    void SetQuitWhenRunEnds(bool on) { quitWhenRunEnds = on; }
+
+private:
+    Options options;
+    int32_t seed = 0;
+    bool quitWhenRunEnds = true;
+    std::filesystem::path dataDir;
+    std::unique_ptr<Engine::PhysicsWorld> physics;
+    // The drivers come before the scene, which draws through them.
+    std::unique_ptr<Engine::AppRunner> runner;
+    std::unique_ptr<Engine::AssetDatabase> assets;
+    std::unique_ptr<Engine::MethodRegistry> methods;
+    std::unique_ptr<Toolkit::ABFeaturesDef> features;
+    std::unique_ptr<Toolkit::LocalesList> locales;
+    std::unique_ptr<Engine::Scene> scene;
+    Wavecity::HudObjects hud;
+};
 
 } // namespace App

@@ -27,6 +27,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->check(CLI::PositiveNumber);
     cli.add_option("--cohort", o.cohort, "A/B cohort name for feature switches");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+    cli.add_option("--stress", o.stress,
+                   "Keep N enemies alive around an invulnerable character with every weapon at its "
+                   "highest level, and report frame costs and memory (60 simulated seconds unless "
+                   "--seconds or --frames)")
+        ->check(CLI::PositiveNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

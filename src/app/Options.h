@@ -22,6 +22,9 @@ struct Options {
     int64_t screenshotFrame = 60;
     std::string cohort;
     bool fullscreen = false;
+    // Keep this many enemies alive around an invulnerable, fully armed character (headless load
+    // test; the summary gains a "stress" block). None: a normal run.
+    std::optional<int32_t> stress;
 };
 
 // Parses argv. Returns the exit status to leave with when the program must stop now

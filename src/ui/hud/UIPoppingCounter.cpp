@@ -63,7 +63,10 @@ void UIPoppingCounter::OnWinCurrency(int64_t count, Engine::Vector2 source, floa
     SetActive(true);
     lastShowTime = now;
     Refresh();
-    const int32_t n = FlyingCoinCount(count, maxPoppingCoins);
+    // Gains faster than the coins' spacing would queue coins without end (each one a widget): at most
+    // `maxPoppingCoins` wait or fly at once, and a gain beyond that only rolls the counter.
+    const int32_t n =
+        std::min(FlyingCoinCount(count, maxPoppingCoins), std::max(0, maxPoppingCoins - CoinsInFlight()));
     const float dt = CoinSpacing(n, minPoppinCoinDT, maxPoppingCoinGroupDuration);
     for (int32_t i = 0; i < n; ++i) {
         const float delay = std::max(0.0f, nextPoppingCoinMinTime - now);

@@ -203,6 +203,39 @@ TEST(PoppingCounter, AGainShowsTheCounterFliesItsCoinsOneAfterAnotherThenHides) 
     EXPECT_NEAR(c.nextPoppingCoinMinTime - now, 0.4f, 1e-4);
 }
 
+// Pickups caught faster than the coins leave must not queue coins without end: at most the maximum
+// wait or fly at once, and the counter still counts every gain.
+TEST(PoppingCounter, GainsFasterThanTheCoinsLeaveQueueNoMoreThanTheMaximum) {
+    Engine::Canvas canvas;
+    Engine::Widget& layer = canvas.Root().Add<Engine::Widget>("Flying");
+    Engine::Widget& strip = canvas.Root().Add<Engine::Widget>("Strip");
+    Engine::Widget& target = strip.Add<Engine::Widget>("Target");
+    Engine::TextWidget& label = strip.Add<Engine::TextWidget>("Label");
+    FixedCounter c;
+    c.root = &strip;
+    c.label = &label;
+    c.poppingCurrencyCont = &layer;
+    c.currencyTargetPos = &target;
+    c.minPoppinCoinDT = 0.04f;
+    c.maxPoppingCoins = 20;
+    c.Init(0);
+    float now = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        c.value += 3;
+        for (int caught = 0; caught < 3; ++caught)
+            c.OnWinCurrency(1, {}, now);
+        now += 1.0f / 60;
+        c.Update(now, 1.0f / 60);
+        ASSERT_LE(c.CoinsInFlight(), 20) << "frame " << frame;
+    }
+    EXPECT_LE(layer.ChildCount(), 20u) << "no coin images beyond the maximum";
+    for (int i = 0; i < 120; ++i) {
+        now += 1.0f / 60;
+        c.Update(now, 1.0f / 60);
+    }
+    EXPECT_EQ(label.Text(), "1800");
+}
+
 TEST(ChestKeysCounter, ShowsHeldOverNeeded) {
     UIChestKeys keys;
     keys.held = [] { return int64_t(2); };

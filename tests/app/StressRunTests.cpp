@@ -1,0 +1,144 @@
+// The load test drives the real game scene: a crowd kept at its size by the spawner's own path, a
+// character that neither dies nor lacks a weapon, a run that starts again when it is won, and figures
+// taken only from the frames after the warm-up.
+#include "app/GameHost.h"
+#include "app/StressRun.h"
+#include "engine/app/AppRunner.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "player/Damageable.h"
+#include "player/DeathHandler.h"
+#include "player/Player.h"
+#include "run/CoreController.h"
+#include "support/TempDir.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class StressRunTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::Log::SetMinLevel(Engine::LogLevel::Error); }
+    void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
+
+    App::Options Headless(double seconds, int32_t seed = 3) const {
+        App::Options o;
+        o.headless = true;
+        o.level = 1;
+        o.seed = seed;
+        o.seconds = seconds;
+        o.dataDir = TestSupport::DataDir().string();
+        o.saveDir = saves.Path().string();
+        return o;
+    }
+
+    static Wavecity::CoreController& Core(App::GameSession& session) { return *session.Hud().core; }
+    static Wavecity::Player* Character(App::GameSession& session) {
+        return Core(session).CurrentPlayer.Get();
+    }
+    static bool GameOver(App::GameSession& session) {
+        return Core(session).CurrentState() == &Core(session).GS_GAME_OVER;
+    }
+
+    TestSupport::TempDir saves;
+};
+
+TEST_F(StressRunTest, KeepsTheCrowdAtItsSizeAroundAnArmedCharacter) {
+    constexpr int32_t kCrowd = 120;
+    App::GameSession session(Headless(6));
+    ASSERT_TRUE(session.Open());
+    App::StressRun load(session, kCrowd, 3);
+    int32_t mostAlive = 0;
+    while (load.Step())
+        mostAlive = std::max(mostAlive, load.Alive());
+
+    const App::StressReport r = load.Report();
+    EXPECT_LE(mostAlive, kCrowd) << "the crowd is topped up to its size, never beyond";
+    EXPECT_GE(r.meanAlive, 0.9 * kCrowd);
+    EXPECT_GT(r.weaponsAuthored, 1);
+    EXPECT_EQ(r.weapons, r.weaponsAuthored) << "every weapon item at its last level";
+    // The crowd came through the spawner: every enemy is one to kill, and the weapons kill them.
+    EXPECT_GE(Core(session).AiToKillLevel, kCrowd);
+    EXPECT_GT(Core(session).AiKilledLevel, 0);
+    EXPECT_FALSE(GameOver(session));
+}
+
+TEST_F(StressRunTest, MeasuresOnlyTheFramesAfterTheWarmup) {
+    App::GameSession session(Headless(4));
+    ASSERT_TRUE(session.Open());
+    App::StressRun load(session, 40, 1.5);
+    ASSERT_TRUE(load.StepThroughWarmup());
+    EXPECT_EQ(load.Report().frames, 0u) << "nothing is measured during the warm-up";
+    load.Run();
+
+    const App::StressReport r = load.Report();
+    EXPECT_EQ(r.enemies, 40);
+    EXPECT_EQ(r.frames + r.pausedFrames, 150u) << "2.5 s of 1/60 s frames";
+    EXPECT_GT(r.frames, 0u);
+    EXPECT_GT(r.medianFrameMs, 0);
+    EXPECT_LE(r.medianFrameMs, r.worstFrameMs);
+    EXPECT_GT(r.rssStartMb, 0);
+    EXPECT_GE(r.peakRssMb, std::max(r.rssStartMb, r.rssEndMb));
+    ASSERT_FALSE(r.rssSamplesMb.empty());
+    EXPECT_EQ(r.rssSamplesMb.front(), r.rssStartMb);
+    EXPECT_EQ(r.rssSamplesMb.back(), r.rssEndMb);
+}
+
+TEST_F(StressRunTest, TheCharacterSurvivesLethalDamageEvenAfterItsProtectionWasSwitchedOff) {
+    App::GameSession session(Headless(4));
+    ASSERT_TRUE(session.Open());
+    App::StressRun load(session, 40, 1);
+    ASSERT_TRUE(load.StepThroughWarmup());
+    Wavecity::Player* player = Character(session);
+    ASSERT_NE(player, nullptr);
+    Wavecity::DeathHandler* death = player->deathHandler.Get();
+    Wavecity::Damageable* health = player->damageable.Get();
+    ASSERT_TRUE(death && health);
+    // What the end of an invincibility buff does to the character's protection.
+    death->godMode = false;
+    ASSERT_TRUE(load.Step());
+    health->TakeDamages(health->InitHp() * 100 + 100, nullptr, true);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(load.Step());
+    EXPECT_FALSE(GameOver(session));
+}
+
+TEST_F(StressRunTest, AWonRunStartsAgainWithAFreshlyArmedCharacter) {
+    App::GameSession session(Headless(40));
+    ASSERT_TRUE(session.Open());
+    App::StressRun load(session, 40, 1);
+    ASSERT_TRUE(load.StepThroughWarmup());
+    const Wavecity::Player* first = Character(session);
+    Core(session).Win();
+    while (load.Runs() < 2 && load.Step()) {
+    }
+    ASSERT_EQ(load.Runs(), 2) << "the vehicle never took the character";
+    for (int i = 0; i < 180; ++i)
+        ASSERT_TRUE(load.Step());
+
+    EXPECT_NE(Character(session), first);
+    EXPECT_EQ(Core(session).CurrentState(), &Core(session).GS_STARTED);
+    const App::StressReport r = load.Report();
+    EXPECT_EQ(r.weapons, r.weaponsAuthored);
+    EXPECT_GE(load.Alive(), 30);
+}
+
+TEST_F(StressRunTest, TwoSessionsSeededAlikeInOneProcessPlayAlike) {
+    auto play = [&](int32_t seed) {
+        App::GameSession session(Headless(2.5, seed));
+        EXPECT_TRUE(session.Open());
+        App::StressRun load(session, 60, 1);
+        Engine::AppRunResult result = load.Run();
+        return session.SummaryJson(result);
+    };
+    const nlohmann::json first = play(11);
+    const nlohmann::json second = play(11);
+    EXPECT_EQ(second["stateHash"], first["stateHash"]);
+    EXPECT_EQ(second["kills"], first["kills"]);
+    EXPECT_NE(play(12)["stateHash"], first["stateHash"]) << "the seed does make a difference";
+}
+
+} // namespace
