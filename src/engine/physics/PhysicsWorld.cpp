@@ -166,13 +166,14 @@ void PhysicsWorld::AddBody(Body& body) {
     body.record = index;
     body.pendingVelocity = {};
 
-    // Colliders below that were static or on a body further up now move with this one.
-    const Transform& bt = body.GetTransform();
-    for (uint32_t k = 0; k < colliderRecords.size(); ++k) {
-        ColliderRecord& cr = colliderRecords[k];
+    // Colliders below that were static or on a body further up now move with this one. Only the
+    // body's own subtree is looked at: a spawn costs the same however crowded the world is.
+    colliderScratch.clear();
+    body.Object().GetComponentsInChildren(colliderScratch);
+    for (Collider* c : colliderScratch) {
+        if (c->record == Collider::kNoRecord || c->record >= colliderRecords.size()) continue;
+        ColliderRecord& cr = colliderRecords[c->record];
         if (!cr.alive || cr.body == index) continue;
-        Collider* c = cr.handle.Get();
-        if (!c || !c->GetTransform().IsChildOf(bt)) continue;
         if (FindBodyFor(*c, nullptr) == &body) AttachCollider(cr, index);
     }
 }

@@ -186,6 +186,7 @@ private:
     std::vector<uint32_t> retired;
     bool delivering = false;
     mutable std::vector<ColliderId> queryIds;
+    std::vector<Collider*> colliderScratch; // AddBody's walk over the body's subtree
 };
 
 } // namespace Engine
