@@ -7,9 +7,7 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
-#include <bit>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace Engine {
@@ -27,6 +25,11 @@ bool BoundsOverlap(float aMinX, float aMinZ, float aMaxX, float aMaxZ, float bMi
     return aMinX <= bMaxX && bMinX <= aMaxX && aMinZ <= bMaxZ && bMinZ <= aMaxZ;
 }
 
+// A collider pair in the order events come out: first collider, then the other.
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    return (static_cast<uint64_t>(a) << 32) | b;
+}
+
 } // namespace
 
 CollisionWorld::CollisionWorld(LayerMatrix layerMatrix, CollisionWorldSettings worldSettings)
@@ -39,6 +42,8 @@ CollisionWorld::CollisionWorld(LayerMatrix layerMatrix, CollisionWorldSettings w
     if (!(settings.contactHertz > 0) || !(settings.contactDampingRatio >= 0) || !(settings.maxPushSpeed >= 0))
         throw std::invalid_argument(
             "collision world: the contact spring needs hertz > 0, damping >= 0, push speed >= 0");
+    if (!(settings.broadPhaseMargin >= 0))
+        throw std::invalid_argument("collision world: broadPhaseMargin cannot be negative");
     staticGrid.SetCellSize(settings.cellSize);
     CacheTouchMasks();
 }
@@ -56,21 +61,17 @@ void CollisionWorld::SetLayers(LayerMatrix matrix) {
                 "collision world: a collider is on layer {}, which the new matrix lacks", c.layer));
     layers = std::move(matrix);
     CacheTouchMasks();
-    staticDirty = true; // static proxies cache their layer masks
+    // Who may meet whom has changed for everyone.
+    staticDirty = true;
+    pairsStale = true;
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Slots
 
-CollisionWorld::BodySlot& CollisionWorld::Body(BodyId id) {
-    return const_cast<BodySlot&>(static_cast<const CollisionWorld*>(this)->Body(id));
-}
-
-const CollisionWorld::BodySlot& CollisionWorld::Body(BodyId id) const {
-    if (id.index >= bodies.size() || !bodies[id.index].alive || bodies[id.index].generation != id.generation)
-        throw std::invalid_argument(
-            fmt::format("collision world: body id {}:{} names no live body", id.index, id.generation));
-    return bodies[id.index];
+void CollisionWorld::ThrowDeadBody(BodyId id) const {
+    throw std::invalid_argument(
+        fmt::format("collision world: body id {}:{} names no live body", id.index, id.generation));
 }
 
 CollisionWorld::ColliderSlot& CollisionWorld::Collider(ColliderId id) {
@@ -153,17 +154,52 @@ void CollisionWorld::MoveWithBody(ColliderSlot& c) {
 void CollisionWorld::ColliderChanged(uint32_t slot) {
     ColliderSlot& c = colliders[slot];
     PlaceCollider(c);
+    bool mover = IsLive(c) && !IsStaticSlot(c);
+    roles[slot] = mover ? kRoleMover : IsLive(c) ? kRoleStatic : kRoleNone;
+    if (mover != c.mover) {
+        c.mover = mover;
+        moverSetDirty = true;
+        if (!mover) Unregister(slot);
+    }
+    QueueRepair(slot);
     if (IsStaticSlot(c)) {
         staticDirty = true;
-    } else if (!c.queryDirty) {
-        c.queryDirty = true;
-        queryDirty.push_back(slot);
+    } else {
+        MarkQueryDirty(slot);
     }
+}
+
+void CollisionWorld::MarkQueryDirty(uint32_t slot) const {
+    if (queryListed[slot]) return;
+    queryListed[slot] = 1;
+    queryDirty.push_back(slot);
+}
+
+void CollisionWorld::QueueRepair(uint32_t slot) const {
+    if (repairQueued[slot]) return;
+    repairQueued[slot] = 1;
+    repairList.push_back(slot);
 }
 
 void CollisionWorld::BodyMoved(BodySlot& b) {
     for (uint32_t slot = b.firstCollider; slot != kNone; slot = colliders[slot].nextInBody)
         ColliderChanged(slot);
+}
+
+// Enemies turn to face where they go every frame: a round collider on its body's axis comes out of the
+// turn exactly where it was and keeps its pairs and registration as they are.
+void CollisionWorld::BodyTurned(BodySlot& b) {
+    auto same = [](const WorldShape& p, const WorldShape& q) {
+        bool shape = p.kind == q.kind && p.degenerate == q.degenerate && p.x == q.x && p.z == q.z &&
+                     p.y0 == q.y0 && p.y1 == q.y1 && p.radius == q.radius;
+        return shape && (p.IsRound() || (p.hx == q.hx && p.hz == q.hz && p.c == q.c && p.s == q.s));
+    };
+    for (uint32_t slot = b.firstCollider; slot != kNone; slot = colliders[slot].nextInBody) {
+        ColliderSlot& c = colliders[slot];
+        WorldShape before = c.world;
+        PlaceCollider(c);
+        if (!same(before, c.world)) ColliderChanged(slot);
+    }
 }
 
 void CollisionWorld::AttachToBody(uint32_t slot, uint32_t body) {
@@ -203,32 +239,17 @@ void CollisionWorld::PushEvent(ContactEventType type, uint32_t colA, uint32_t co
     events.push_back(e);
 }
 
-void CollisionWorld::BuildContactLists() {
-    contactHead.assign(colliders.size(), kNone);
-    contactNext.resize(contacts.size() * 2);
-    for (uint32_t k = 0; k < contacts.size(); ++k) {
-        const Contact& ct = contacts[k];
-        contactNext[2 * k] = contactHead[ct.colA];
-        contactHead[ct.colA] = 2 * k;
-        contactNext[2 * k + 1] = contactHead[ct.colB];
-        contactHead[ct.colB] = 2 * k + 1;
-    }
-    contactListsBuilt = true;
-}
-
 void CollisionWorld::EndContacts(uint32_t slot) {
-    if (contacts.empty()) return;
-    if (!contactListsBuilt) BuildContactLists();
-    if (slot >= contactHead.size()) return; // created since the last Step: no contacts yet
-    for (uint32_t link = contactHead[slot]; link != kNone; link = contactNext[link]) {
-        Contact& ct = contacts[link >> 1];
-        if (ct.Is(kEnded)) continue;
-        if (ct.Is(kTouching) && ct.Is(kReport))
-            PushEvent(ct.Is(kTrigger) ? ContactEventType::TriggerExit : ContactEventType::CollisionExit,
-                      ct.colA, ct.colB, 0, 0);
-        ct.flags |= kEnded;
+    ColliderSlot& c = colliders[slot];
+    while (c.firstPair != kNone) {
+        uint32_t id = c.firstPair >> 1;
+        const Pair& p = pairs[id];
+        if ((p.flags & kPairReport) && PairTouching(p))
+            PushEvent((p.flags & kPairTrigger) ? ContactEventType::TriggerExit
+                                               : ContactEventType::CollisionExit,
+                      p.col[0], p.col[1], 0, 0);
+        RemovePair(id, false);
     }
-    contactHead[slot] = kNone;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -262,6 +283,7 @@ BodyId CollisionWorld::CreateBody(const BodyDesc& desc) {
     b.continuous = desc.continuous;
     b.userData = desc.userData;
     b.userTag = desc.userTag;
+    bodySetDirty = true;
     return {index, generation};
 }
 
@@ -281,6 +303,7 @@ bool CollisionWorld::DestroyBody(BodyId id) {
         ColliderChanged(slot);
     }
     staticDirty = true;
+    bodySetDirty = true;
     b.alive = false;
     b.nextFree = freeBody;
     freeBody = id.index;
@@ -295,13 +318,16 @@ void CollisionWorld::SetBodyKind(BodyId id, BodyKind kind) {
     BodySlot& b = Body(id);
     if (kind == BodyKind::Dynamic && !(b.mass > 0)) b.mass = 1;
     bool staticChange = (b.kind == BodyKind::Static) != (kind == BodyKind::Static);
+    bool changed = b.kind != kind;
     b.kind = kind;
     b.invMass = kind == BodyKind::Dynamic ? 1.0f / b.mass : 0.0f;
     if (kind == BodyKind::Static) b.velocity = {};
     if (staticChange) {
         staticDirty = true;
-        BodyMoved(b);
+        bodySetDirty = true;
     }
+    // Which pairs may meet, and which bodies a contact moves, depend on the kind.
+    if (changed) BodyMoved(b);
 }
 
 float CollisionWorld::GetBodyMass(BodyId id) const {
@@ -317,10 +343,6 @@ void CollisionWorld::SetBodyMass(BodyId id, float mass) {
     b.invMass = b.kind == BodyKind::Dynamic ? 1.0f / mass : 0.0f;
 }
 
-Vector3 CollisionWorld::GetBodyPosition(BodyId id) const {
-    return Body(id).position;
-}
-
 void CollisionWorld::SetBodyPosition(BodyId id, Vector3 position) {
     BodySlot& b = Body(id);
     b.position = b.sweepStart = position;
@@ -330,6 +352,10 @@ void CollisionWorld::SetBodyPosition(BodyId id, Vector3 position) {
 void CollisionWorld::MoveBodyPosition(BodyId id, Vector3 position) {
     BodySlot& b = Body(id);
     b.position = position;
+    if (!b.sweepListed) {
+        b.sweepListed = true;
+        sweepMoved.push_back(id.index);
+    }
     BodyMoved(b);
 }
 
@@ -342,16 +368,7 @@ void CollisionWorld::SetBodyYaw(BodyId id, float yawDegrees) {
     if (b.yaw == yawDegrees) return;
     b.yaw = yawDegrees;
     ShapeGeometry::YawCosSin(yawDegrees, b.c, b.s);
-    BodyMoved(b);
-}
-
-Vector3 CollisionWorld::GetBodyVelocity(BodyId id) const {
-    return Body(id).velocity;
-}
-
-void CollisionWorld::SetBodyVelocity(BodyId id, Vector3 velocity) {
-    BodySlot& b = Body(id);
-    if (b.kind != BodyKind::Static) b.velocity = velocity;
+    BodyTurned(b);
 }
 
 void CollisionWorld::AddVelocityChange(BodyId id, Vector3 delta) {
@@ -393,6 +410,14 @@ ColliderId CollisionWorld::CreateCollider(const ColliderDesc& desc) {
         index = static_cast<uint32_t>(colliders.size());
         colliders.emplace_back();
         queryStamp.push_back(0);
+        queryListed.push_back(0);
+        roles.push_back(kRoleNone);
+        movers.emplace_back();
+        repairQueued.push_back(0);
+        reportQueued.push_back(0);
+        repairMark.push_back(0);
+        partnerStamp.push_back(0);
+        partnerPair.push_back(kNone);
     }
     ColliderSlot& c = colliders[index];
     uint32_t generation = c.generation + 1;
@@ -421,6 +446,12 @@ bool CollisionWorld::DestroyCollider(ColliderId id) {
     DetachFromBody(id.index);
     ColliderSlot& c = colliders[id.index];
     c.alive = false;
+    roles[id.index] = kRoleNone;
+    if (c.mover) {
+        c.mover = false;
+        moverSetDirty = true;
+        Unregister(id.index);
+    }
     c.nextFree = freeCollider;
     freeCollider = id.index;
     if (wasStatic) staticDirty = true;
@@ -468,7 +499,13 @@ bool CollisionWorld::ReportsContacts(ColliderId id) const {
 }
 
 void CollisionWorld::SetReportsContacts(ColliderId id, bool report) {
-    Collider(id).report = report;
+    ColliderSlot& c = Collider(id);
+    if (c.report == report) return;
+    c.report = report;
+    if (!reportQueued[id.index]) {
+        reportQueued[id.index] = 1;
+        reportChanged.push_back(id.index);
+    }
 }
 
 const ColliderShape& CollisionWorld::GetColliderShape(ColliderId id) const {
@@ -502,6 +539,7 @@ void CollisionWorld::SetColliderBody(ColliderId id, BodyId body) {
     if (!body.IsNull()) Body(body);
     uint32_t target = body.IsNull() ? kNone : body.index;
     if (c.body == target) return;
+    bool wasStatic = IsStaticSlot(c);
     if (c.body != kNone && target == kNone) {
         // Stays where it is in the world.
         const BodySlot& b = bodies[c.body];
@@ -513,7 +551,7 @@ void CollisionWorld::SetColliderBody(ColliderId id, BodyId body) {
     }
     DetachFromBody(id.index);
     if (target != kNone) AttachToBody(id.index, target);
-    staticDirty = true;
+    if (wasStatic) staticDirty = true; // leaves the static grid (ColliderChanged sees the other way)
     ColliderChanged(id.index);
 }
 
@@ -537,304 +575,592 @@ const WorldShape& CollisionWorld::GetWorldShape(ColliderId id) const {
 // ---------------------------------------------------------------------------------------------------
 // Broad phase
 
-CollisionWorld::Proxy CollisionWorld::MakeProxy(uint32_t slot, float dt) const {
-    const ColliderSlot& c = colliders[slot];
-    const WorldShape& w = c.world;
-    Proxy p;
-    p.minX = w.minX, p.minZ = w.minZ, p.maxX = w.maxX, p.maxZ = w.maxZ;
-    p.x = w.x, p.z = w.z, p.y0 = w.y0, p.y1 = w.y1, p.radius = w.radius;
-    p.reach = 0;
-    p.collider = slot;
-    p.generation = c.generation;
-    p.body = c.body;
-    p.solverBody = 0;
-    p.layerBit = 1u << c.layer;
-    p.touchMask = touchMasks[c.layer];
-    p.flags = static_cast<uint8_t>((c.isTrigger ? kProxyTrigger : 0) | (w.IsRound() ? kProxyRound : 0) |
-                                   (c.report ? kProxyReport : 0));
-    if (c.body != kNone && bodies[c.body].kind != BodyKind::Static) {
-        const BodySlot& b = bodies[c.body];
-        p.solverBody = b.solverIndex;
-        if (b.kind == BodyKind::Dynamic) p.flags |= kProxyDynamic;
-        float dx = b.velocity.x * dt, dz = b.velocity.z * dt;
-        p.reach = std::sqrt(dx * dx + dz * dz);
-        p.minX += std::min(dx, 0.0f), p.maxX += std::max(dx, 0.0f);
-        p.minZ += std::min(dz, 0.0f), p.maxZ += std::max(dz, 0.0f);
-        if (b.continuous) {
-            float sx = b.sweepStart.x - b.position.x, sz = b.sweepStart.z - b.position.z;
-            p.minX = std::min(p.minX, w.minX + sx), p.maxX = std::max(p.maxX, w.maxX + sx);
-            p.minZ = std::min(p.minZ, w.minZ + sz), p.maxZ = std::max(p.maxZ, w.maxZ + sz);
-        }
-        float margin = settings.contactOffset;
-        p.minX -= margin, p.minZ -= margin, p.maxX += margin, p.maxZ += margin;
-    }
-    return p;
-}
-
 void CollisionWorld::RebuildStaticGrid() const {
     staticProxies.clear();
     staticGrid.Begin();
     for (uint32_t slot = 0; slot < colliders.size(); ++slot) {
+        if (roles[slot] != kRoleStatic) continue;
         const ColliderSlot& c = colliders[slot];
-        if (!IsLive(c) || !IsStaticSlot(c)) continue;
+        const WorldShape& w = c.world;
         uint32_t index = static_cast<uint32_t>(staticProxies.size());
-        staticProxies.push_back(MakeProxy(slot, 0));
-        const Proxy& p = staticProxies.back();
-        staticGrid.Add(index, p.minX, p.minZ, p.maxX, p.maxZ);
+        staticProxies.push_back({w.minX, w.minZ, w.maxX, w.maxZ, slot, c.generation});
+        staticGrid.Add(index, w.minX, w.minZ, w.maxX, w.maxZ);
     }
     staticGrid.Finish();
     staticDirty = false;
 }
 
-void CollisionWorld::RebuildMovingGrid(float dt, bool forStep) const {
-    size_t proxyCount = 0;
-    movingProxies.resize(movingProxies.capacity());
-    // Cells as wide as the widest common collider (up to a few cell sizes); wider ones are kept aside.
+void CollisionWorld::RefreshMovingSet() const {
+    if (!moverSetDirty) return;
+    movingSlots.clear();
+    for (uint32_t slot = 0; slot < colliders.size(); ++slot)
+        if (roles[slot] == kRoleMover) movingSlots.push_back(slot);
+    moverSetDirty = false;
+}
+
+void CollisionWorld::RebuildMovingGrid() const {
+    // Cells as wide as the widest common registration (up to a few cell sizes); wider ones are kept aside.
     float base = settings.cellSize, widest = 0;
-    for (uint32_t slot = 0; slot < colliders.size(); ++slot) {
-        const ColliderSlot& c = colliders[slot];
-        if (!IsLive(c) || IsStaticSlot(c)) continue;
-        if (proxyCount == movingProxies.size()) movingProxies.resize(movingProxies.size() * 2 + 64);
-        Proxy& p = movingProxies[proxyCount++];
-        p = MakeProxy(slot, forStep ? dt : 0);
-        float extent = std::max(p.maxX - p.minX, p.maxZ - p.minZ);
+    for (uint32_t slot : movingSlots) {
+        const Mover& m = movers[slot];
+        float extent = std::max(m.fatMaxX - m.fatMinX, m.fatMaxZ - m.fatMinZ);
         if (extent <= 4 * base && extent > widest) widest = extent;
     }
-    movingProxies.resize(proxyCount);
     movingGrid.Begin(std::max(base, MovingGrid::CellSizeFor(widest)));
-    for (uint32_t i = 0; i < movingProxies.size(); ++i) {
-        Proxy& p = movingProxies[i];
-        if (!movingGrid.Add(i, p.minX, p.minZ, p.maxX, p.maxZ)) p.flags |= kProxyBig;
+    for (uint32_t slot : movingSlots) {
+        const Mover& m = movers[slot];
+        movingGrid.Add(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ);
     }
     movingGrid.Finish();
+    for (const OverflowItem& o : gridOverflow)
+        movers[o.slot].outOfGrid = false;
+    gridOverflow.clear();
+    // Every moving collider now lies inside what the grid holds for it.
     for (uint32_t slot : queryDirty)
-        colliders[slot].queryDirty = false;
+        queryListed[slot] = 0;
     queryDirty.clear();
+    gridDirty = false;
 }
 
-[[gnu::always_inline]] inline void CollisionWorld::AddPair(uint32_t i, uint32_t j, bool jStatic) {
-    const Proxy& a = movingProxies[i];
-    const Proxy& b = jStatic ? staticProxies[j] : movingProxies[j];
-    if (!(a.touchMask & b.layerBit)) return;
-    if (a.body == b.body && a.body != kNone) return;
-    uint8_t either = a.flags | b.flags;
-    bool trigger = (either & kProxyTrigger) != 0;
-    if (!trigger && !(either & kProxyDynamic)) return;
-    uint8_t flags = static_cast<uint8_t>((trigger ? kTrigger : 0) | ((either & kProxyReport) ? kReport : 0));
+void CollisionWorld::UpdateMovingGrid() {
+    if (!gridDirty) {
+        for (uint32_t slot : repairList) {
+            ColliderSlot& c = colliders[slot];
+            if (!c.mover) continue;
+            Mover& m = movers[slot];
+            if (m.outOfGrid) {
+                gridOverflow[m.overflowIndex] = {m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, slot};
+                continue;
+            }
+            if (movingGrid.Update(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ)) continue;
+            movingGrid.Remove(slot);
+            m.outOfGrid = true;
+            m.overflowIndex = static_cast<uint32_t>(gridOverflow.size());
+            gridOverflow.push_back({m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, slot});
+            // Queries meet it through the list of changed colliders until the grid holds it.
+            MarkQueryDirty(slot);
+        }
+        // Every search also looks through the colliders kept aside: a few are cheaper than a rebuild.
+        if (gridOverflow.size() <= 32 + movingSlots.size() / 128) return;
+    }
+    RebuildMovingGrid();
+}
 
-    Contact ct;
-    ct.colA = a.collider, ct.colB = b.collider;
-    ct.bodyA = a.solverBody, ct.bodyB = b.solverBody;
-    ct.previous = kNone;
-    ct.nx = 1, ct.nz = 0;
-    ct.separation = ct.base = ct.reach = ct.offX = ct.offZ = 0;
-    ct.effectiveMass = 0;
-    ct.impulse = 0;
+// A collider that stops moving leaves the moving grid and the colliders kept aside at once.
+void CollisionWorld::Unregister(uint32_t slot) {
+    movingGrid.Remove(slot);
+    const Mover& m = movers[slot];
+    if (m.outOfGrid) {
+        OverflowItem& o = gridOverflow[m.overflowIndex];
+        o.minX = o.minZ = HUGE_VALF;
+        o.maxX = o.maxZ = -HUGE_VALF;
+    }
+}
+
+// The moving colliders whose registrations overlap the region, in the grid or kept aside.
+template <typename F>
+void CollisionWorld::VisitMoving(float minX, float minZ, float maxX, float maxZ, F&& f) const {
+    movingGrid.VisitRegion(minX, minZ, maxX, maxZ, [&](const MovingGrid::Item& it) { f(it.index); });
+    for (const OverflowItem& o : gridOverflow)
+        if (BoundsOverlap(minX, minZ, maxX, maxZ, o.minX, o.minZ, o.maxX, o.maxZ)) f(o.slot);
+}
+
+void CollisionWorld::TakeShape(Mover& m, const ColliderSlot& c) const {
+    const WorldShape& w = c.world;
+    m.body = c.body;
+    m.minX = w.minX, m.minZ = w.minZ, m.maxX = w.maxX, m.maxZ = w.maxZ;
+    m.x = w.x, m.z = w.z, m.radius = w.radius;
+    m.y0 = w.y0, m.y1 = w.y1;
+    m.layer = c.layer;
+    m.round = w.IsRound();
+    m.trigger = c.isTrigger;
+    m.dynamic = IsDynamicSlot(c);
+}
+
+CollisionWorld::Side CollisionWorld::SideOf(uint32_t slot) const {
+    const ColliderSlot& c = colliders[slot];
+    Side s;
+    if (c.mover) {
+        const Mover& m = movers[slot];
+        s = {m.body + 1, m.body, m.layer, true,     m.trigger, m.dynamic, m.round,    m.x,
+             m.z,        m.y0,   m.y1,    m.radius, m.fatX,    m.fatZ,    m.fatRadius};
+    } else {
+        const WorldShape& w = c.world;
+        s = {0,   c.body, c.layer, false,    c.isTrigger, false, w.IsRound(), w.x,
+             w.z, w.y0,   w.y1,    w.radius, w.x,         w.z,   w.radius};
+    }
+    return s;
+}
+
+// A collider at rest: where it is, grown by the contact offset.
+CollisionWorld::StepNeed CollisionWorld::StillNeed(const Mover& m) const {
+    StepNeed n;
+    float r = m.radius + settings.contactOffset;
+    for (int k = 0; k < 3; ++k)
+        n.x[k] = m.x, n.z[k] = m.z, n.r[k] = r;
+    n.grow = settings.contactOffset;
+    n.fast = false;
+    return n;
+}
+
+// Registers the collider around what the step needs of it, plus the margin unless it is too fast to
+// stay inside one anyway: a round one as the circle about the middle of the circles it needs.
+void CollisionWorld::Register(Mover& m, const StepNeed& n) const {
+    float margin = n.fast ? 0.0f : settings.broadPhaseMargin;
+    if (m.round) {
+        float x0 = n.x[0] - n.r[0], x1 = n.x[0] + n.r[0], z0 = n.z[0] - n.r[0], z1 = n.z[0] + n.r[0];
+        for (int k = 1; k < 3; ++k) {
+            x0 = std::min(x0, n.x[k] - n.r[k]), x1 = std::max(x1, n.x[k] + n.r[k]);
+            z0 = std::min(z0, n.z[k] - n.r[k]), z1 = std::max(z1, n.z[k] + n.r[k]);
+        }
+        m.fatX = (x0 + x1) * 0.5f, m.fatZ = (z0 + z1) * 0.5f;
+        float radius = 0;
+        for (int k = 0; k < 3; ++k) {
+            float dx = n.x[k] - m.fatX, dz = n.z[k] - m.fatZ;
+            radius = std::max(radius, std::sqrt(dx * dx + dz * dz) + n.r[k]);
+        }
+        m.fatRadius = radius + margin;
+        m.fatMinX = m.fatX - m.fatRadius, m.fatMaxX = m.fatX + m.fatRadius;
+        m.fatMinZ = m.fatZ - m.fatRadius, m.fatMaxZ = m.fatZ + m.fatRadius;
+    } else {
+        float grow = n.grow + margin;
+        m.fatMinX = m.minX - grow, m.fatMinZ = m.minZ - grow;
+        m.fatMaxX = m.maxX + grow, m.fatMaxZ = m.maxZ + grow;
+    }
+}
+
+// Whether the registration still holds what the step needs.
+bool CollisionWorld::Registered(const Mover& m, const StepNeed& n) {
+    if (m.round) {
+        for (int k = 0; k < 3; ++k) {
+            float room = m.fatRadius - n.r[k];
+            float dx = n.x[k] - m.fatX, dz = n.z[k] - m.fatZ;
+            if (room < 0 || dx * dx + dz * dz > room * room) return false;
+        }
+        return true;
+    }
+    return m.minX - n.grow >= m.fatMinX && m.minZ - n.grow >= m.fatMinZ && m.maxX + n.grow <= m.fatMaxX &&
+           m.maxZ + n.grow <= m.fatMaxZ;
+}
+
+void CollisionWorld::RegisterQueryDirty() const {
+    RefreshMovingSet();
+    for (uint32_t slot : queryDirty) {
+        const ColliderSlot& c = colliders[slot];
+        if (!c.mover) continue;
+        Mover& m = movers[slot];
+        TakeShape(m, c);
+        Register(m, StillNeed(m));
+        // Registered somewhere new: its pairs are looked for again at the next Step.
+        QueueRepair(slot);
+    }
+    RebuildMovingGrid();
+}
+
+template <typename F>
+void CollisionWorld::VisitStatics(float minX, float minZ, float maxX, float maxZ, F&& f) const {
+    if (staticDirty) RebuildStaticGrid();
+    auto accept = [&](const Proxy& p) {
+        const ColliderSlot& c = colliders[p.collider];
+        if (!c.alive || c.generation != p.generation || !IsStaticSlot(c)) return;
+        f(p.collider);
+    };
+    int gx0, gz0, gx1, gz1;
+    if (staticGrid.Bounds(gx0, gz0, gx1, gz1)) {
+        int x0 = std::max(staticGrid.CellOf(minX), gx0), x1 = std::min(staticGrid.CellOf(maxX), gx1);
+        int z0 = std::max(staticGrid.CellOf(minZ), gz0), z1 = std::min(staticGrid.CellOf(maxZ), gz1);
+        for (int cx = x0; cx <= x1; ++cx)
+            for (int cz = z0; cz <= z1; ++cz)
+                staticGrid.VisitCell(cx, cz, [&](const SpatialGrid::Entry& e) {
+                    if (!BoundsOverlap(minX, minZ, maxX, maxZ, e.minX, e.minZ, e.maxX, e.maxZ)) return;
+                    // Once, in the first cell both cover.
+                    if (staticGrid.CellOf(std::max(minX, e.minX)) != cx ||
+                        staticGrid.CellOf(std::max(minZ, e.minZ)) != cz)
+                        return;
+                    accept(staticProxies[e.item]);
+                });
+    }
+    for (uint32_t item : staticGrid.LargeItems()) {
+        const Proxy& p = staticProxies[item];
+        if (BoundsOverlap(minX, minZ, maxX, maxZ, p.minX, p.minZ, p.maxX, p.maxZ)) accept(p);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pairs
+
+bool CollisionWorld::PairTouching(const Pair& p) const {
+    if (p.flags & kPairTrigger) return (p.flags & kPairTouching) != 0;
+    return (rows.InfoOf(p.row).state[ContactRows::LaneOf(p.row)] & ContactRows::kTouching) != 0;
+}
+
+void CollisionWorld::LinkPair(uint32_t id, int side) {
+    Pair& p = pairs[id];
+    ColliderSlot& c = colliders[p.col[side]];
+    uint32_t link = id * 2 + static_cast<uint32_t>(side);
+    p.prev[side] = kNone;
+    p.next[side] = c.firstPair;
+    if (c.firstPair != kNone) pairs[c.firstPair >> 1].prev[c.firstPair & 1] = link;
+    c.firstPair = link;
+}
+
+void CollisionWorld::UnlinkPair(uint32_t id, int side) {
+    Pair& p = pairs[id];
+    uint32_t prev = p.prev[side], next = p.next[side];
+    if (prev != kNone)
+        pairs[prev >> 1].next[prev & 1] = next;
+    else
+        colliders[p.col[side]].firstPair = next;
+    if (next != kNone) pairs[next >> 1].prev[next & 1] = prev;
+}
+
+// Solid pairs that report are listed, so that their events need not look at every row; trigger pairs are
+// all looked at every step anyway.
+void CollisionWorld::SetReported(uint32_t id, bool report) {
+    Pair& p = pairs[id];
+    if (p.flags & kPairTrigger) {
+        p.flags = static_cast<uint8_t>(report ? (p.flags | kPairReport) : (p.flags & ~kPairReport));
+        return;
+    }
+    bool listed = p.reported != kNone;
+    if (report && !listed) {
+        p.reported = static_cast<uint32_t>(reportedPairs.size());
+        reportedPairs.push_back(id);
+    } else if (!report && listed) {
+        uint32_t last = reportedPairs.back();
+        reportedPairs[p.reported] = last;
+        pairs[last].reported = p.reported;
+        reportedPairs.pop_back();
+        p.reported = kNone;
+    }
+    p.flags = static_cast<uint8_t>(report ? (p.flags | kPairReport) : (p.flags & ~kPairReport));
+}
+
+uint32_t CollisionWorld::CreatePair(uint32_t a, uint32_t b, bool trigger, bool report, const Side& sa,
+                                    const Side& sb) {
+    uint32_t id;
+    if (freePair != kNone) {
+        id = freePair;
+        freePair = pairs[id].nextFree;
+    } else {
+        id = static_cast<uint32_t>(pairs.size());
+        pairs.emplace_back();
+    }
+    Pair& p = pairs[id];
+    p = Pair{};
+    p.col[0] = a, p.col[1] = b;
+    p.flags = trigger ? kPairTrigger : 0;
+    p.live = true;
+    p.reported = p.trigger = p.nextFree = kNone;
+    LinkPair(id, 0);
+    LinkPair(id, 1);
+    if (trigger) {
+        p.trigger = static_cast<uint32_t>(triggerPairs.size());
+        triggerPairs.push_back(id);
+    } else {
+        p.row = rows.Add(id, sa.solver, sb.solver, sa.dynamic, sb.dynamic, 0);
+        RefreshRow(id, sa, sb);
+    }
+    SetReported(id, report);
+    return id;
+}
+
+void CollisionWorld::RemovePair(uint32_t id, bool raiseExit) {
+    Pair& p = pairs[id];
+    bool trigger = (p.flags & kPairTrigger) != 0;
+    if (raiseExit && (p.flags & kPairReport) && PairTouching(p))
+        goneEvents.push_back({PairKey(p.col[0], p.col[1]), p.col[0], p.col[1], 0, 0,
+                              trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit});
+    UnlinkPair(id, 0);
+    UnlinkPair(id, 1);
+    if (trigger) {
+        uint32_t last = triggerPairs.back();
+        triggerPairs[p.trigger] = last;
+        pairs[last].trigger = p.trigger;
+        triggerPairs.pop_back();
+    } else {
+        uint32_t moved = rows.Remove(p.row);
+        if (moved != kNone) pairs[moved].row = p.row;
+    }
+    SetReported(id, false);
+    p.live = false;
+    p.nextFree = freePair;
+    freePair = id;
+}
+
+void CollisionWorld::FlipPair(uint32_t id) {
+    UnlinkPair(id, 0);
+    UnlinkPair(id, 1);
+    Pair& p = pairs[id];
+    std::swap(p.col[0], p.col[1]);
+    LinkPair(id, 0);
+    LinkPair(id, 1);
+}
+
+// Brings a solid pair's row up to date with its colliders: its bodies (moving it to another colour when
+// they change) and what the narrow phase needs of their shapes. Its impulse and touching state stay.
+void CollisionWorld::RefreshRow(uint32_t id, const Side& sa, const Side& sb) {
+    using Rows = ContactRows;
+    Pair& p = pairs[id];
+    uint32_t ia = sa.solver, ib = sb.solver;
+    bool lockA = sa.dynamic, lockB = sb.dynamic;
+    uint32_t locks = (lockA ? Rows::kLockA : 0u) | (lockB ? Rows::kLockB : 0u);
+    Rows::Block* blk = &rows.BlockOf(p.row);
+    Rows::BlockInfo* info = &rows.InfoOf(p.row);
+    int l = Rows::LaneOf(p.row);
+    if (blk->a[l] != ia || blk->b[l] != ib || (info->state[l] & (Rows::kLockA | Rows::kLockB)) != locks) {
+        Rows::Lane keep;
+        Rows::CopyLane(*blk, *info, l, keep.block, keep.info, 0);
+        uint32_t moved = rows.Remove(p.row);
+        if (moved != kNone) pairs[moved].row = p.row;
+        p.row = rows.Add(id, ia, ib, lockA, lockB, keep.info.state[0]);
+        blk = &rows.BlockOf(p.row);
+        info = &rows.InfoOf(p.row);
+        l = Rows::LaneOf(p.row);
+        blk->impulse[l] = keep.block.impulse[0];
+        blk->nx[l] = keep.block.nx[0], blk->nz[l] = keep.block.nz[0];
+    }
+    if (sa.round && sb.round) {
+        // The centres sit at fixed offsets from their bodies until either collider changes.
+        float gap = ShapeGeometry::HeightGap(sa.y0, sa.y1, sb.y0, sb.y1);
+        float r = sa.radius + sb.radius;
+        V2 pa = pos[ia], pb = pos[ib];
+        info->reach[l] = gap > 0 ? std::sqrt(std::max(r * r - gap * gap, 0.0f)) : r;
+        info->offX[l] = (sb.x - pb.x) - (sa.x - pa.x);
+        info->offZ[l] = (sb.z - pb.z) - (sa.z - pa.z);
+        info->state[l] |= Rows::kRound;
+    } else {
+        info->state[l] &= ~static_cast<uint32_t>(Rows::kRound);
+    }
+}
+
+// Marks the partners of the collider's pairs, so that those it meets again are kept and the others go.
+// With skipSettled, pairs with a moving collider looked over in this round are left to that collider.
+void CollisionWorld::MarkPartners(uint32_t slot, bool skipSettled) {
+    if (++partnerRound == 0) {
+        std::fill(partnerStamp.begin(), partnerStamp.end(), 0u);
+        partnerRound = 1;
+    }
+    for (uint32_t link = colliders[slot].firstPair; link != kNone;) {
+        uint32_t id = link >> 1;
+        int side = static_cast<int>(link & 1);
+        const Pair& p = pairs[id];
+        link = p.next[side];
+        uint32_t q = p.col[side ^ 1];
+        if (repairMark[q] == repairRound && colliders[q].mover && (skipSettled || q < slot)) continue;
+        partnerStamp[q] = partnerRound;
+        partnerPair[q] = id;
+    }
+}
+
+void CollisionWorld::DropUnmetPartners(uint32_t slot) {
+    for (uint32_t link = colliders[slot].firstPair; link != kNone;) {
+        uint32_t id = link >> 1;
+        int side = static_cast<int>(link & 1);
+        link = pairs[id].next[side];
+        uint32_t q = pairs[id].col[side ^ 1];
+        if (partnerStamp[q] == partnerRound && partnerPair[q] == id) {
+            partnerStamp[q] = 0;
+            RemovePair(id, true);
+        }
+    }
+}
+
+// A moving collider looks for everything its registration overlaps. Pairs with a moving collider of
+// lower slot looked over in the same round were settled by that one.
+void CollisionWorld::RepairMover(uint32_t slot) {
+    MarkPartners(slot, false);
+    const Mover& m = movers[slot];
+    VisitMoving(m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, [&](uint32_t q) {
+        if (q == slot || (repairMark[q] == repairRound && q < slot)) return;
+        ConsiderPair(slot, q);
+    });
+    VisitStatics(m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, [&](uint32_t q) { ConsiderPair(slot, q); });
+    DropUnmetPartners(slot);
+}
+
+// A static collider that changed looks for the moving ones whose registrations it overlaps; those looked
+// over in the same round find it themselves.
+void CollisionWorld::RepairStatic(uint32_t slot) {
+    MarkPartners(slot, true);
+    const WorldShape& w = colliders[slot].world;
+    VisitMoving(w.minX, w.minZ, w.maxX, w.maxZ, [&](uint32_t q) {
+        if (repairMark[q] != repairRound) ConsiderPair(slot, q);
+    });
+    DropUnmetPartners(slot);
+}
+
+// Whether the two may interact, and how: keeps, turns or creates their pair.
+void CollisionWorld::ConsiderPair(uint32_t self, uint32_t partner) {
+    // Most candidates are settled by their layers, bodies and kinds: those first, from little memory.
+    struct Brief {
+        uint32_t body;
+        uint8_t layer;
+        bool moves, trigger, dynamic, round;
+    };
+    auto brief = [&](uint32_t slot) {
+        const ColliderSlot& c = colliders[slot];
+        if (c.mover) {
+            const Mover& m = movers[slot];
+            return Brief{m.body, m.layer, true, m.trigger, m.dynamic, m.round};
+        }
+        return Brief{c.body, c.layer, false, c.isTrigger, false, c.world.IsRound()};
+    };
+    Brief bs = brief(self), bp = brief(partner);
+    bool selfFirst = bs.moves && bp.moves ? self < partner : bs.moves;
+    uint32_t a = selfFirst ? self : partner, b = selfFirst ? partner : self;
+    const Brief& ba = selfFirst ? bs : bp;
+    const Brief& bb = selfFirst ? bp : bs;
+    if (!((touchMasks[ba.layer] >> bb.layer) & 1u)) return;
+    if (ba.body == bb.body && ba.body != kNone) return;
+    bool trigger = ba.trigger || bb.trigger;
+    if (!trigger && !ba.dynamic && !bb.dynamic) return;
+    Side sa, sb;
     if (!trigger) {
-        V2 pa = pos[ct.bodyA], pb = pos[ct.bodyB];
-        if (a.flags & b.flags & kProxyRound) {
-            // Two upright round shapes: their cores' height gap shortens the reach on the ground plane.
-            float gap = ShapeGeometry::HeightGap(a.y0, a.y1, b.y0, b.y1);
-            float r = a.radius + b.radius;
-            if (gap >= r) return;
-            float reach = gap > 0 ? std::sqrt(r * r - gap * gap) : r;
-            float dx = b.x - a.x, dz = b.z - a.z;
-            float len = std::sqrt(dx * dx + dz * dz);
-            float separation = len - reach;
-            if (separation > settings.contactOffset + a.reach + b.reach) return;
-            if (len > 1e-7f) ct.nx = dx / len, ct.nz = dz / len;
-            ct.separation = separation;
-            ct.reach = reach;
-            ct.offX = (b.x - pb.x) - (a.x - pa.x);
-            ct.offZ = (b.z - pb.z) - (a.z - pa.z);
-            flags |= kRound;
-        } else {
-            ShapeGeometry::PlaneContact pc;
-            if (!ShapeGeometry::ContactOnPlane(colliders[a.collider].world, colliders[b.collider].world, pc))
-                return;
-            if (pc.separation > settings.contactOffset + a.reach + b.reach) return;
-            ct.nx = pc.nx, ct.nz = pc.nz;
-            ct.separation = pc.separation;
-            ct.base = pc.separation - (pc.nx * (pb.x - pa.x) + pc.nz * (pb.z - pa.z));
+        sa = SideOf(a), sb = SideOf(b);
+        if (sa.round && sb.round) {
+            if (ShapeGeometry::HeightGap(sa.y0, sa.y1, sb.y0, sb.y1) >= sa.radius + sb.radius)
+                return; // apart in height: no horizontal motion makes them touch
+            // Round solid colliders can only come within a step's reach of each other while the circles
+            // they are registered with overlap.
+            float dx = sb.fatX - sa.fatX, dz = sb.fatZ - sa.fatZ, r = sa.fatRadius + sb.fatRadius;
+            if (dx * dx + dz * dz > r * r) return;
         }
-        float sum = invMass[ct.bodyA] + invMass[ct.bodyB];
-        ct.effectiveMass = sum > 0 ? 1.0f / sum : 0.0f;
     }
-    ct.flags = flags;
-    // The list only grows: rebuilding the same crowd writes into place.
-    if (contactCount == contacts.size()) contacts.resize(contacts.size() * 2 + 64);
-    contacts[contactCount++] = ct;
-}
-
-void CollisionWorld::FindPairs() {
-    const MovingGrid& grid = movingGrid;
-    const Proxy* proxies = movingProxies.data();
-    uint32_t count = static_cast<uint32_t>(movingProxies.size());
-    contactCount = 0;
-    contacts.resize(contacts.capacity());
-    FindPairsOf(grid, proxies, count);
-    contacts.resize(contactCount);
-}
-
-void CollisionWorld::FindPairsOf(const MovingGrid& grid, const Proxy* proxies, uint32_t count) {
-    using Item = MovingGrid::Item;
-    if (count == 0) return;
-
-    // Static partners first, static collider by static collider (there are few near the moving ones),
-    // then sorted by moving collider so that each finds its own below.
-    staticPairs.clear();
-    if (!staticProxies.empty()) {
-        float mx0, mz0, mx1, mz1; // where the moving colliders are
-        mx0 = mz0 = std::numeric_limits<float>::max();
-        mx1 = mz1 = -std::numeric_limits<float>::max();
-        for (const Proxy& p : movingProxies) {
-            mx0 = std::min(mx0, p.minX), mz0 = std::min(mz0, p.minZ);
-            mx1 = std::max(mx1, p.maxX), mz1 = std::max(mz1, p.maxZ);
+    if (partnerStamp[partner] == partnerRound) {
+        uint32_t id = partnerPair[partner];
+        partnerStamp[partner] = 0;
+        if (((pairs[id].flags & kPairTrigger) != 0) == trigger) {
+            // One collider moved between static and moving: the pair is seen the other way round.
+            if (pairs[id].col[0] != a) FlipPair(id);
+            if (!trigger) RefreshRow(id, sa, sb);
+            return;
         }
-        for (uint32_t st = 0; st < staticProxies.size(); ++st) {
-            const Proxy& q = staticProxies[st];
-            if (!BoundsOverlap(mx0, mz0, mx1, mz1, q.minX, q.minZ, q.maxX, q.maxZ)) continue;
-            grid.VisitRegion(q.minX, q.minZ, q.maxX, q.maxZ, [&](const Item& it) {
-                staticPairs.push_back({it.index, st});
-            });
-        }
-        std::sort(staticPairs.begin(), staticPairs.end(), [](const StaticPair& x, const StaticPair& y) {
-            return x.moving < y.moving || (x.moving == y.moving && x.proxy < y.proxy);
-        });
+        RemovePair(id, true); // a trigger that turned solid, or back: it exits and enters anew
     }
-
-    // Then collider by collider in slot order, each with its partners of higher slot (moving ones) or any
-    // slot (static ones), sorted: the contacts come out in pair order, as the matching expects.
-    const std::vector<Item>& bigItems = grid.BigItems();
-    const StaticPair* nextStatic = staticPairs.data();
-    const StaticPair* lastStatic = nextStatic + staticPairs.size();
-    for (uint32_t i = 0; i < count; ++i) {
-        const Proxy& p = proxies[i];
-        size_t n = 0;
-        // Most neighbours fail a test or two: every one is written, and the count keeps the good ones.
-#if defined(__SSE2__)
-        const __m128 pMin = _mm_setr_ps(p.minX, p.minZ, p.minX, p.minZ);
-        const __m128 pMax = _mm_setr_ps(p.maxX, p.maxZ, p.maxX, p.maxZ);
-#endif
-        auto run = [&](const Item* begin, const Item* end) {
-            size_t need = n + static_cast<size_t>(end - begin) + 1;
-            if (neighbourScratch.size() < need) neighbourScratch.resize(need * 2);
-            uint32_t* out = neighbourScratch.data();
-            for (const Item* q = begin; q != end; ++q) {
-#if defined(__SSE2__)
-                // q.min <= p.max and p.min <= q.max, both axes at once.
-                __m128 b = _mm_loadu_ps(&q->minX);
-                __m128 lo = _mm_movelh_ps(b, pMin);
-                __m128 hi = _mm_shuffle_ps(pMax, b, _MM_SHUFFLE(3, 2, 1, 0));
-                bool keep = (_mm_movemask_ps(_mm_cmple_ps(lo, hi)) == 15) & (q->index > i);
-#else
-                bool keep = (q->index > i) & (q->minX <= p.maxX) & (p.minX <= q->maxX) & (q->minZ <= p.maxZ) &
-                            (p.minZ <= q->maxZ);
-#endif
-                out[n] = q->index;
-                n += keep;
-            }
-        };
-        if (p.flags & kProxyBig) {
-            grid.VisitRegion(p.minX, p.minZ, p.maxX, p.maxZ, [&](const Item& q) { run(&q, &q + 1); });
-        } else {
-            grid.VisitNeighbours(grid.CellOf(p.minX), grid.CellOf(p.minZ), run);
-            if (!bigItems.empty()) run(bigItems.data(), bigItems.data() + bigItems.size());
-        }
-        while (nextStatic != lastStatic && nextStatic->moving < i)
-            ++nextStatic;
-        bool withStatic = nextStatic != lastStatic && nextStatic->moving == i;
-        if (!withStatic) {
-            // Moving partners only: proxy order is slot order. A handful at most: insertion sort.
-            uint32_t* c = neighbourScratch.data();
-            for (size_t k = 1; k < n; ++k) {
-                uint32_t v = c[k];
-                size_t m = k;
-                for (; m > 0 && c[m - 1] > v; --m)
-                    c[m] = c[m - 1];
-                c[m] = v;
-            }
-            for (size_t k = 0; k < n; ++k)
-                AddPair(i, c[k], false);
-            continue;
-        }
-        candidates.clear();
-        for (size_t k = 0; k < n; ++k)
-            candidates.push_back({proxies[neighbourScratch[k]].collider, neighbourScratch[k], false});
-        for (; nextStatic != lastStatic && nextStatic->moving == i; ++nextStatic)
-            candidates.push_back({staticProxies[nextStatic->proxy].collider, nextStatic->proxy, true});
-        Candidate* c = candidates.data();
-        n = candidates.size();
-        for (size_t k = 1; k < n; ++k) {
-            Candidate v = c[k];
-            size_t m = k;
-            for (; m > 0 && c[m - 1].slot > v.slot; --m)
-                c[m] = c[m - 1];
-            c[m] = v;
-        }
-        for (size_t k = 0; k < n; ++k)
-            AddPair(i, c[k].index, c[k].isStatic);
-    }
+    CreatePair(a, b, trigger, colliders[a].report || colliders[b].report, sa, sb);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Step
 
-namespace {
-// A collider pair whichever way round it is seen.
-uint64_t PairKey(uint32_t a, uint32_t b) {
-    return a < b ? (static_cast<uint64_t>(a) << 32) | b : (static_cast<uint64_t>(b) << 32) | a;
+void CollisionWorld::GatherBodies(float dt) {
+    if (bodySetDirty) {
+        movingBodies.clear();
+        for (uint32_t slot = 0; slot < bodies.size(); ++slot)
+            if (bodies[slot].alive && bodies[slot].kind != BodyKind::Static) movingBodies.push_back(slot);
+        bodySetDirty = false;
+    }
+    size_t n = bodies.size() + 1;
+    if (pos.size() < n) {
+        pos.resize(n, V2{0, 0});
+        vel.resize(n, V2{0, 0});
+        moved.resize(n, V2{0, 0});
+        invMass.resize(n, 0.0f);
+        motionReach.resize(n, 0.0f);
+        continuousBody.resize(n, 0);
+    }
+    bool sweeps = false;
+    for (uint32_t slot : movingBodies) {
+        const BodySlot& b = bodies[slot];
+        uint32_t i = slot + 1;
+        pos[i] = {b.position.x, b.position.z};
+        vel[i] = {b.velocity.x, b.velocity.z};
+        invMass[i] = b.invMass;
+        float dx = b.velocity.x * dt, dz = b.velocity.z * dt;
+        motionReach[i] = std::sqrt(dx * dx + dz * dz);
+        continuousBody[i] = b.continuous;
+        sweeps |= b.continuous;
+    }
+    anyContinuous = sweeps;
 }
-// The order in which FindPairs emits contacts.
-bool Before(uint32_t a0, uint32_t b0, uint32_t a1, uint32_t b1) {
-    return a0 < a1 || (a0 == a1 && b0 < b1);
-}
-} // namespace
 
-void CollisionWorld::MatchPrevious() {
-    if (previousContacts.empty() || contacts.empty()) return;
-    auto carry = [&](Contact& ct, uint32_t k) {
-        Contact& pc = previousContacts[k];
-        ct.previous = k;
-        pc.flags |= kCarried;
-        // The impulse pushes the two apart whichever way round the pair is seen.
-        if (!ct.Is(kTrigger)) ct.impulse = pc.impulse;
-    };
-    auto matches = [](const Contact& ct, const Contact& pc) {
-        return !pc.Is(kEnded) && pc.Is(kTrigger) == ct.Is(kTrigger);
-    };
-    // Both lists are in pair order: one merge finds nearly every predecessor.
-    size_t k = 0, n = previousContacts.size();
-    bool missed = false;
-    for (Contact& ct : contacts) {
-        while (k < n && Before(previousContacts[k].colA, previousContacts[k].colB, ct.colA, ct.colB))
-            ++k;
-        if (k < n && previousContacts[k].colA == ct.colA && previousContacts[k].colB == ct.colB) {
-            if (matches(ct, previousContacts[k])) carry(ct, static_cast<uint32_t>(k));
-            ++k;
+// The bounds each moving collider sweeps over the step; those that leave their registration (and those
+// changed since the last Step) are registered anew and look for their pairs again.
+void CollisionWorld::SweepMovers(float dt) {
+    RefreshMovingSet();
+    for (uint32_t slot : repairList)
+        if (colliders[slot].mover) TakeShape(movers[slot], colliders[slot]);
+    float offset = settings.contactOffset, margin = settings.broadPhaseMargin;
+    for (uint32_t slot : movingSlots) {
+        Mover& m = movers[slot];
+        uint32_t i = m.body + 1;
+        float dx = vel[i].x * dt, dz = vel[i].z * dt, reach = motionReach[i];
+        float x0 = m.minX + std::min(dx, 0.0f), x1 = m.maxX + std::max(dx, 0.0f);
+        float z0 = m.minZ + std::min(dz, 0.0f), z1 = m.maxZ + std::max(dz, 0.0f);
+        float sx = 0, sz = 0, sweep = 0;
+        if (continuousBody[i]) {
+            const BodySlot& b = bodies[m.body];
+            sx = b.sweepStart.x - b.position.x, sz = b.sweepStart.z - b.position.z;
+            x0 = std::min(x0, m.minX + sx), x1 = std::max(x1, m.maxX + sx);
+            z0 = std::min(z0, m.minZ + sz), z1 = std::max(z1, m.maxZ + sz);
+            sweep = std::sqrt(sx * sx + sz * sz);
+        }
+        m.sMinX = x0 - offset, m.sMinZ = z0 - offset, m.sMaxX = x1 + offset, m.sMaxZ = z1 + offset;
+        // A trigger takes part while its swept bounds overlap: it needs where it is and where it goes. A
+        // solid collider may meet anything within its reach, whichever way.
+        StepNeed n;
+        float r = m.radius + offset;
+        n.x[0] = m.x, n.z[0] = m.z, n.r[0] = m.trigger ? r : r + reach;
+        n.x[1] = m.trigger ? m.x + dx : m.x, n.z[1] = m.trigger ? m.z + dz : m.z, n.r[1] = n.r[0];
+        n.x[2] = m.x + sx, n.z[2] = m.z + sz, n.r[2] = r;
+        n.grow = offset + reach + sweep;
+        n.fast = reach > margin || sweep > margin;
+        if (!repairQueued[slot] && Registered(m, n)) continue;
+        Register(m, n);
+        QueueRepair(slot);
+    }
+}
+
+int CollisionWorld::RepairPairs() {
+    if (pairsStale) {
+        for (uint32_t slot : movingSlots)
+            QueueRepair(slot);
+        pairsStale = false;
+    }
+    if (repairList.empty()) return 0;
+    int searches = static_cast<int>(repairList.size());
+    std::sort(repairList.begin(), repairList.end());
+    if (++repairRound == 0) {
+        std::fill(repairMark.begin(), repairMark.end(), 0u);
+        repairRound = 1;
+    }
+    for (uint32_t slot : repairList)
+        repairMark[slot] = repairRound;
+    for (uint32_t slot : repairList) {
+        repairQueued[slot] = 0;
+        const ColliderSlot& c = colliders[slot];
+        if (c.mover) {
+            RepairMover(slot);
+        } else if (IsLive(c)) {
+            RepairStatic(slot);
         } else {
-            missed = true;
+            // Shrunk to nothing, switched off or gone: it meets nobody.
+            while (colliders[slot].firstPair != kNone)
+                RemovePair(colliders[slot].firstPair >> 1, true);
         }
     }
-    if (!missed) return;
-    // New pairs, or pairs seen the other way round since one collider moved between static and
-    // moving: look the rest up by collider pair.
-    unmatched.clear();
-    for (uint32_t p = 0; p < n; ++p) {
-        const Contact& pc = previousContacts[p];
-        if (!pc.Is(kCarried) && !pc.Is(kEnded)) unmatched.push_back({PairKey(pc.colA, pc.colB), p});
+    repairList.clear();
+    return searches;
+}
+
+// Pairs whose reporting changes this step: their exits of this step are raised as they were, the rest
+// as they are now.
+void CollisionWorld::CollectReportChanges() {
+    pendingReport.clear();
+    for (uint32_t slot : reportChanged) {
+        reportQueued[slot] = 0;
+        const ColliderSlot& c = colliders[slot];
+        if (!c.alive) continue;
+        for (uint32_t link = c.firstPair; link != kNone;) {
+            uint32_t id = link >> 1;
+            const Pair& p = pairs[id];
+            link = p.next[link & 1];
+            bool report = colliders[p.col[0]].report || colliders[p.col[1]].report;
+            if (report != ((p.flags & kPairReport) != 0)) pendingReport.push_back(id);
+        }
     }
-    if (unmatched.empty()) return;
-    std::sort(unmatched.begin(), unmatched.end(),
-              [](const Unmatched& x, const Unmatched& y) { return x.key < y.key; });
-    for (Contact& ct : contacts) {
-        if (ct.previous != kNone) continue;
-        uint64_t key = PairKey(ct.colA, ct.colB);
-        auto it = std::lower_bound(unmatched.begin(), unmatched.end(), key,
-                                   [](const Unmatched& x, uint64_t v) { return x.key < v; });
-        if (it != unmatched.end() && it->key == key && matches(ct, previousContacts[it->index]))
-            carry(ct, it->index);
-    }
+    reportChanged.clear();
 }
 
 namespace {
@@ -859,113 +1185,277 @@ inline void Scatter(void* base, const uint32_t* index, __m128 x, __m128 z) {
     _mm_storel_pi(v + index[2], hi);
     _mm_storeh_pi(v + index[3], hi);
 }
+inline __m128 Pick(__m128 mask, __m128 x, __m128 y) {
+    return _mm_or_ps(_mm_and_ps(mask, x), _mm_andnot_ps(mask, y));
+}
+inline __m128i LoadLanes(const uint32_t* p) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+// How many of four lanes a lane mask holds.
+int LaneCount(int mask) {
+    return static_cast<int>((0x4332322132212110ull >> (mask * 4)) & 0xF);
+}
 #endif
+
+// A step begins: what was active and touching becomes what was.
+constexpr uint32_t kStepBits =
+    ContactRows::kActive | ContactRows::kTouching | ContactRows::kWasActive | ContactRows::kWasTouching;
+static_assert(ContactRows::kWasActive == ContactRows::kActive << 2 &&
+              ContactRows::kWasTouching == ContactRows::kTouching << 2);
+uint32_t NextState(uint32_t state) {
+    return (state & ~kStepBits) | ((state & (ContactRows::kActive | ContactRows::kTouching)) << 2);
+}
 
 } // namespace
 
-void CollisionWorld::Solve(float dt) {
-    float invDt = 1.0f / dt;
+CollisionWorld::RowTerms CollisionWorld::TermsFor(const CollisionWorldSettings& s, float dt) {
     // Overlaps are pushed out by a soft spring (stiffness and damping as set), at most at
     // maxPushSpeed; a gap may be closed, no more. Each row changes its impulse by k·vn + c − ki·impulse.
-    float omega = 2 * 3.14159265f * settings.contactHertz;
-    float a1 = 2 * settings.contactDampingRatio + dt * omega, a2 = dt * omega * a1, a3 = 1 / (1 + a2);
-    float biasRate = omega / a1, massScale = a2 * a3, impulseScale = a3;
-    float maxPush = settings.maxPushSpeed;
+    float omega = 2 * 3.14159265f * s.contactHertz;
+    float a1 = 2 * s.contactDampingRatio + dt * omega, a2 = dt * omega * a1, a3 = 1 / (1 + a2);
+    return {1.0f / dt, omega / a1, a2 * a3, a3, s.maxPushSpeed, s.contactOffset};
+}
 
-    // Rows go four to a block and the four of a block never share a moving body, so that they are
-    // solved side by side. Rows of one collider follow each other in contact order and often share a
-    // body, so rows are taken from kStreams stretches of the list in turn and each goes to the first
-    // of the last few blocks that has room and none of its bodies.
-    constexpr uint32_t kStreams = 8, kOpenBlocks = 8;
-    solidRows.clear();
-    for (uint32_t k = 0; k < contacts.size(); ++k)
-        if (!contacts[k].Is(kTrigger)) solidRows.push_back(k);
-    uint32_t rowCount = static_cast<uint32_t>(solidRows.size());
-    uint32_t stretch = (rowCount + kStreams - 1) / kStreams;
-    bodyBlock.assign(pos.size(), 0); // last block holding the body, plus one
-    uint32_t* lastBlock = bodyBlock.data();
-    rowBlocks.clear();
-    size_t firstOpen = 0;
-    auto emptyLane = [&](RowBlock& blk, uint32_t l) {
-        blk.a[l] = blk.b[l] = 0;
-        blk.nx[l] = 1, blk.nz[l] = 0, blk.ma[l] = blk.mb[l] = 0;
-        blk.k[l] = blk.c[l] = blk.ki[l] = blk.impulse[l] = blk.separation[l] = blk.effectiveMass[l] = 0;
-        blk.contact[l] = kNone;
-    };
-    for (uint32_t o = 0; o < stretch; ++o)
-        for (uint32_t st = 0; st < kStreams; ++st) {
-            uint32_t row = st * stretch + o;
-            if (row >= rowCount) continue;
-            uint32_t k = solidRows[row];
-            const Contact& ct = contacts[k];
-            size_t target = std::max<size_t>(firstOpen, std::max(ct.bodyA ? lastBlock[ct.bodyA] : 0u,
-                                                                 ct.bodyB ? lastBlock[ct.bodyB] : 0u));
-            // Blocks past the last one holding either body hold neither: the first with room will do.
-            while (target < rowBlocks.size() && rowBlocks[target].count == 4)
-                ++target;
-            if (target >= firstOpen + kOpenBlocks) firstOpen = target - kOpenBlocks + 1;
-            if (target >= rowBlocks.size()) {
-                target = rowBlocks.size();
-                rowBlocks.emplace_back().count = 0;
-            }
-            RowBlock& blk = rowBlocks[target];
-            uint32_t l = blk.count++;
-            blk.a[l] = ct.bodyA, blk.b[l] = ct.bodyB;
-            blk.nx[l] = ct.nx, blk.nz[l] = ct.nz;
-            blk.ma[l] = invMass[ct.bodyA], blk.mb[l] = invMass[ct.bodyB];
-            blk.separation[l] = ct.separation;
-            blk.effectiveMass[l] = ct.effectiveMass;
-            blk.impulse[l] = ct.impulse;
-            blk.contact[l] = k;
-            if (ct.separation > 0) { // speculative: close the gap within the step, no more
-                blk.k[l] = -ct.effectiveMass;
-                blk.c[l] = blk.k[l] * (ct.separation * invDt);
-                blk.ki[l] = 0;
-            } else {
-                blk.k[l] = -ct.effectiveMass * massScale;
-                blk.c[l] = blk.k[l] * std::max(biasRate * ct.separation, -maxPush);
-                blk.ki[l] = impulseScale;
-            }
-            lastBlock[ct.bodyA] = lastBlock[ct.bodyB] = static_cast<uint32_t>(target + 1);
-            while (firstOpen < rowBlocks.size() && rowBlocks[firstOpen].count == 4)
-                ++firstOpen;
+// One row, once its normal and separation are known; `near` tells whether it is solved this step.
+void CollisionWorld::SetRow(ContactRows::Block& blk, int l, bool near, float nx, float nz, float separation,
+                            float ma, float mb, const RowTerms& t) {
+    if (!near) {
+        // Not solved this step: no mass, no push, and a fresh start when it comes back.
+        blk.nx[l] = 1, blk.nz[l] = 0;
+        blk.ma[l] = blk.mb[l] = 0;
+        blk.k[l] = blk.c[l] = blk.ki[l] = blk.impulse[l] = 0;
+        blk.separation[l] = blk.effectiveMass[l] = 0;
+        return;
+    }
+    float sum = ma + mb;
+    float effectiveMass = sum > 0 ? 1.0f / sum : 0.0f;
+    blk.nx[l] = nx, blk.nz[l] = nz;
+    blk.ma[l] = ma, blk.mb[l] = mb;
+    blk.separation[l] = separation;
+    blk.effectiveMass[l] = effectiveMass;
+    if (separation > 0) { // speculative: close the gap within the step, no more
+        blk.k[l] = -effectiveMass;
+        blk.c[l] = blk.k[l] * (separation * t.invDt);
+        blk.ki[l] = 0;
+    } else {
+        blk.k[l] = -effectiveMass * t.massScale;
+        blk.c[l] = blk.k[l] * std::max(t.biasRate * separation, -t.maxPush);
+        blk.ki[l] = t.impulseScale;
+    }
+}
+
+void CollisionWorld::NarrowLane(ContactRows::Block& blk, ContactRows::BlockInfo& info, int l,
+                                const RowTerms& t) {
+    using Rows = ContactRows;
+    uint32_t state = NextState(info.state[l]);
+    uint32_t a = blk.a[l], b = blk.b[l];
+    V2 pa = pos[a], pb = pos[b];
+    float reach = t.offset + motionReach[a] + motionReach[b];
+    float nx = 1, nz = 0, separation;
+    bool near;
+    if (state & Rows::kRound) {
+        float dx = pb.x - pa.x + info.offX[l], dz = pb.z - pa.z + info.offZ[l];
+        float len = std::sqrt(dx * dx + dz * dz);
+        if (len > 1e-7f) nx = dx / len, nz = dz / len;
+        separation = len - info.reach[l];
+        near = separation <= reach;
+    } else {
+        const Pair& p = pairs[info.pair[l]];
+        ShapeGeometry::PlaneContact pc;
+        near = ShapeGeometry::ContactOnPlane(colliders[p.col[0]].world, colliders[p.col[1]].world, pc);
+        separation = pc.separation;
+        near = near && separation <= reach;
+        if (near) {
+            nx = pc.nx, nz = pc.nz;
+            info.reach[l] = separation - (nx * (pb.x - pa.x) + nz * (pb.z - pa.z));
         }
-    for (RowBlock& blk : rowBlocks) // lanes left over change nothing (no mass, no push)
-        for (uint32_t l = blk.count; l < 4; ++l)
-            emptyLane(blk, l);
+    }
+    SetRow(blk, l, near, nx, nz, separation, invMass[a], invMass[b], t);
+    info.state[l] = near ? state | Rows::kActive : state;
+}
 
+// The start of the solver's work, block by block: which rows are solved this step and how (the narrow
+// phase), then the warm start with last step's impulses, so that a packed crowd keeps the push it needs.
+void CollisionWorld::StartRows(float dt) {
+    using Rows = ContactRows;
+    const RowTerms t = TermsFor(settings, dt);
+    V2* V = vel.data();
+#if defined(__SSE2__)
+    const V2* P = pos.data();
+    const float* M = invMass.data();
+    const float* R = motionReach.data();
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 tiny = _mm_set1_ps(1e-7f), offset = _mm_set1_ps(t.offset);
+    const __m128 invDt = _mm_set1_ps(t.invDt), biasRate = _mm_set1_ps(t.biasRate);
+    const __m128 massScale = _mm_set1_ps(t.massScale), impulseScale = _mm_set1_ps(t.impulseScale);
+    const __m128 minBias = _mm_set1_ps(-t.maxPush);
+    const __m128i roundBit = _mm_set1_epi32(Rows::kRound), none = _mm_set1_epi32(-1);
+    const __m128i stepBits = _mm_set1_epi32(static_cast<int>(kStepBits));
+    const __m128i nowBits = _mm_set1_epi32(Rows::kActive | Rows::kTouching);
+    const __m128i activeBit = _mm_set1_epi32(Rows::kActive);
+#endif
+    rows.ForEachBlock([&](Rows::Block& blk, Rows::BlockInfo& info) {
+        {
+#if defined(__SSE2__)
+            // Round rows four at a time; the others (boxes, empty lanes) one by one.
+            __m128i state = LoadLanes(info.state);
+            __m128i round = _mm_andnot_si128(_mm_cmpeq_epi32(LoadLanes(info.pair), none),
+                                             _mm_cmpeq_epi32(_mm_and_si128(state, roundBit), roundBit));
+            if (_mm_movemask_ps(_mm_castsi128_ps(round)) == 15) {
+                __m128 pax, paz, pbx, pbz;
+                Gather(P, blk.a, pax, paz);
+                Gather(P, blk.b, pbx, pbz);
+                __m128 dx = _mm_add_ps(_mm_sub_ps(pbx, pax), _mm_load_ps(info.offX));
+                __m128 dz = _mm_add_ps(_mm_sub_ps(pbz, paz), _mm_load_ps(info.offZ));
+                __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
+                __m128 apart = _mm_cmpgt_ps(len, tiny);
+                __m128 nx = Pick(apart, _mm_div_ps(dx, len), one);
+                __m128 nz = _mm_and_ps(apart, _mm_div_ps(dz, len));
+                __m128 separation = _mm_sub_ps(len, _mm_load_ps(info.reach));
+                const uint32_t* a = blk.a;
+                const uint32_t* b = blk.b;
+                __m128 ra = _mm_setr_ps(R[a[0]], R[a[1]], R[a[2]], R[a[3]]);
+                __m128 rb = _mm_setr_ps(R[b[0]], R[b[1]], R[b[2]], R[b[3]]);
+                __m128 near = _mm_cmple_ps(separation, _mm_add_ps(_mm_add_ps(offset, ra), rb));
+                __m128 ma = _mm_setr_ps(M[a[0]], M[a[1]], M[a[2]], M[a[3]]);
+                __m128 mb = _mm_setr_ps(M[b[0]], M[b[1]], M[b[2]], M[b[3]]);
+                __m128 sum = _mm_add_ps(ma, mb);
+                __m128 effectiveMass = _mm_and_ps(_mm_cmpgt_ps(sum, zero), _mm_div_ps(one, sum));
+                __m128 speculative = _mm_cmpgt_ps(separation, zero);
+                __m128 kSpec = _mm_sub_ps(zero, effectiveMass);
+                __m128 cSpec = _mm_mul_ps(kSpec, _mm_mul_ps(separation, invDt));
+                __m128 kSoft = _mm_mul_ps(kSpec, massScale);
+                __m128 cSoft = _mm_mul_ps(kSoft, _mm_max_ps(_mm_mul_ps(biasRate, separation), minBias));
+                // Rows not solved this step: no mass, no push, and a fresh start when they come back.
+                _mm_store_ps(blk.nx, Pick(near, nx, one));
+                _mm_store_ps(blk.nz, _mm_and_ps(near, nz));
+                _mm_store_ps(blk.ma, _mm_and_ps(near, ma));
+                _mm_store_ps(blk.mb, _mm_and_ps(near, mb));
+                _mm_store_ps(blk.k, _mm_and_ps(near, Pick(speculative, kSpec, kSoft)));
+                _mm_store_ps(blk.c, _mm_and_ps(near, Pick(speculative, cSpec, cSoft)));
+                _mm_store_ps(blk.ki, _mm_and_ps(near, _mm_andnot_ps(speculative, impulseScale)));
+                _mm_store_ps(blk.impulse, _mm_and_ps(near, _mm_load_ps(blk.impulse)));
+                _mm_store_ps(blk.separation, _mm_and_ps(near, separation));
+                _mm_store_ps(blk.effectiveMass, _mm_and_ps(near, effectiveMass));
+                __m128i next = _mm_or_si128(_mm_andnot_si128(stepBits, state),
+                                            _mm_slli_epi32(_mm_and_si128(state, nowBits), 2));
+                next = _mm_or_si128(next, _mm_and_si128(_mm_castps_si128(near), activeBit));
+                _mm_store_si128(reinterpret_cast<__m128i*>(info.state), next);
+            } else {
+                for (int l = 0; l < 4; ++l)
+                    if (info.pair[l] != kNone) NarrowLane(blk, info, l, t);
+            }
+            __m128 vax, vaz, vbx, vbz;
+            Gather(V, blk.a, vax, vaz);
+            Gather(V, blk.b, vbx, vbz);
+            __m128 impulse = _mm_load_ps(blk.impulse);
+            __m128 ix = _mm_mul_ps(_mm_load_ps(blk.nx), impulse),
+                   iz = _mm_mul_ps(_mm_load_ps(blk.nz), impulse);
+            __m128 ma = _mm_load_ps(blk.ma), mb = _mm_load_ps(blk.mb);
+            Scatter(V, blk.a, _mm_sub_ps(vax, _mm_mul_ps(ix, ma)), _mm_sub_ps(vaz, _mm_mul_ps(iz, ma)));
+            Scatter(V, blk.b, _mm_add_ps(vbx, _mm_mul_ps(ix, mb)), _mm_add_ps(vbz, _mm_mul_ps(iz, mb)));
+#else
+            for (int l = 0; l < 4; ++l) {
+                if (info.pair[l] != kNone) NarrowLane(blk, info, l, t);
+                float ix = blk.nx[l] * blk.impulse[l], iz = blk.nz[l] * blk.impulse[l];
+                V2& va = V[blk.a[l]];
+                V2& vb = V[blk.b[l]];
+                va.x -= ix * blk.ma[l], va.z -= iz * blk.ma[l];
+                vb.x += ix * blk.mb[l], vb.z += iz * blk.mb[l];
+            }
+#endif
+        }
+    });
+    // Trigger pairs take part while their swept bounds overlap.
+    for (uint32_t id : triggerPairs) {
+        Pair& p = pairs[id];
+        uint8_t f = p.flags & static_cast<uint8_t>(kPairTrigger | kPairReport);
+        if (p.flags & kPairActive) f |= kPairWasActive;
+        if (p.flags & kPairTouching) f |= kPairWasTouching;
+        const Mover& ma = movers[p.col[0]];
+        const ColliderSlot& cb = colliders[p.col[1]];
+        bool overlap;
+        if (cb.mover) {
+            const Mover& mb = movers[p.col[1]];
+            overlap =
+                BoundsOverlap(ma.sMinX, ma.sMinZ, ma.sMaxX, ma.sMaxZ, mb.sMinX, mb.sMinZ, mb.sMaxX, mb.sMaxZ);
+        } else {
+            const WorldShape& w = cb.world;
+            overlap = BoundsOverlap(ma.sMinX, ma.sMinZ, ma.sMaxX, ma.sMaxZ, w.minX, w.minZ, w.maxX, w.maxZ);
+        }
+        if (overlap) f |= kPairActive;
+        p.flags = f;
+    }
+}
+
+// Whether each solved row of the block touches once the bodies have moved; round rows turn their normal
+// with them.
+void CollisionWorld::TouchBlock(ContactRows::Block& blk, ContactRows::BlockInfo& info, int& solved,
+                                int& touching) const {
+    using Rows = ContactRows;
+    const V2* P = pos.data();
+    float offset = settings.contactOffset;
+#if defined(__SSE2__)
+    const __m128i activeRound = _mm_set1_epi32(Rows::kActive | Rows::kRound);
+    __m128i state = LoadLanes(info.state);
+    __m128i both = _mm_cmpeq_epi32(_mm_and_si128(state, activeRound), activeRound);
+    if (_mm_movemask_ps(_mm_castsi128_ps(both)) == 15) {
+        __m128 pax, paz, pbx, pbz;
+        Gather(P, blk.a, pax, paz);
+        Gather(P, blk.b, pbx, pbz);
+        __m128 dx = _mm_add_ps(_mm_sub_ps(pbx, pax), _mm_load_ps(info.offX));
+        __m128 dz = _mm_add_ps(_mm_sub_ps(pbz, paz), _mm_load_ps(info.offZ));
+        __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
+        __m128 apart = _mm_cmpgt_ps(len, _mm_set1_ps(1e-7f));
+        _mm_store_ps(blk.nx, Pick(apart, _mm_div_ps(dx, len), _mm_load_ps(blk.nx)));
+        _mm_store_ps(blk.nz, Pick(apart, _mm_div_ps(dz, len), _mm_load_ps(blk.nz)));
+        __m128 touches = _mm_cmple_ps(_mm_sub_ps(len, _mm_load_ps(info.reach)), _mm_set1_ps(offset));
+        __m128i bit = _mm_and_si128(_mm_castps_si128(touches), _mm_set1_epi32(Rows::kTouching));
+        _mm_store_si128(reinterpret_cast<__m128i*>(info.state), _mm_or_si128(state, bit));
+        solved += 4;
+        touching += LaneCount(_mm_movemask_ps(touches));
+        return;
+    }
+#endif
+    for (int l = 0; l < 4; ++l) {
+        uint32_t s = info.state[l];
+        if (!(s & Rows::kActive)) continue;
+        ++solved;
+        V2 pa = P[blk.a[l]], pb = P[blk.b[l]];
+        float sep;
+        if (s & Rows::kRound) {
+            float dx = pb.x - pa.x + info.offX[l], dz = pb.z - pa.z + info.offZ[l];
+            float len = std::sqrt(dx * dx + dz * dz);
+            if (len > 1e-7f) blk.nx[l] = dx / len, blk.nz[l] = dz / len;
+            sep = len - info.reach[l];
+        } else {
+            sep = info.reach[l] + blk.nx[l] * (pb.x - pa.x) + blk.nz[l] * (pb.z - pa.z);
+        }
+        if (sep <= offset) {
+            info.state[l] = s | Rows::kTouching;
+            ++touching;
+        }
+    }
+}
+
+void CollisionWorld::Solve(float dt) {
+    using Rows = ContactRows;
+    float invDt = 1.0f / dt;
     V2* V = vel.data();
     V2* P = pos.data();
     V2* D = moved.data();
-    auto apply = [V](const RowBlock& r, int l, float lambda) {
+#if !defined(__SSE2__)
+    auto apply = [V](const Rows::Block& r, int l, float lambda) {
         float ix = r.nx[l] * lambda, iz = r.nz[l] * lambda;
         V2& va = V[r.a[l]];
         V2& vb = V[r.b[l]];
         va.x -= ix * r.ma[l], va.z -= iz * r.ma[l];
         vb.x += ix * r.mb[l], vb.z += iz * r.mb[l];
     };
-    auto velocityLane = [&](RowBlock& r, int l) {
-        const V2 va = V[r.a[l]], vb = V[r.b[l]];
-        float vn = (vb.x - va.x) * r.nx[l] + (vb.z - va.z) * r.nz[l];
-        float total = std::max(r.impulse[l] + (r.k[l] * vn + r.c[l] - r.ki[l] * r.impulse[l]), 0.0f);
-        float lambda = total - r.impulse[l];
-        r.impulse[l] = total;
-        apply(r, l, lambda);
-    };
-    auto relaxLane = [&](RowBlock& r, int l) {
-        const V2 da = D[r.a[l]], db = D[r.b[l]];
-        float sep = r.separation[l] + r.nx[l] * (db.x - da.x) + r.nz[l] * (db.z - da.z);
-        const V2 va = V[r.a[l]], vb = V[r.b[l]];
-        float vn = (vb.x - va.x) * r.nx[l] + (vb.z - va.z) * r.nz[l];
-        float bias = sep > 0 ? sep * invDt : 0.0f;
-        float total = std::max(r.impulse[l] - (vn + bias) * r.effectiveMass[l], 0.0f);
-        float lambda = total - r.impulse[l];
-        r.impulse[l] = total;
-        apply(r, l, lambda);
-    };
-#if defined(__SSE2__)
+#else
     const __m128 zero = _mm_setzero_ps();
-    auto applyBlock = [V](const RowBlock& r, __m128 lambda, __m128 vax, __m128 vaz, __m128 vbx, __m128 vbz) {
+    auto applyBlock = [V](const Rows::Block& r, __m128 lambda, __m128 vax, __m128 vaz, __m128 vbx,
+                          __m128 vbz) {
         __m128 ix = _mm_mul_ps(_mm_load_ps(r.nx), lambda), iz = _mm_mul_ps(_mm_load_ps(r.nz), lambda);
         __m128 ma = _mm_load_ps(r.ma), mb = _mm_load_ps(r.mb);
         vax = _mm_sub_ps(vax, _mm_mul_ps(ix, ma)), vaz = _mm_sub_ps(vaz, _mm_mul_ps(iz, ma));
@@ -974,23 +1464,12 @@ void CollisionWorld::Solve(float dt) {
         Scatter(V, r.b, vbx, vbz);
     };
 #endif
-
-    // Warm start with last step's impulses: a packed crowd keeps the push it needs between steps.
-    for (RowBlock& r : rowBlocks) {
-#if defined(__SSE2__)
-        __m128 vax, vaz, vbx, vbz;
-        Gather(V, r.a, vax, vaz);
-        Gather(V, r.b, vbx, vbz);
-        applyBlock(r, _mm_load_ps(r.impulse), vax, vaz, vbx, vbz);
-        continue;
-#endif
-        for (int l = 0; l < 4; ++l)
-            apply(r, l, r.impulse[l]);
-    }
+    // The four rows of a block share no dynamic body and are solved side by side; colours follow each
+    // other, so that every row sees what the rows before it did.
     for (int it = 0; it < settings.velocityIterations; ++it) {
-        for (RowBlock& r : rowBlocks) {
-#if defined(__SSE2__)
+        rows.ForEachBlock([&](Rows::Block& r, Rows::BlockInfo&) {
             {
+#if defined(__SSE2__)
                 __m128 vax, vaz, vbx, vbz;
                 Gather(V, r.a, vax, vaz);
                 Gather(V, r.b, vbx, vbz);
@@ -1002,65 +1481,88 @@ void CollisionWorld::Solve(float dt) {
                 __m128 total = _mm_max_ps(zero, _mm_add_ps(impulse, change));
                 _mm_store_ps(r.impulse, total);
                 applyBlock(r, _mm_sub_ps(total, impulse), vax, vaz, vbx, vbz);
-                continue;
-            }
+#else
+                for (int l = 0; l < 4; ++l) {
+                    const V2 va = V[r.a[l]], vb = V[r.b[l]];
+                    float vn = (vb.x - va.x) * r.nx[l] + (vb.z - va.z) * r.nz[l];
+                    float total =
+                        std::max(r.impulse[l] + (r.k[l] * vn + r.c[l] - r.ki[l] * r.impulse[l]), 0.0f);
+                    float lambda = total - r.impulse[l];
+                    r.impulse[l] = total;
+                    apply(r, l, lambda);
+                }
 #endif
-            for (int l = 0; l < 4; ++l)
-                velocityLane(r, l);
-        }
+            }
+        });
     }
-    for (size_t i = 1; i < pos.size(); ++i) {
+    for (uint32_t slot : movingBodies) {
+        uint32_t i = slot + 1;
         V2 start = P[i];
         P[i].x += V[i].x * dt;
         P[i].z += V[i].z * dt;
         D[i] = {P[i].x - start.x, P[i].z - start.z};
     }
     D[0] = {0, 0};
-    // Relax: take back the push speed so that bodies leave the step with the velocity they may have.
-    for (int it = 0; it < settings.relaxIterations; ++it) {
-        for (RowBlock& r : rowBlocks) {
-#if defined(__SSE2__)
+    // Relax: take back the push speed so that bodies leave the step with the velocity they may have. The
+    // bodies have moved already, so the last pass also tells which rows touch at the end of the step.
+    int solved = 0, touching = 0;
+    int passes = settings.relaxIterations;
+    for (int it = 0; it < std::max(passes, 1); ++it) {
+        bool last = it + 1 >= passes;
+        rows.ForEachBlock([&](Rows::Block& r, Rows::BlockInfo& info) {
             {
-                __m128 dax, daz, dbx, dbz, vax, vaz, vbx, vbz;
-                Gather(D, r.a, dax, daz);
-                Gather(D, r.b, dbx, dbz);
-                Gather(V, r.a, vax, vaz);
-                Gather(V, r.b, vbx, vbz);
-                __m128 sep = _mm_add_ps(_mm_add_ps(_mm_load_ps(r.separation),
-                                                   _mm_mul_ps(_mm_load_ps(r.nx), _mm_sub_ps(dbx, dax))),
-                                        _mm_mul_ps(_mm_load_ps(r.nz), _mm_sub_ps(dbz, daz)));
-                __m128 vn = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(vbx, vax), _mm_load_ps(r.nx)),
-                                       _mm_mul_ps(_mm_sub_ps(vbz, vaz), _mm_load_ps(r.nz)));
-                __m128 bias = _mm_and_ps(_mm_cmpgt_ps(sep, zero), _mm_mul_ps(sep, _mm_set1_ps(invDt)));
-                __m128 impulse = _mm_load_ps(r.impulse);
-                __m128 total = _mm_max_ps(
-                    zero,
-                    _mm_sub_ps(impulse, _mm_mul_ps(_mm_add_ps(vn, bias), _mm_load_ps(r.effectiveMass))));
-                _mm_store_ps(r.impulse, total);
-                applyBlock(r, _mm_sub_ps(total, impulse), vax, vaz, vbx, vbz);
-                continue;
-            }
+                if (passes > 0) {
+#if defined(__SSE2__)
+                    __m128 dax, daz, dbx, dbz, vax, vaz, vbx, vbz;
+                    Gather(D, r.a, dax, daz);
+                    Gather(D, r.b, dbx, dbz);
+                    Gather(V, r.a, vax, vaz);
+                    Gather(V, r.b, vbx, vbz);
+                    __m128 sep = _mm_add_ps(_mm_add_ps(_mm_load_ps(r.separation),
+                                                       _mm_mul_ps(_mm_load_ps(r.nx), _mm_sub_ps(dbx, dax))),
+                                            _mm_mul_ps(_mm_load_ps(r.nz), _mm_sub_ps(dbz, daz)));
+                    __m128 vn = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(vbx, vax), _mm_load_ps(r.nx)),
+                                           _mm_mul_ps(_mm_sub_ps(vbz, vaz), _mm_load_ps(r.nz)));
+                    __m128 bias = _mm_and_ps(_mm_cmpgt_ps(sep, zero), _mm_mul_ps(sep, _mm_set1_ps(invDt)));
+                    __m128 impulse = _mm_load_ps(r.impulse);
+                    __m128 total = _mm_max_ps(
+                        zero,
+                        _mm_sub_ps(impulse, _mm_mul_ps(_mm_add_ps(vn, bias), _mm_load_ps(r.effectiveMass))));
+                    _mm_store_ps(r.impulse, total);
+                    applyBlock(r, _mm_sub_ps(total, impulse), vax, vaz, vbx, vbz);
+#else
+                    for (int l = 0; l < 4; ++l) {
+                        const V2 da = D[r.a[l]], db = D[r.b[l]];
+                        float sep = r.separation[l] + r.nx[l] * (db.x - da.x) + r.nz[l] * (db.z - da.z);
+                        const V2 va = V[r.a[l]], vb = V[r.b[l]];
+                        float vn = (vb.x - va.x) * r.nx[l] + (vb.z - va.z) * r.nz[l];
+                        float bias = sep > 0 ? sep * invDt : 0.0f;
+                        float total = std::max(r.impulse[l] - (vn + bias) * r.effectiveMass[l], 0.0f);
+                        float lambda = total - r.impulse[l];
+                        r.impulse[l] = total;
+                        apply(r, l, lambda);
+                    }
 #endif
-            for (int l = 0; l < 4; ++l)
-                relaxLane(r, l);
-        }
+                }
+                if (last) TouchBlock(r, info, solved, touching);
+            }
+        });
     }
-    for (const RowBlock& r : rowBlocks)
-        for (int l = 0; l < 4; ++l)
-            if (r.contact[l] != kNone) contacts[r.contact[l]].impulse = r.impulse[l];
+    stats.contacts = solved;
+    stats.touching = touching;
 }
 
-bool CollisionWorld::SweptTouch(const Contact& ct) const {
+bool CollisionWorld::SweptTouch(uint32_t colA, uint32_t colB) const {
     auto mover = [&](uint32_t slot) {
         const ColliderSlot& c = colliders[slot];
         return c.body != kNone && bodies[c.body].continuous && bodies[c.body].kind != BodyKind::Static &&
                c.world.IsRound();
     };
     uint32_t m, o;
-    if (mover(ct.colA))
-        m = ct.colA, o = ct.colB;
-    else if (mover(ct.colB))
-        m = ct.colB, o = ct.colA;
+    if (mover(colA))
+        m = colA, o = colB;
+    else if (mover(colB))
+        m = colB, o = colA;
     else
         return false;
     const ColliderSlot& mc = colliders[m];
@@ -1079,101 +1581,138 @@ bool CollisionWorld::SweptTouch(const Contact& ct) const {
 void CollisionWorld::Step(float dt) {
     if (!(dt > 0)) throw std::invalid_argument(fmt::format("collision world: Step needs dt > 0, not {}", dt));
     if (staticDirty) RebuildStaticGrid();
-
-    // Solver bodies: index 0 stands for everything that does not move.
-    pos.assign(1, V2{0, 0}), vel.assign(1, V2{0, 0}), invMass.assign(1, 0.0f);
-    solverBodies.assign(1, kNone);
-    for (uint32_t i = 0; i < bodies.size(); ++i) {
-        BodySlot& b = bodies[i];
-        if (!b.alive || b.kind == BodyKind::Static) continue;
-        b.solverIndex = static_cast<uint32_t>(pos.size());
-        solverBodies.push_back(i);
-        pos.push_back({b.position.x, b.position.z});
-        vel.push_back({b.velocity.x, b.velocity.z});
-        invMass.push_back(b.invMass);
-    }
-    moved.resize(pos.size());
-
-    std::swap(contacts, previousContacts);
-    contacts.clear();
-    contactListsBuilt = false;
-    RebuildMovingGrid(dt, true);
-    FindPairs();
-    MatchPrevious();
+    GatherBodies(dt);
+    SweepMovers(dt);
+    UpdateMovingGrid();
+    int searches = RepairPairs();
+    CollectReportChanges();
+    stats = {};
+    StartRows(dt);
     Solve(dt);
     FinishStep(dt);
+    stats.pairSearches = searches;
+    stats.pairs = static_cast<int>(rows.Count() + triggerPairs.size());
 }
 
 void CollisionWorld::FinishStep(float dt) {
-    for (size_t i = 1; i < solverBodies.size(); ++i) {
-        BodySlot& b = bodies[solverBodies[i]];
-        b.position.x = pos[i].x;
-        b.position.z = pos[i].z;
-        b.position.y += b.velocity.y * dt;
-        if (b.kind == BodyKind::Dynamic) b.velocity.x = vel[i].x, b.velocity.z = vel[i].z;
-    }
-    // Colliders follow their bodies; those that left their registered bounds are checked one by one
-    // by queries until the next rebuild.
-    for (const Proxy& p : movingProxies) {
-        ColliderSlot& c = colliders[p.collider];
-        MoveWithBody(c);
-        const WorldShape& w = c.world;
-        if ((w.minX < p.minX || w.minZ < p.minZ || w.maxX > p.maxX || w.maxZ > p.maxZ) && !c.queryDirty) {
-            c.queryDirty = true;
-            queryDirty.push_back(p.collider);
-        }
-    }
-
-    stats = {};
-    stats.movingColliders = static_cast<int>(movingProxies.size());
     const V2* P = pos.data();
-    float offset = settings.contactOffset;
-    for (Contact& ct : contacts) {
-        bool touching;
-        if (ct.Is(kTrigger)) {
-            ++stats.triggerPairs;
-            touching =
-                ShapeGeometry::Overlaps(colliders[ct.colA].world, colliders[ct.colB].world) || SweptTouch(ct);
-        } else {
-            ++stats.contacts;
-            float sep;
-            V2 pa = P[ct.bodyA], pb = P[ct.bodyB];
-            if (ct.Is(kRound)) {
-                float dx = pb.x - pa.x + ct.offX, dz = pb.z - pa.z + ct.offZ;
-                float len = std::sqrt(dx * dx + dz * dz);
-                if (len > 1e-7f) ct.nx = dx / len, ct.nz = dz / len;
-                sep = len - ct.reach;
-            } else {
-                sep = ct.base + ct.nx * (pb.x - pa.x) + ct.nz * (pb.z - pa.z);
-            }
-            touching = sep <= offset;
-            if (touching) ++stats.touching;
+    const V2* V = vel.data();
+    // Bodies take their new places, and their colliders follow; those that left their registration are
+    // checked one by one by queries until the next rebuild. Without a continuous body nothing reads
+    // where a body set off, and its sweep starts over right here.
+    bool sweeps = anyContinuous;
+    for (uint32_t slot : movingBodies) {
+        BodySlot& b = bodies[slot];
+        uint32_t i = slot + 1;
+        b.position.x = P[i].x;
+        b.position.z = P[i].z;
+        if (b.kind == BodyKind::Dynamic) b.velocity.x = V[i].x, b.velocity.z = V[i].z;
+        bool rises = b.velocity.y != 0;
+        if (rises) b.position.y += b.velocity.y * dt;
+        if (!sweeps) b.sweepStart = b.position;
+        for (uint32_t s = b.firstCollider; s != kNone;) {
+            ColliderSlot& c = colliders[s];
+            uint32_t slotOfC = s;
+            s = c.nextInBody;
+            if (!c.mover) continue;
+            // Heights decide which round shapes can touch: a rising body's colliders look again.
+            if (rises) QueueRepair(slotOfC);
+            MoveWithBody(c);
+            const WorldShape& w = c.world;
+            Mover& m = movers[slotOfC];
+            m.minX = w.minX, m.minZ = w.minZ, m.maxX = w.maxX, m.maxZ = w.maxZ;
+            m.x = w.x, m.z = w.z;
+            if (w.minX < m.fatMinX || w.minZ < m.fatMinZ || w.maxX > m.fatMaxX || w.maxZ > m.fatMaxZ)
+                MarkQueryDirty(slotOfC);
         }
-        if (touching) ct.flags |= kTouching;
+    }
+    stats.movingColliders = static_cast<int>(movingSlots.size());
+    for (uint32_t id : triggerPairs) {
+        Pair& p = pairs[id];
+        if (!(p.flags & kPairActive)) continue;
+        ++stats.triggerPairs;
+        uint32_t a = p.col[0], b = p.col[1];
+        if (ShapeGeometry::Overlaps(colliders[a].world, colliders[b].world) || SweptTouch(a, b))
+            p.flags |= kPairTouching;
     }
 
-    // Events: pairs that are gone, then each pair of this step in order. Pairs nobody listens to
-    // raise none.
-    for (const Contact& pc : previousContacts)
-        if ((pc.flags & (kCarried | kEnded | kTouching | kReport)) == (kTouching | kReport))
-            PushEvent(pc.Is(kTrigger) ? ContactEventType::TriggerExit : ContactEventType::CollisionExit,
-                      pc.colA, pc.colB, 0, 0);
-    for (const Contact& ct : contacts) {
-        if (!ct.Is(kReport)) continue;
-        bool was = ct.previous != kNone && previousContacts[ct.previous].Is(kTouching);
-        bool trigger = ct.Is(kTrigger);
-        if (ct.Is(kTouching)) {
-            ContactEventType type =
-                trigger ? (was ? ContactEventType::TriggerStay : ContactEventType::TriggerEnter)
-                        : (was ? ContactEventType::CollisionStay : ContactEventType::CollisionEnter);
-            PushEvent(type, ct.colA, ct.colB, trigger ? 0 : ct.nx, trigger ? 0 : ct.nz);
-        } else if (was) {
-            PushEvent(trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit, ct.colA,
-                      ct.colB, 0, 0);
-        }
-    }
-    for (BodySlot& b : bodies)
+    RaiseEvents();
+
+    if (sweeps)
+        for (uint32_t slot : movingBodies)
+            bodies[slot].sweepStart = bodies[slot].position;
+    for (uint32_t slot : sweepMoved) {
+        BodySlot& b = bodies[slot];
+        b.sweepListed = false;
         if (b.alive) b.sweepStart = b.position;
+    }
+    sweepMoved.clear();
+}
+
+// Events: pairs that ended, then each pair of this step, both in collider pair order. Pairs nobody
+// listens to raise none.
+void CollisionWorld::RaiseEvents() {
+    using Rows = ContactRows;
+    auto stateOf = [&](const Pair& p, bool& active, bool& touching, bool& wasTouching, float& nx, float& nz) {
+        if (p.flags & kPairTrigger) {
+            active = p.flags & kPairActive, touching = p.flags & kPairTouching;
+            wasTouching = p.flags & kPairWasTouching;
+            nx = nz = 0;
+            return;
+        }
+        const Rows::Block& blk = rows.BlockOf(p.row);
+        int l = Rows::LaneOf(p.row);
+        uint32_t s = rows.InfoOf(p.row).state[l];
+        active = s & Rows::kActive, touching = s & Rows::kTouching, wasTouching = s & Rows::kWasTouching;
+        nx = blk.nx[l], nz = blk.nz[l];
+    };
+    // The solid pairs listed as reporting, and the trigger pairs that report.
+    auto eachReported = [&](auto&& f) {
+        for (uint32_t id : reportedPairs)
+            f(pairs[id]);
+        for (uint32_t id : triggerPairs)
+            if (pairs[id].flags & kPairReport) f(pairs[id]);
+    };
+    bool active, touching, wasTouching;
+    float nx, nz;
+    eachReported([&](const Pair& p) {
+        stateOf(p, active, touching, wasTouching, nx, nz);
+        if (!active && wasTouching)
+            goneEvents.push_back(
+                {PairKey(p.col[0], p.col[1]), p.col[0], p.col[1], 0, 0,
+                 (p.flags & kPairTrigger) ? ContactEventType::TriggerExit : ContactEventType::CollisionExit});
+    });
+    for (uint32_t id : pendingReport) {
+        const Pair& p = pairs[id];
+        if (p.live) SetReported(id, colliders[p.col[0]].report || colliders[p.col[1]].report);
+    }
+    pendingReport.clear();
+    eachReported([&](const Pair& p) {
+        stateOf(p, active, touching, wasTouching, nx, nz);
+        if (!active) return;
+        bool trigger = (p.flags & kPairTrigger) != 0;
+        ContactEventType type;
+        if (touching) {
+            type = trigger
+                       ? (wasTouching ? ContactEventType::TriggerStay : ContactEventType::TriggerEnter)
+                       : (wasTouching ? ContactEventType::CollisionStay : ContactEventType::CollisionEnter);
+        } else if (wasTouching) {
+            type = trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit;
+            nx = nz = 0;
+        } else {
+            return;
+        }
+        currentEvents.push_back({PairKey(p.col[0], p.col[1]), p.col[0], p.col[1], nx, nz, type});
+    });
+    auto byPair = [](const PendingEvent& x, const PendingEvent& y) { return x.key < y.key; };
+    std::sort(goneEvents.begin(), goneEvents.end(), byPair);
+    std::sort(currentEvents.begin(), currentEvents.end(), byPair);
+    for (const PendingEvent& e : goneEvents)
+        PushEvent(e.type, e.a, e.b, 0, 0);
+    for (const PendingEvent& e : currentEvents)
+        PushEvent(e.type, e.a, e.b, e.nx, e.nz);
+    goneEvents.clear();
+    currentEvents.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1185,40 +1724,12 @@ bool CollisionWorld::AcceptsQuery(const ColliderSlot& c, uint32_t layerMask, Que
 
 template <typename F>
 void CollisionWorld::VisitCandidates(float minX, float minZ, float maxX, float maxZ, F&& f) const {
-    if (staticDirty) RebuildStaticGrid();
-    if (queryDirty.size() > kMaxQueryDirty) RebuildMovingGrid(0, false);
-    auto visitGrid = [&](const SpatialGrid& grid, const std::vector<Proxy>& proxies, bool wantStatic) {
-        auto accept = [&](const Proxy& p) {
-            const ColliderSlot& c = colliders[p.collider];
-            if (!c.alive || c.generation != p.generation || IsStaticSlot(c) != wantStatic) return;
-            if (!wantStatic && c.queryDirty) return; // checked from the list below
-            f(p.collider);
-        };
-        int gx0, gz0, gx1, gz1;
-        if (grid.Bounds(gx0, gz0, gx1, gz1)) {
-            int x0 = std::max(grid.CellOf(minX), gx0), x1 = std::min(grid.CellOf(maxX), gx1);
-            int z0 = std::max(grid.CellOf(minZ), gz0), z1 = std::min(grid.CellOf(maxZ), gz1);
-            for (int cx = x0; cx <= x1; ++cx)
-                for (int cz = z0; cz <= z1; ++cz)
-                    grid.VisitCell(cx, cz, [&](const SpatialGrid::Entry& e) {
-                        if (!BoundsOverlap(minX, minZ, maxX, maxZ, e.minX, e.minZ, e.maxX, e.maxZ)) return;
-                        if (grid.CellOf(std::max(minX, e.minX)) != cx ||
-                            grid.CellOf(std::max(minZ, e.minZ)) != cz)
-                            return;
-                        accept(proxies[e.item]);
-                    });
-        }
-        for (uint32_t item : grid.LargeItems()) {
-            const Proxy& p = proxies[item];
-            if (BoundsOverlap(minX, minZ, maxX, maxZ, p.minX, p.minZ, p.maxX, p.maxZ)) accept(p);
-        }
-    };
-    visitGrid(staticGrid, staticProxies, true);
+    if (queryDirty.size() > kMaxQueryDirty) RegisterQueryDirty();
+    VisitStatics(minX, minZ, maxX, maxZ, f);
     movingGrid.VisitRegion(minX, minZ, maxX, maxZ, [&](const MovingGrid::Item& it) {
-        const Proxy& p = movingProxies[it.index];
-        const ColliderSlot& c = colliders[p.collider];
-        if (!c.alive || c.generation != p.generation || IsStaticSlot(c) || c.queryDirty) return;
-        f(p.collider);
+        const ColliderSlot& c = colliders[it.index];
+        if (!c.mover || queryListed[it.index]) return; // the changed ones are checked from the list below
+        f(it.index);
     });
     for (uint32_t slot : queryDirty) {
         const ColliderSlot& c = colliders[slot];
@@ -1254,7 +1765,7 @@ int CollisionWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMa
 template <typename F>
 void CollisionWorld::VisitAlongSegment(Vector3 from, Vector3 to, float radius, F&& f) const {
     if (staticDirty) RebuildStaticGrid();
-    if (queryDirty.size() > kMaxQueryDirty) RebuildMovingGrid(0, false);
+    if (queryDirty.size() > kMaxQueryDirty) RegisterQueryDirty();
     if (++queryCounter == 0) {
         std::fill(queryStamp.begin(), queryStamp.end(), 0u);
         queryCounter = 1;
@@ -1270,7 +1781,7 @@ void CollisionWorld::VisitAlongSegment(Vector3 from, Vector3 to, float radius, F
             const Proxy& p = proxies[item];
             const ColliderSlot& c = colliders[p.collider];
             if (!c.alive || c.generation != p.generation || IsStaticSlot(c) != wantStatic) return;
-            if (!wantStatic && c.queryDirty) return;
+            if (!wantStatic && queryListed[p.collider]) return;
             once(p.collider);
         };
         for (uint32_t item : grid.LargeItems())
@@ -1302,10 +1813,9 @@ void CollisionWorld::VisitAlongSegment(Vector3 from, Vector3 to, float radius, F
     visitGrid(staticGrid, staticProxies, true);
     // Moving colliders sit in the cell of their low corner, at most one cell before what they cover.
     auto acceptMoving = [&](const MovingGrid::Item& it) {
-        const Proxy& p = movingProxies[it.index];
-        const ColliderSlot& c = colliders[p.collider];
-        if (!c.alive || c.generation != p.generation || IsStaticSlot(c) || c.queryDirty) return;
-        once(p.collider);
+        const ColliderSlot& c = colliders[it.index];
+        if (!c.mover || queryListed[it.index]) return;
+        once(it.index);
     };
     for (const MovingGrid::Item& it : movingGrid.BigItems())
         acceptMoving(it);

@@ -15,10 +15,13 @@
 //   dynamic body, is pushed apart and raises collision events. Events are raised only for pairs with
 //   at least one collider that reports contacts (ColliderDesc::reportContacts).
 // - Every order is the order of ids (slot indices) and of calls: equal inputs give equal results.
-// - Inside a Step: moving colliders go into a grid of one cell each (MovingGrid), statics into their
-//   own (SpatialGrid); contacts come out in collider pair order and meet their previous step's
-//   selves by merging; the solver takes them four at a time, four that share no moving body.
+// - Pairs are kept from step to step. Each moving collider is registered with bounds a margin wider
+//   than it needs (MovingGrid; statics in their own SpatialGrid), and its pairs are looked for again
+//   only when it leaves them or is changed by script; a crowd that packs and jostles finds almost no
+//   pairs anew. Solid pairs are rows of the solver (ContactRows), kept with their impulse, in colours
+//   solved four rows at a time. Events come out in collider pair order.
 #include "engine/physics/CollisionTypes.h"
+#include "engine/physics/ContactRows.h"
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/MovingGrid.h"
 #include "engine/physics/ShapeGeometry.h"
@@ -38,6 +41,9 @@ struct CollisionWorldSettings {
     float contactHertz = 60;     // stiffness of the spring pushing overlaps out
     float contactDampingRatio = 10;
     float maxPushSpeed = 3; // fastest speed at which an overlap is pushed out
+    // How far beyond the bounds it needs for a step a moving collider is registered in the broad
+    // phase: it may stray this far before its pairs are looked for again.
+    float broadPhaseMargin = 0.2f;
 };
 
 struct BodyDesc {
@@ -72,6 +78,8 @@ struct CollisionStepStats {
     int contacts = 0;        // solid pairs considered by the solver
     int touching = 0;        // solid pairs touching at the end of the step
     int triggerPairs = 0;    // trigger pairs examined
+    int pairs = 0;           // pairs the broad phase keeps (solid and trigger)
+    int pairSearches = 0;    // colliders that looked for their pairs anew
 };
 
 class CollisionWorld {
@@ -182,6 +190,7 @@ private:
         uint32_t generation = 0;
         bool alive = false;
         bool continuous = false;
+        bool sweepListed = false; // in sweepMoved
         BodyKind kind = BodyKind::Dynamic;
         float mass = 1, invMass = 1;
         Vector3 position, sweepStart, velocity;
@@ -189,7 +198,6 @@ private:
         void* userData = nullptr;
         uint32_t userTag = 0;
         uint32_t firstCollider = kNone;
-        uint32_t solverIndex = 0;
         uint32_t nextFree = kNone;
     };
     struct ColliderSlot {
@@ -198,13 +206,14 @@ private:
         bool enabled = true;
         bool isTrigger = false;
         bool report = true;
-        mutable bool queryDirty = false; // moved since the moving colliders' grid was built
+        bool mover = false; // live and on a kinematic or dynamic body: in movingSlots
         uint8_t layer = 0;
         ColliderShape shape;
         ColliderPose pose;
         float c = 1, s = 0; // of pose.yaw
         uint32_t body = kNone;
         uint32_t prevInBody = kNone, nextInBody = kNone;
+        uint32_t firstPair = kNone; // link (pair * 2 + side) of its first pair
         void* userData = nullptr;
         uint32_t userTag = 0;
         ShapeGeometry::WorldShape world;
@@ -218,80 +227,158 @@ private:
         } offsets{};
         uint32_t nextFree = kNone;
     };
-    // A collider taking part in a Step or registered in a grid.
-    enum ProxyFlags : uint8_t {
-        kProxyTrigger = 1,
-        kProxyDynamic = 2,
-        kProxyRound = 4,
-        kProxyReport = 8,
-        kProxyBig = 16, // kept aside by the moving grid
+    // What the broad phase keeps of a moving collider, by collider slot.
+    // A round collider is registered as a circle a margin wider than its shape and its step need (the
+    // bounds it is registered with are the circle's square), a box by its bounds grown the same way.
+    // It also keeps what looking for its pairs reads of it, so that a search touches little memory.
+    struct Mover {
+        float fatMinX, fatMinZ, fatMaxX, fatMaxZ; // registered in the moving grid
+        float fatX, fatZ, fatRadius;              // round ones: the circle registered
+        float minX, minZ, maxX, maxZ;             // its world shape's bounds
+        float x, z, radius;                       // and its centre and radius (round ones)
+        float y0, y1;                             // its world shape's heights
+        float sMinX, sMinZ, sMaxX, sMaxZ;         // swept over this step, with the contact offset
+        uint32_t body;                            // body slot
+        uint32_t overflowIndex;                   // in gridOverflow, while outOfGrid
+        uint8_t layer;
+        bool round, trigger, dynamic;
+        bool outOfGrid; // registered somewhere the moving grid does not hold yet
     };
+    struct OverflowItem {
+        float minX, minZ, maxX, maxZ;
+        uint32_t slot;
+    };
+    // One side of a pair as looking for pairs reads it (from its Mover, or a static collider's slot).
+    struct Side {
+        uint32_t solver; // solver index
+        uint32_t body;   // body slot, or kNone
+        uint8_t layer;
+        bool moves, trigger, dynamic, round;
+        float x, z, y0, y1, radius;
+        float fatX, fatZ, fatRadius; // the circle it is registered with (a static one: its own)
+    };
+    // A static collider as registered in the static grid.
     struct Proxy {
-        float minX, minZ, maxX, maxZ; // registered bounds (swept for moving colliders)
-        float x, z, y0, y1, radius;   // the placed shape's core (round shapes)
-        float reach;                  // how far the collider may travel during the step
+        float minX, minZ, maxX, maxZ;
         uint32_t collider;
         uint32_t generation;
-        uint32_t body;       // body slot, or kNone
-        uint32_t solverBody; // index into the solver arrays (0: none)
-        uint32_t layerBit;
-        uint32_t touchMask;
-        uint8_t flags;
     };
-    enum ContactFlags : uint8_t {
-        kTrigger = 1,
-        kRound = 2,
-        kTouching = 4,
-        kEnded = 8,    // its collider was disabled or destroyed (exit already raised)
-        kCarried = 16, // matched by a contact of the next Step
-        kReport = 32,  // raises events
+    enum PairFlags : uint8_t {
+        kPairTrigger = 1,
+        kPairReport = 2, // raises events
+        // Trigger pairs only (a solid pair's state is its row's):
+        kPairActive = 4, // bounds overlap this step
+        kPairTouching = 8,
+        kPairWasActive = 16,
+        kPairWasTouching = 32,
     };
-    struct Contact {
-        uint32_t colA, colB;
-        uint32_t bodyA, bodyB; // solver indices (0: no moving body)
-        uint32_t previous;     // matching contact of the previous Step, during a Step
-        float nx, nz;
-        float separation;        // at the start of the step
-        float base;              // solid, not round: separation = base + n · (pB − pA)
-        float reach, offX, offZ; // round: centres are p + off, touching at `reach`
-        float effectiveMass;
-        float impulse;
+    // Two colliders whose registered bounds overlap and that may interact. col[0] moves; col[1] is the
+    // other moving collider of higher slot, or a static one. Kept until their bounds part or either
+    // changes so that they no longer interact; every pair has a moving collider.
+    struct Pair {
+        uint32_t col[2];
+        uint32_t next[2], prev[2]; // in the pair lists of col[0] and col[1] (links: pair * 2 + side)
+        ContactRows::Ref row;      // solid pairs
+        uint32_t trigger;          // trigger pairs: index in triggerPairs
+        uint32_t reported;         // solid pairs: index in reportedPairs, or kNone
         uint8_t flags;
-        bool Is(uint8_t f) const { return (flags & f) != 0; }
+        bool live;
+        uint32_t nextFree;
     };
     struct V2 {
         float x, z;
     };
+    // An event of this step waiting to be put in collider pair order.
+    struct PendingEvent {
+        uint64_t key;
+        uint32_t a, b;
+        float nx, nz;
+        ContactEventType type;
+    };
 
-    BodySlot& Body(BodyId id);
+    BodySlot& Body(BodyId id) {
+        return const_cast<BodySlot&>(static_cast<const CollisionWorld*>(this)->Body(id));
+    }
     const BodySlot& Body(BodyId id) const;
+    [[noreturn]] void ThrowDeadBody(BodyId id) const;
     ColliderSlot& Collider(ColliderId id);
     const ColliderSlot& Collider(ColliderId id) const;
     ColliderId IdOf(uint32_t slot) const { return {slot, colliders[slot].generation}; }
 
     bool IsStaticSlot(const ColliderSlot& c) const;
     bool IsLive(const ColliderSlot& c) const { return c.alive && c.enabled && !c.world.degenerate; }
+    bool IsDynamicSlot(const ColliderSlot& c) const {
+        return c.body != kNone && bodies[c.body].kind == BodyKind::Dynamic;
+    }
     void PlaceCollider(ColliderSlot& c);
     void MoveWithBody(ColliderSlot& c);
     void ColliderChanged(uint32_t slot);
+    void QueueRepair(uint32_t slot) const;
+    void MarkQueryDirty(uint32_t slot) const;
     void BodyMoved(BodySlot& b);
+    void BodyTurned(BodySlot& b);
     void AttachToBody(uint32_t slot, uint32_t body);
     void DetachFromBody(uint32_t slot);
     void EndContacts(uint32_t slot);
-    void BuildContactLists();
     void PushEvent(ContactEventType type, uint32_t colA, uint32_t colB, float nx, float nz);
 
-    Proxy MakeProxy(uint32_t slot, float dt) const;
+    // Pairs.
+    bool PairTouching(const Pair& p) const;
+    uint32_t CreatePair(uint32_t a, uint32_t b, bool trigger, bool report, const Side& sa, const Side& sb);
+    void RemovePair(uint32_t id, bool raiseExit);
+    void LinkPair(uint32_t id, int side);
+    void UnlinkPair(uint32_t id, int side);
+    void SetReported(uint32_t id, bool report);
+    void RefreshRow(uint32_t id, const Side& sa, const Side& sb);
+
+    // Step.
     void RebuildStaticGrid() const;
-    void RebuildMovingGrid(float dt, bool forStep) const;
-    void FindPairs();
-    void FindPairsOf(const MovingGrid& grid, const Proxy* proxies, uint32_t count);
-    void AddPair(uint32_t i, uint32_t j, bool jStatic);
-    void MatchPrevious();
+    void RefreshMovingSet() const;
+    void RebuildMovingGrid() const;
+    void UpdateMovingGrid();
+    template <typename F>
+    void VisitMoving(float minX, float minZ, float maxX, float maxZ, F&& f) const;
+    void RegisterQueryDirty() const;
+    // What one step may take of a moving collider's registration. Round ones: three circles (where it
+    // is, where it goes, where its sweep began) it must keep inside; boxes: how far around their bounds.
+    struct StepNeed {
+        float x[3], z[3], r[3];
+        float grow;
+        bool fast; // it moves further in a step than the margin: no margin helps it
+    };
+    StepNeed StillNeed(const Mover& m) const;
+    void TakeShape(Mover& m, const ColliderSlot& c) const;
+    void Register(Mover& m, const StepNeed& need) const;
+    static bool Registered(const Mover& m, const StepNeed& need);
+    void Unregister(uint32_t slot);
+    Side SideOf(uint32_t slot) const;
+    void GatherBodies(float dt);
+    void SweepMovers(float dt);
+    int RepairPairs(); // how many colliders looked for their pairs
+    void RepairMover(uint32_t slot);
+    void RepairStatic(uint32_t slot);
+    void MarkPartners(uint32_t slot, bool skipSettled);
+    void DropUnmetPartners(uint32_t slot);
+    void ConsiderPair(uint32_t self, uint32_t partner);
+    void FlipPair(uint32_t id);
+    void CollectReportChanges();
+    // What a row's velocity pass needs for this step besides the row itself.
+    struct RowTerms {
+        float invDt, biasRate, massScale, impulseScale, maxPush, offset;
+    };
+    static RowTerms TermsFor(const CollisionWorldSettings& s, float dt);
+    static void SetRow(ContactRows::Block& blk, int lane, bool near, float nx, float nz, float separation,
+                       float ma, float mb, const RowTerms& t);
+    void NarrowLane(ContactRows::Block& blk, ContactRows::BlockInfo& info, int lane, const RowTerms& terms);
+    void StartRows(float dt);
+    void TouchBlock(ContactRows::Block& blk, ContactRows::BlockInfo& info, int& solved, int& touching) const;
     void Solve(float dt);
     void FinishStep(float dt);
-    bool SweptTouch(const Contact& ct) const;
+    void RaiseEvents();
+    bool SweptTouch(uint32_t colA, uint32_t colB) const;
 
+    template <typename F>
+    void VisitStatics(float minX, float minZ, float maxX, float maxZ, F&& f) const;
     template <typename F>
     void VisitCandidates(float minX, float minZ, float maxX, float maxZ, F&& f) const;
     template <typename F>
@@ -309,73 +396,81 @@ private:
     std::vector<ColliderSlot> colliders;
     uint32_t freeBody = kNone, freeCollider = kNone;
 
-    // Broad phase. Static colliders change rarely and have their own grid, rebuilt when they change;
-    // moving colliders are registered anew at every Step. Queries between steps use both, plus the list
-    // of moving colliders changed since (checked one by one until there are enough to rebuild).
+    // Broad phase. Static colliders change rarely and have their own grid, rebuilt when they change.
+    // Moving colliders are registered with their margin. One registered anew within its grid cell is
+    // moved there in place; the others wait aside (gridOverflow) until enough have gathered to rebuild the
+    // grid. Changed colliders, moving or static, and moving ones that left their registration look for
+    // their pairs anew. Queries between steps use both grids,
+    // plus the moving colliders that may lie outside their registration (checked one by one until
+    // there are enough to register them again).
     mutable SpatialGrid staticGrid;
     mutable MovingGrid movingGrid;
-    mutable std::vector<Proxy> staticProxies, movingProxies;
+    mutable std::vector<Proxy> staticProxies;
     mutable bool staticDirty = true;
-    mutable std::vector<uint32_t> queryDirty;
+    bool pairsStale = false;           // every moving collider looks for its pairs at the next Step
+    mutable bool moverSetDirty = true; // movingSlots needs rebuilding
+    mutable bool gridDirty = true;     // the moving grid needs rebuilding
+    bool bodySetDirty = true;          // movingBodies needs rebuilding
+    // What each collider slot is now, in one byte, so that the slots of either kind are found without
+    // reading every collider.
+    enum ColliderRole : uint8_t { kRoleNone, kRoleMover, kRoleStatic };
+    std::vector<uint8_t> roles;
+    mutable std::vector<Mover> movers;              // by collider slot
+    mutable std::vector<OverflowItem> gridOverflow; // registered since the moving grid was built, not in it
+    mutable std::vector<uint32_t> movingSlots;      // live colliders on moving bodies, in slot order
+    mutable std::vector<uint32_t> repairList;       // colliders to look for their pairs anew
+    mutable std::vector<uint8_t> repairQueued;      // by collider slot
+    mutable std::vector<uint32_t> queryDirty; // moving colliders that may lie outside what the grid holds
+    mutable std::vector<uint8_t> queryListed; // by collider slot: in queryDirty (kept when a slot is reused)
     mutable std::vector<uint32_t> queryStamp;
     mutable uint32_t queryCounter = 0;
+    std::vector<uint32_t> repairMark;   // by collider slot: the last repair round that looked it over
+    std::vector<uint32_t> partnerStamp; // by collider slot, while one collider's pairs are looked over
+    std::vector<uint32_t> partnerPair;
+    uint32_t repairRound = 0, partnerRound = 0;
 
-    // Solver state, by solver index (0 is the immovable stand-in for static colliders).
+    // Pairs, by id; each collider's pairs form a list through the pairs themselves.
+    std::vector<Pair> pairs;
+    uint32_t freePair = kNone;
+    std::vector<uint32_t> triggerPairs;
+    std::vector<uint32_t> reportedPairs; // solid pairs that raise events
+    std::vector<uint32_t> reportChanged; // colliders whose reporting changed since the last Step
+    std::vector<uint8_t> reportQueued;   // by collider slot
+    std::vector<uint32_t> pendingReport; // pairs whose reporting changes once this step's exits are out
+    ContactRows rows;
+
+    // Solver state, by solver index: body slot + 1 (0 is the immovable stand-in for static colliders).
+    std::vector<uint32_t> movingBodies; // slots of the kinematic and dynamic bodies, in slot order
+    std::vector<uint32_t> sweepMoved;   // bodies moved by script whose sweep starts over at the next Step
     std::vector<V2> pos, vel, moved;
-    std::vector<float> invMass;
-    std::vector<uint32_t> solverBodies; // body slot of each solver index
+    std::vector<float> invMass, motionReach; // motionReach: how far the body may move in the step
+    std::vector<uint8_t> continuousBody;
+    bool anyContinuous = false;
 
-    // Four solid contacts that share no moving body, as the solver reads them; ma and mb are the
-    // bodies' inverse masses, and a velocity pass changes the impulse by k·vn + c − ki·impulse.
-    struct RowBlock {
-        alignas(16) uint32_t a[4];
-        alignas(16) uint32_t b[4];
-        alignas(16) float nx[4];
-        alignas(16) float nz[4];
-        alignas(16) float ma[4];
-        alignas(16) float mb[4];
-        alignas(16) float k[4];
-        alignas(16) float c[4];
-        alignas(16) float ki[4];
-        alignas(16) float impulse[4];
-        alignas(16) float separation[4];
-        alignas(16) float effectiveMass[4];
-        alignas(16) uint32_t contact[4];
-        uint32_t count; // lanes filled while packing
-    };
-    std::vector<RowBlock> rowBlocks;
-    std::vector<uint32_t> solidRows; // contacts that are not triggers
-    std::vector<uint32_t> bodyBlock; // by solver index, while packing
-
-    // The contacts of this step and of the previous one, both in the order of their first collider's slot
-    // then the other's, so that a step finds its predecessors by merging the two lists. Each collider's
-    // list of contacts (to end them when it is switched off between steps) is built only when needed.
-    std::vector<Contact> contacts, previousContacts;
-    size_t contactCount = 0; // while FindPairs fills `contacts`
-    // A candidate partner of one moving collider during FindPairs.
-    struct Candidate {
-        uint32_t slot;  // its collider slot: partners are taken in slot order
-        uint32_t index; // into movingProxies or staticProxies
-        bool isStatic;
-    };
-    std::vector<Candidate> candidates;
-    std::vector<uint32_t> neighbourScratch;
-    struct StaticPair {
-        uint32_t moving; // into movingProxies
-        uint32_t proxy;  // into staticProxies
-    };
-    std::vector<StaticPair> staticPairs;
-    struct Unmatched {
-        uint64_t key; // the collider pair
-        uint32_t index;
-    };
-    std::vector<Unmatched> unmatched;
-    std::vector<uint32_t> contactHead; // by collider slot
-    std::vector<uint32_t> contactNext; // two per contact: its next on side A, on side B
-    bool contactListsBuilt = false;
-
+    std::vector<PendingEvent> goneEvents, currentEvents;
     std::vector<ContactEvent> events;
     CollisionStepStats stats;
 };
+
+// The per-step calls of every enemy and projectile, inline.
+inline const CollisionWorld::BodySlot& CollisionWorld::Body(BodyId id) const {
+    if (id.index >= bodies.size() || !bodies[id.index].alive || bodies[id.index].generation != id.generation)
+        [[unlikely]]
+        ThrowDeadBody(id);
+    return bodies[id.index];
+}
+
+inline Vector3 CollisionWorld::GetBodyPosition(BodyId id) const {
+    return Body(id).position;
+}
+
+inline Vector3 CollisionWorld::GetBodyVelocity(BodyId id) const {
+    return Body(id).velocity;
+}
+
+inline void CollisionWorld::SetBodyVelocity(BodyId id, Vector3 velocity) {
+    BodySlot& b = Body(id);
+    if (b.kind != BodyKind::Static) b.velocity = velocity;
+}
 
 } // namespace Engine

@@ -19,6 +19,13 @@ void MovingGrid::Begin(float size) {
 }
 
 void MovingGrid::Finish() {
+    std::fill(where.begin(), where.end(), kAbsent);
+    auto place = [&](uint32_t index, uint32_t at) {
+        if (index >= where.size()) where.resize(index + 1 + index / 2, kAbsent);
+        where[index] = at;
+    };
+    for (uint32_t k = 0; k < big.size(); ++k)
+        place(big[k].index, k | kBigItem);
     if (stagedCount == 0) {
         bucketStart.clear();
         return;
@@ -48,8 +55,11 @@ void MovingGrid::Finish() {
     items.resize(stagedCount);
     // Counting sort, stable: within a bucket items keep the order in which they were added.
     // bucketStart[b] serves as the fill cursor, then is shifted back.
-    for (const Item* it = first; it != last; ++it)
-        items[bucketStart[BucketOf(it->cx, it->cz)]++] = *it;
+    for (const Item* it = first; it != last; ++it) {
+        uint32_t at = bucketStart[BucketOf(it->cx, it->cz)]++;
+        items[at] = *it;
+        place(it->index, at);
+    }
     for (uint32_t b = buckets; b > 0; --b)
         bucketStart[b] = bucketStart[b - 1];
     bucketStart[0] = 0;

@@ -1,12 +1,12 @@
 #pragma once
 // The broad phase of the moving colliders: a uniform grid on the ground plane in which each item is
 // registered once, in the cell of the low corner of its bounds. With cells at least as wide as the
-// items, two items whose bounds overlap sit in the same or in neighbouring cells, so every pair is
-// found by looking at a cell and four of its neighbours, without duplicates and without sorting.
-// Items wider than a cell are kept aside ("big") and met through region visits. Cells are a dense
-// array over the occupied region when it is compact, hashed otherwise. Every walk follows the cell
-// order and, within a cell, the order in which the items were added: equal inputs give equal orders.
-// Rebuilt whole at each step; its buffers only grow, so rebuilding the same population allocates nothing.
+// items, an item overlapping a region has its low corner in the region's cells or one cell before them,
+// so a region is searched without duplicates and without sorting. Items wider than a cell are kept
+// aside ("big") and met by every region visit. Cells are a dense array over the occupied region when it
+// is compact, hashed otherwise. Every walk follows the cell order and, within a cell, the order in
+// which the items were added: equal inputs give equal orders. Rebuilt whole, or an item moved within
+// its cell in place; its buffers only grow, so rebuilding the same population allocates nothing.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +27,11 @@ public:
     // Items nearly as wide or deep as a cell go aside as big items; returns false for those.
     bool Add(uint32_t index, float minX, float minZ, float maxX, float maxZ);
     void Finish();
+    // Moves an item already in the grid to new bounds, in place, when its cell stays the same (or it is a
+    // big item and still too big for one); false when the grid needs rebuilding to hold it there.
+    bool Update(uint32_t index, float minX, float minZ, float maxX, float maxZ);
+    // Empties an item's bounds in place: no visit meets it until an Update or rebuild puts it back.
+    void Remove(uint32_t index);
 
     float CellSize() const { return cellSize; }
     // The widest item kept in the cells (a hair under the cell size).
@@ -46,16 +51,9 @@ public:
         return true;
     }
 
-    // Calls f(const Item& a, const Item& b) once for every pair of items in cells whose bounds overlap.
-    template <typename F>
-    void VisitPairs(F&& f) const;
     // Calls f(const Item&) for every item in a cell whose low corner lies in cell (cx, cz).
     template <typename F>
     void VisitCell(int cx, int cz, F&& f) const;
-    // Calls f(const Item* begin, const Item* end) for runs of items covering every item whose low
-    // corner lies in the 3 × 3 cells around (cx, cz): all that may overlap an item of that cell.
-    template <typename F>
-    void VisitNeighbours(int cx, int cz, F&& f) const;
     // Calls f(const Item&) once for every item (big ones included) whose bounds overlap the region.
     template <typename F>
     void VisitRegion(float minX, float minZ, float maxX, float maxZ, F&& f) const;
@@ -83,8 +81,34 @@ private:
     std::vector<Item> staged, items, big;
     size_t stagedCount = 0;
     std::vector<uint32_t> bucketStart;
+    std::vector<uint32_t> where; // by item index: its place in items, or in big (kBigItem set)
     int minCx = 0, minCz = 0, maxCx = -1, maxCz = -1;
+    static constexpr uint32_t kAbsent = 0xFFFFFFFFu, kBigItem = 0x80000000u;
 };
+
+inline void MovingGrid::Remove(uint32_t index) {
+    if (index >= where.size() || where[index] == kAbsent) return;
+    uint32_t at = where[index];
+    Item& it = (at & kBigItem) ? big[at & ~kBigItem] : items[at];
+    it.minX = it.minZ = HUGE_VALF;
+    it.maxX = it.maxZ = -HUGE_VALF;
+}
+
+inline bool MovingGrid::Update(uint32_t index, float minX, float minZ, float maxX, float maxZ) {
+    if (index >= where.size() || where[index] == kAbsent) return false;
+    uint32_t at = where[index];
+    bool fits = maxX - minX <= itemLimit && maxZ - minZ <= itemLimit;
+    if (at & kBigItem) {
+        if (fits) return false;
+        Item& it = big[at & ~kBigItem];
+        it.minX = minX, it.minZ = minZ, it.maxX = maxX, it.maxZ = maxZ;
+        return true;
+    }
+    Item& it = items[at];
+    if (!fits || CellOf(minX) != it.cx || CellOf(minZ) != it.cz) return false;
+    it.minX = minX, it.minZ = minZ, it.maxX = maxX, it.maxZ = maxZ;
+    return true;
+}
 
 inline bool MovingGrid::Add(uint32_t index, float minX, float minZ, float maxX, float maxZ) {
     if (!(maxX - minX <= itemLimit && maxZ - minZ <= itemLimit)) {
@@ -105,57 +129,6 @@ inline bool MovingGrid::Add(uint32_t index, float minX, float minZ, float maxX, 
 }
 
 template <typename F>
-void MovingGrid::VisitPairs(F&& f) const {
-    if (items.empty()) return;
-    const Item* all = items.data();
-    const uint32_t* start = bucketStart.data();
-    if (dense) {
-        // Each cell meets itself and its neighbours to the right and in the next row.
-        for (uint32_t z = 0; z < height; ++z) {
-            bool lastRow = z + 1 == height;
-            for (uint32_t x = 0; x < width; ++x) {
-                uint32_t b = z * width + x;
-                uint32_t begin = start[b], end = start[b + 1];
-                if (begin == end) continue;
-                uint32_t nb[4];
-                int n = 0;
-                if (x + 1 < width) nb[n++] = b + 1;
-                if (!lastRow) {
-                    if (x > 0) nb[n++] = b + width - 1;
-                    nb[n++] = b + width;
-                    if (x + 1 < width) nb[n++] = b + width + 1;
-                }
-                for (uint32_t i = begin; i < end; ++i) {
-                    const Item& a = all[i];
-                    for (uint32_t j = i + 1; j < end; ++j)
-                        if (Overlap(a, all[j])) f(a, all[j]);
-                    for (int k = 0; k < n; ++k)
-                        for (uint32_t j = start[nb[k]], e = start[nb[k] + 1]; j < e; ++j)
-                            if (Overlap(a, all[j])) f(a, all[j]);
-                }
-            }
-        }
-        return;
-    }
-    // Hashed: a bucket may hold several cells, so every look compares the cell itself.
-    static constexpr int kOffsets[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-    for (uint32_t b = 0; b + 1 < bucketStart.size(); ++b) {
-        uint32_t begin = start[b], end = start[b + 1];
-        for (uint32_t i = begin; i < end; ++i) {
-            const Item& a = all[i];
-            for (uint32_t j = i + 1; j < end; ++j)
-                if (all[j].cx == a.cx && all[j].cz == a.cz && Overlap(a, all[j])) f(a, all[j]);
-            for (const auto& o : kOffsets) {
-                int cx = a.cx + o[0], cz = a.cz + o[1];
-                uint32_t nb = Hash(cx, cz);
-                for (uint32_t j = start[nb], e = start[nb + 1]; j < e; ++j)
-                    if (all[j].cx == cx && all[j].cz == cz && Overlap(a, all[j])) f(a, all[j]);
-            }
-        }
-    }
-}
-
-template <typename F>
 void MovingGrid::VisitCell(int cx, int cz, F&& f) const {
     if (items.empty()) return;
     if (dense && (cx < minCx || cx > maxCx || cz < minCz || cz > maxCz)) return;
@@ -163,28 +136,6 @@ void MovingGrid::VisitCell(int cx, int cz, F&& f) const {
     for (uint32_t j = bucketStart[b], e = bucketStart[b + 1]; j < e; ++j) {
         const Item& it = items[j];
         if (dense || (it.cx == cx && it.cz == cz)) f(it);
-    }
-}
-
-template <typename F>
-void MovingGrid::VisitNeighbours(int cx, int cz, F&& f) const {
-    if (items.empty()) return;
-    const Item* all = items.data();
-    if (!dense) {
-        for (int z = cz - 1; z <= cz + 1; ++z)
-            for (int x = cx - 1; x <= cx + 1; ++x)
-                VisitCell(x, z, [&](const Item& it) { f(&it, &it + 1); });
-        return;
-    }
-    // In a dense grid the three cells of a row are one run of items.
-    int x0 = cx - 1 > minCx ? cx - 1 : minCx, x1 = cx + 1 < maxCx ? cx + 1 : maxCx;
-    int z0 = cz - 1 > minCz ? cz - 1 : minCz, z1 = cz + 1 < maxCz ? cz + 1 : maxCz;
-    if (x0 > x1) return;
-    for (int z = z0; z <= z1; ++z) {
-        uint32_t row = static_cast<uint32_t>(z - minCz) * width;
-        uint32_t begin = bucketStart[row + static_cast<uint32_t>(x0 - minCx)];
-        uint32_t end = bucketStart[row + static_cast<uint32_t>(x1 - minCx) + 1];
-        if (begin != end) f(all + begin, all + end);
     }
 }
 
