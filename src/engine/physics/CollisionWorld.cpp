@@ -1762,6 +1762,42 @@ int CollisionWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMa
     return count;
 }
 
+namespace {
+
+// Every cell (cx, cz) inside the grid's bounds that may hold an item within `radius` of the segment
+// from-to, column by column (the cells within reach of the part of the segment over that column). An
+// item may be filed up to `lead` cells before the cells it covers (moving colliders go in the cell of
+// their low corner).
+template <typename Grid, typename Visit>
+void ForCellsAlongSegment(const Grid& grid, float cellSize, int lead, Vector3 from, Vector3 to, float radius,
+                          Visit&& visit) {
+    int gx0, gz0, gx1, gz1;
+    if (!grid.Bounds(gx0, gz0, gx1, gz1)) return;
+    const float before = float(lead) * cellSize;
+    float dx = to.x - from.x, dz = to.z - from.z;
+    int x0 = std::max(grid.CellOf(std::min(from.x, to.x) - radius - before), gx0);
+    int x1 = std::min(grid.CellOf(std::max(from.x, to.x) + radius), gx1);
+    for (int cx = x0; cx <= x1; ++cx) {
+        float slabMin = cx * cellSize - radius, slabMax = (cx + 1 + lead) * cellSize + radius;
+        float t0 = 0, t1 = 1;
+        if (std::fabs(dx) > 1e-12f) {
+            float a = (slabMin - from.x) / dx, b = (slabMax - from.x) / dx;
+            t0 = std::max(0.0f, std::min(a, b));
+            t1 = std::min(1.0f, std::max(a, b));
+            if (t0 > t1) continue;
+        } else if (from.x < slabMin || from.x > slabMax) {
+            continue;
+        }
+        float za = from.z + dz * t0, zb = from.z + dz * t1;
+        int z0 = std::max(grid.CellOf(std::min(za, zb) - radius - before), gz0);
+        int z1 = std::min(grid.CellOf(std::max(za, zb) + radius), gz1);
+        for (int cz = z0; cz <= z1; ++cz)
+            visit(cx, cz);
+    }
+}
+
+} // namespace
+
 template <typename F>
 void CollisionWorld::VisitAlongSegment(Vector3 from, Vector3 to, float radius, F&& f) const {
     if (staticDirty) RebuildStaticGrid();
@@ -1786,29 +1822,9 @@ void CollisionWorld::VisitAlongSegment(Vector3 from, Vector3 to, float radius, F
         };
         for (uint32_t item : grid.LargeItems())
             accept(item);
-        int gx0, gz0, gx1, gz1;
-        if (!grid.Bounds(gx0, gz0, gx1, gz1)) return;
-        float dx = to.x - from.x, dz = to.z - from.z;
-        int x0 = std::max(grid.CellOf(std::min(from.x, to.x) - radius), gx0);
-        int x1 = std::min(grid.CellOf(std::max(from.x, to.x) + radius), gx1);
-        // Column by column, the cells within `radius` of the part of the segment over that column.
-        for (int cx = x0; cx <= x1; ++cx) {
-            float slabMin = cx * cs - radius, slabMax = (cx + 1) * cs + radius;
-            float t0 = 0, t1 = 1;
-            if (std::fabs(dx) > 1e-12f) {
-                float a = (slabMin - from.x) / dx, b = (slabMax - from.x) / dx;
-                t0 = std::max(0.0f, std::min(a, b));
-                t1 = std::min(1.0f, std::max(a, b));
-                if (t0 > t1) continue;
-            } else if (from.x < slabMin || from.x > slabMax) {
-                continue;
-            }
-            float za = from.z + dz * t0, zb = from.z + dz * t1;
-            int z0 = std::max(grid.CellOf(std::min(za, zb) - radius), gz0);
-            int z1 = std::min(grid.CellOf(std::max(za, zb) + radius), gz1);
-            for (int cz = z0; cz <= z1; ++cz)
-                grid.VisitCell(cx, cz, [&](const SpatialGrid::Entry& e) { accept(e.item); });
-        }
+        ForCellsAlongSegment(grid, cs, 0, from, to, radius, [&](int cx, int cz) {
+            grid.VisitCell(cx, cz, [&](const SpatialGrid::Entry& e) { accept(e.item); });
+        });
     };
     visitGrid(staticGrid, staticProxies, true);
     // Moving colliders sit in the cell of their low corner, at most one cell before what they cover.
@@ -1819,30 +1835,8 @@ void CollisionWorld::VisitAlongSegment(Vector3 from, Vector3 to, float radius, F
     };
     for (const MovingGrid::Item& it : movingGrid.BigItems())
         acceptMoving(it);
-    int gx0, gz0, gx1, gz1;
-    if (movingGrid.Bounds(gx0, gz0, gx1, gz1)) {
-        float ms = movingGrid.CellSize();
-        float dx = to.x - from.x, dz = to.z - from.z;
-        int x0 = std::max(movingGrid.CellOf(std::min(from.x, to.x) - radius - ms), gx0);
-        int x1 = std::min(movingGrid.CellOf(std::max(from.x, to.x) + radius), gx1);
-        for (int cx = x0; cx <= x1; ++cx) {
-            float slabMin = cx * ms - radius, slabMax = (cx + 2) * ms + radius;
-            float t0 = 0, t1 = 1;
-            if (std::fabs(dx) > 1e-12f) {
-                float a = (slabMin - from.x) / dx, b = (slabMax - from.x) / dx;
-                t0 = std::max(0.0f, std::min(a, b));
-                t1 = std::min(1.0f, std::max(a, b));
-                if (t0 > t1) continue;
-            } else if (from.x < slabMin || from.x > slabMax) {
-                continue;
-            }
-            float za = from.z + dz * t0, zb = from.z + dz * t1;
-            int z0 = std::max(movingGrid.CellOf(std::min(za, zb) - radius - ms), gz0);
-            int z1 = std::min(movingGrid.CellOf(std::max(za, zb) + radius), gz1);
-            for (int cz = z0; cz <= z1; ++cz)
-                movingGrid.VisitCell(cx, cz, acceptMoving);
-        }
-    }
+    ForCellsAlongSegment(movingGrid, movingGrid.CellSize(), 1, from, to, radius,
+                         [&](int cx, int cz) { movingGrid.VisitCell(cx, cz, acceptMoving); });
     for (uint32_t slot : queryDirty) {
         const ColliderSlot& c = colliders[slot];
         if (c.alive && !IsStaticSlot(c)) once(slot);

@@ -151,18 +151,29 @@ public:
     int64_t Value() const override { return value; }
 };
 
-TEST(PoppingCounter, AGainShowsTheCounterFliesItsCoinsOneAfterAnotherThenHides) {
+// The counter on its canvas: a strip with the label and the coins' target, and a layer the coins fly on.
+struct CounterOnCanvas {
     Engine::Canvas canvas;
     Engine::Widget& layer = canvas.Root().Add<Engine::Widget>("Flying");
-    layer.Stretch();
     Engine::Widget& strip = canvas.Root().Add<Engine::Widget>("Strip");
     Engine::Widget& target = strip.Add<Engine::Widget>("Target");
     Engine::TextWidget& label = strip.Add<Engine::TextWidget>("Label");
     FixedCounter c;
-    c.root = &strip;
-    c.label = &label;
-    c.poppingCurrencyCont = &layer;
-    c.currencyTargetPos = &target;
+
+    CounterOnCanvas() {
+        layer.Stretch();
+        c.root = &strip;
+        c.label = &label;
+        c.poppingCurrencyCont = &layer;
+        c.currencyTargetPos = &target;
+    }
+};
+
+TEST(PoppingCounter, AGainShowsTheCounterFliesItsCoinsOneAfterAnotherThenHides) {
+    CounterOnCanvas on;
+    FixedCounter& c = on.c;
+    Engine::Canvas& canvas = on.canvas;
+    Engine::TextWidget& label = on.label;
     c.minPoppinCoinDT = 0.1f;
     c.maxPoppingCoinGroupDuration = 10;
     c.hidingDelay = 1;
@@ -206,16 +217,8 @@ TEST(PoppingCounter, AGainShowsTheCounterFliesItsCoinsOneAfterAnotherThenHides) 
 // Pickups caught faster than the coins leave must not queue coins without end: at most the maximum
 // wait or fly at once, and the counter still counts every gain.
 TEST(PoppingCounter, GainsFasterThanTheCoinsLeaveQueueNoMoreThanTheMaximum) {
-    Engine::Canvas canvas;
-    Engine::Widget& layer = canvas.Root().Add<Engine::Widget>("Flying");
-    Engine::Widget& strip = canvas.Root().Add<Engine::Widget>("Strip");
-    Engine::Widget& target = strip.Add<Engine::Widget>("Target");
-    Engine::TextWidget& label = strip.Add<Engine::TextWidget>("Label");
-    FixedCounter c;
-    c.root = &strip;
-    c.label = &label;
-    c.poppingCurrencyCont = &layer;
-    c.currencyTargetPos = &target;
+    CounterOnCanvas on;
+    FixedCounter& c = on.c;
     c.minPoppinCoinDT = 0.04f;
     c.maxPoppingCoins = 20;
     c.Init(0);
@@ -228,12 +231,12 @@ TEST(PoppingCounter, GainsFasterThanTheCoinsLeaveQueueNoMoreThanTheMaximum) {
         c.Update(now, 1.0f / 60);
         ASSERT_LE(c.CoinsInFlight(), 20) << "frame " << frame;
     }
-    EXPECT_LE(layer.ChildCount(), 20u) << "no coin images beyond the maximum";
+    EXPECT_LE(on.layer.ChildCount(), 20u) << "no coin images beyond the maximum";
     for (int i = 0; i < 120; ++i) {
         now += 1.0f / 60;
         c.Update(now, 1.0f / 60);
     }
-    EXPECT_EQ(label.Text(), "1800");
+    EXPECT_EQ(on.label.Text(), "1800");
 }
 
 TEST(ChestKeysCounter, ShowsHeldOverNeeded) {

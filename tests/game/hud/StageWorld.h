@@ -57,24 +57,9 @@ public:
         GameTest::AddFeatures(scene, features);
         scene.CreateObject("Pools")->AddComponent<Toolkit::PoolsManager>();
 
-        Engine::SceneObject* root = scene.CreateObject("Run", nullptr, false);
-        root->AddComponent<Wavecity::CoreDefProvider>()->coreDef = db->Ref<Wavecity::CoreDef>("core");
-        auto* pickups = root->AddComponent<Wavecity::PickupsController>();
-        scene.CreateObject("AIManager", root)->AddComponent<Wavecity::AIManager>();
-        auto* spawner = scene.CreateObject("Spawner", root)->AddComponent<Wavecity::AILevelSpawner>();
-        auto* stages = scene.CreateObject("Stages", root)->AddComponent<Wavecity::StagesController>();
-        auto* cam = scene.CreateObject("Camera", root)->AddComponent<Wavecity::CamController>();
-        dynamic = scene.CreateObject("Dynamic", root);
-        core = scene.CreateObject("Core", root)->AddComponent<Wavecity::CoreController>();
-        core->def = db->Ref<Wavecity::CoreDef>("core");
-        core->dynamicCont = dynamic->Handle();
-        core->stagesController = Engine::HandleOf(stages);
-        core->cam = Engine::HandleOf(cam);
-        core->pickupController = Engine::HandleOf(pickups);
-        core->aiLevelSpawner = Engine::HandleOf(spawner);
-        core->playerPrefab = db->TemplateOf("hero");
-        spawner->spawnCont = dynamic->Handle();
-        root->SetActive(true);
+        const LevelUpTest::RunObjects run = LevelUpTest::AddRunObjects(scene, *db);
+        core = run.core;
+        dynamic = run.dynamic;
 
         input.SetScreenSize(540, 960);
         canvas.SetScreenSize(540, 960);

@@ -115,6 +115,39 @@ inline constexpr std::string_view kHero = R"({ "name": "Hero", "layer": "Player"
         { "type": "PickupCatcher", "collider": "Catcher" },
         { "type": "SphereCollider", "isTrigger": true, "radius": 2 } ] } ] })";
 
+// The run's objects as the game scene lays them out (controller, stages, spawner, pickups, camera,
+// the container of what a run creates), with the "core" definition and the "hero" character.
+struct RunObjects {
+    Wavecity::CoreController* core = nullptr;
+    Wavecity::PickupsController* pickups = nullptr;
+    Wavecity::AILevelSpawner* spawner = nullptr;
+    Engine::SceneObject* dynamic = nullptr;
+};
+
+inline RunObjects AddRunObjects(Engine::Scene& scene, Engine::AssetDatabase& db) {
+    RunObjects out;
+    Engine::SceneObject* root = scene.CreateObject("Run", nullptr, false);
+    root->AddComponent<Wavecity::CoreDefProvider>()->coreDef = db.Ref<Wavecity::CoreDef>("core");
+    out.pickups = root->AddComponent<Wavecity::PickupsController>();
+    scene.CreateObject("AIManager", root)->AddComponent<Wavecity::AIManager>();
+    out.spawner = scene.CreateObject("Spawner", root)->AddComponent<Wavecity::AILevelSpawner>();
+    auto* stages = scene.CreateObject("Stages", root)->AddComponent<Wavecity::StagesController>();
+    auto* cam = scene.CreateObject("Camera", root)->AddComponent<Wavecity::CamController>();
+    out.dynamic = scene.CreateObject("Dynamic", root);
+    out.core = scene.CreateObject("Core", root)->AddComponent<Wavecity::CoreController>();
+    Wavecity::CoreController& core = *out.core;
+    core.def = db.Ref<Wavecity::CoreDef>("core");
+    core.dynamicCont = out.dynamic->Handle();
+    core.stagesController = Engine::HandleOf(stages);
+    core.cam = Engine::HandleOf(cam);
+    core.pickupController = Engine::HandleOf(out.pickups);
+    core.aiLevelSpawner = Engine::HandleOf(out.spawner);
+    core.playerPrefab = db.TemplateOf("hero");
+    out.spawner->spawnCont = out.dynamic->Handle();
+    root->SetActive(true);
+    return out;
+}
+
 class LevelUpWorld {
 public:
     explicit LevelUpWorld(std::vector<std::string> features_ = {}) {
@@ -176,24 +209,11 @@ public:
         Engine::SceneObject* pools = scene.CreateObject("Pools");
         pools->AddComponent<Toolkit::PoolsManager>();
 
-        Engine::SceneObject* root = scene.CreateObject("Run", nullptr, false);
-        root->AddComponent<Wavecity::CoreDefProvider>()->coreDef = db->Ref<Wavecity::CoreDef>("core");
-        pickups = root->AddComponent<Wavecity::PickupsController>();
-        scene.CreateObject("AIManager", root)->AddComponent<Wavecity::AIManager>();
-        spawner = scene.CreateObject("Spawner", root)->AddComponent<Wavecity::AILevelSpawner>();
-        auto* stages = scene.CreateObject("Stages", root)->AddComponent<Wavecity::StagesController>();
-        auto* cam = scene.CreateObject("Camera", root)->AddComponent<Wavecity::CamController>();
-        dynamic = scene.CreateObject("Dynamic", root);
-        core = scene.CreateObject("Core", root)->AddComponent<Wavecity::CoreController>();
-        core->def = db->Ref<Wavecity::CoreDef>("core");
-        core->dynamicCont = dynamic->Handle();
-        core->stagesController = Engine::HandleOf(stages);
-        core->cam = Engine::HandleOf(cam);
-        core->pickupController = Engine::HandleOf(pickups);
-        core->aiLevelSpawner = Engine::HandleOf(spawner);
-        core->playerPrefab = db->TemplateOf("hero");
-        spawner->spawnCont = dynamic->Handle();
-        root->SetActive(true);
+        const RunObjects run = AddRunObjects(scene, *db);
+        core = run.core;
+        pickups = run.pickups;
+        spawner = run.spawner;
+        dynamic = run.dynamic;
 
         // The panel starts closed, as the interface builds it.
         Engine::SceneObject* panelObj = scene.CreateObject("LevelUp", nullptr, false);
