@@ -15,11 +15,6 @@
 
 namespace Wavecity {
 
-AppController::AppController(const AppController& o)
-    : Engine::Component(o), coreGame(o.coreGame), savedDataController(o.savedDataController),
-      appInventoryController(o.appInventoryController), specialAttack(o.specialAttack),
-      onGameExited(o.onGameExited), onLevelChanged(o.onLevelChanged), onLevelCleared(o.onLevelCleared),
-      onBestScoreChanged(o.onBestScoreChanged), onCohortChanged(o.onCohortChanged) {}
 
 void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("coreGame", coreGame);

@@ -77,8 +77,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    AppController() = default;
-    AppController(const AppController& o);
 
 protected:
     void Awake() override;

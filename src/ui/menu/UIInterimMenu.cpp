@@ -31,9 +31,6 @@ void SetLabel(Engine::ButtonWidget* button, const std::string& text) {
 
 } // namespace
 
-UIInterimMenu::UIInterimMenu(const UIInterimMenu& o)
-    : Engine::Component(o), app(o.app), settings(o.settings), savedData(o.savedData), inventory(o.inventory),
-      core(o.core), coreGame(o.coreGame), endPanel(o.endPanel) {}
 
 void UIInterimMenu::VisitFields(Engine::FieldVisitor& v) {
     v.Field("app", app);

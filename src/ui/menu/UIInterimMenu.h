@@ -62,8 +62,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    UIInterimMenu() = default;
-    UIInterimMenu(const UIInterimMenu& o);
 
 protected:
     void Awake() override;
