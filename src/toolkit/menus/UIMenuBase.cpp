@@ -5,10 +5,6 @@
 
 namespace Toolkit {
 
-UIMenuBase::UIMenuBase(const UIMenuBase& o)
-    : Engine::Component(o), animatorObject(o.animatorObject), toEnableOnShow(o.toEnableOnShow),
-      hideOnBack(o.hideOnBack) {}
-
 void UIMenuBase::VisitFields(Engine::FieldVisitor& v) {
     v.Field("animatorObject", animatorObject);
     v.Field("toEnableOnShow", toEnableOnShow);
