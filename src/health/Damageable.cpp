@@ -11,11 +11,6 @@
 
 namespace Wavecity {
 
-Damageable::Damageable(const Damageable& o)
-    : Engine::Component(o), initHp(o.initHp), hitFx(o.hitFx), hitShieldFx(o.hitShieldFx),
-      destroyFx(o.destroyFx), destroyAtDeath(o.destroyAtDeath), RestrictDamageAngle(o.RestrictDamageAngle),
-      angleNoDamage(o.angleNoDamage), DamagesRatio(o.DamagesRatio), currentHp(o.initHp) {}
-
 void Damageable::VisitFields(Engine::FieldVisitor& v) {
     v.Field("initHp", initHp);
     v.Field("hitFx", hitFx);
