@@ -37,9 +37,6 @@ public:
     // Authored as "stat": the key "type" of a template component names its component type.
     void VisitFields(Engine::FieldVisitor& v) override { v.Field("stat", type); }
 
-    UpgradableStat() = default;
-    UpgradableStat(const UpgradableStat& o) : Engine::Component(o), type(o.type) {}
-
 protected:
     void Awake() override;
 
