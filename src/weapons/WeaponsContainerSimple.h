@@ -23,9 +23,7 @@ public:
     void SetShooting(bool shooting);
     void UpdateMove(const Engine::Vector3& move);
 
-    WeaponsContainerSimple() = default;
     // Holders belong to the running game.
-    WeaponsContainerSimple(const WeaponsContainerSimple& o) : Engine::Component(o) {}
 };
 
 } // namespace Wavecity
