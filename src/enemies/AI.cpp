@@ -44,16 +44,6 @@ Engine::Vector3 RotateTowards(const Engine::Vector3& current, const Engine::Vect
 }
 } // namespace
 
-AI::AI(const AI& o)
-    : CoreBehaviour(o), difficulty(o.difficulty), raceId(o.raceId), minWorldIdx(o.minWorldIdx),
-      maxSpeed(o.maxSpeed), acceleration(o.acceleration), hitForce(o.hitForce),
-      hitLeanAngleBackSpeed(o.hitLeanAngleBackSpeed), hitLeanAngle(o.hitLeanAngle),
-      hitLeanAngleMax(o.hitLeanAngleMax), leanTransform(o.leanTransform), damageable(o.damageable),
-      body(o.body), collider(o.collider), forceAIDef(o.forceAIDef), forcePickupCount(o.forcePickupCount),
-      radiusPickupSpawn(o.radiusPickupSpawn), pickupDropRate(o.pickupDropRate), pickupType(o.pickupType),
-      initRotationSpeed(o.initRotationSpeed), rotationSpeed(o.rotationSpeed),
-      randomDirectionDuration(o.randomDirectionDuration), spawnGroupSizeMax(o.spawnGroupSizeMax) {}
-
 void AI::VisitFields(Engine::FieldVisitor& v) {
     CoreBehaviour::VisitFields(v);
     v.Field("difficulty", difficulty);

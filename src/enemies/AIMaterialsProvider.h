@@ -48,9 +48,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    AIMaterialsProvider() = default;
-    AIMaterialsProvider(const AIMaterialsProvider& o);
-
 protected:
     void AwakeInstance() override;
     void OnDestroy() override;
