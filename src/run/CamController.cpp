@@ -7,11 +7,6 @@
 
 namespace Wavecity {
 
-CamController::CamController(const CamController& o)
-    : Component(o), smoothTime(o.smoothTime), smoothTimeRuntime(o.smoothTimeRuntime),
-      smoothTimeTarget(o.smoothTimeTarget), animated(o.animated), gooRenderCont(o.gooRenderCont), cam(o.cam),
-      renderCamera(o.renderCamera), cameraOffset(o.cameraOffset), lookOffset(o.lookOffset) {}
-
 void CamController::Setup(Player* player) {
     Setup(player ? &player->Object() : nullptr);
 }
