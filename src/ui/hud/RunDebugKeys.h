@@ -51,9 +51,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    RunDebugKeys() = default;
-    RunDebugKeys(const RunDebugKeys& o) : Engine::Component(o), core(o.core), enabled(o.enabled) {}
-
 protected:
     void Update() override;
 

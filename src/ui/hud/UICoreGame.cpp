@@ -48,12 +48,6 @@ const Engine::Color kPanel{0.05f, 0.06f, 0.1f, 0.7f};
 
 } // namespace
 
-UICoreGame::UICoreGame(const UICoreGame& o)
-    : Toolkit::UIMenuBase(o), stageProgressionFormat(o.stageProgressionFormat),
-      offsetLevelProgressionGauge(o.offsetLevelProgressionGauge), showLevelUp(o.showLevelUp),
-      levelUpDelay(o.levelUpDelay), stageClearDelay(o.stageClearDelay), core(o.core), itemShop(o.itemShop),
-      chestPopup(o.chestPopup), chestRoom(o.chestRoom) {}
-
 void UICoreGame::VisitFields(Engine::FieldVisitor& v) {
     Toolkit::UIMenuBase::VisitFields(v);
     v.Field("stageProgressionFormat", stageProgressionFormat);

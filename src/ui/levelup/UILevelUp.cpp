@@ -33,11 +33,6 @@ bool FeatureOn(std::string_view id) {
 
 UILevelUp::UILevelUp() : random(std::make_unique<Toolkit::Random>()) {}
 
-UILevelUp::UILevelUp(const UILevelUp& o)
-    : Toolkit::UIMenuBase(o), slotCont(o.slotCont), slotPrefab(o.slotPrefab), bossReady(o.bossReady),
-      takeAllButton(o.takeAllButton), core(o.core), random(std::make_unique<Toolkit::Random>()),
-      pauseOnShow(o.pauseOnShow) {}
-
 UILevelUp::~UILevelUp() = default;
 
 void UILevelUp::VisitFields(Engine::FieldVisitor& v) {
