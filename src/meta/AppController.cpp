@@ -15,7 +15,6 @@
 
 namespace Wavecity {
 
-
 void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("coreGame", coreGame);
     v.Field("savedDataController", savedDataController);
@@ -133,7 +132,7 @@ void AppController::Restart() {
 
 void AppController::ResetProgress() {
     Saved().ResetData();
-    pendingBuffs = PendingBuffData{};
+    *pendingBuffs = PendingBuffData{};
     onLevelChanged.Raise();
     Quit();
 }
@@ -152,7 +151,7 @@ void AppController::Warmup() {
         core.PreWarm(level); // selects the level; the seed then holds through the warm-up
         core.currentLevelSeed = *nextRunSeed;
     }
-    core.Warmup(level, &pendingBuffs);
+    core.Warmup(level, pendingBuffs);
     nextRunLevel.reset();
     nextRunSeed.reset();
 }

@@ -16,6 +16,7 @@
 #include "stats/PendingBuffData.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace Wavecity {
@@ -51,7 +52,7 @@ public:
     std::optional<int32_t> nextRunSeed;
 
     // Buffs won in a run and carried to the next one.
-    PendingBuffData pendingBuffs;
+    std::shared_ptr<PendingBuffData> pendingBuffs = std::make_shared<PendingBuffData>();
 
     // ---- what the session played (not stored)
     int32_t runsStarted = 0;
@@ -76,7 +77,6 @@ public:
     void ResetProgress();
 
     void VisitFields(Engine::FieldVisitor& v) override;
-
 
 protected:
     void Awake() override;

@@ -91,7 +91,7 @@ TEST(PickupDrops, ForcedCountSaturatesFarBeyondThirtyTwoBits) {
 
 TEST(PickupDrops, WonBuffRollsPlaceBuffPickupsUpToTheLevelCap) {
     PickupsWorld w(PickupsTest::WithCore(R"("maxBuffPerLevel": 2, "popBuffInPickupChance": 1,)"));
-    w.pending.availableBuffs = {&w.Buff("buffs/speed"), &w.Buff("buffs/loot")};
+    w.pending->availableBuffs = {&w.Buff("buffs/speed"), &w.Buff("buffs/loot")};
     w.SetupRun();
     ASSERT_EQ(w.registry->buffsLootPool.size(), 2u);
     EXPECT_EQ(w.registry->buffsLootPool[0].weight, 3);
@@ -370,7 +370,7 @@ TEST(PickupSpawners, PlacedWhileTheRunIsBuiltWithoutTouchingItsGeneratorOrAStale
     EXPECT_FALSE(autoCatcher->autoCatched) << "with no catcher yet the rules wait";
 
     // The character exists: the registry hands its catcher to what the sections placed.
-    w.buffs->Setup(&w.pending);
+    w.buffs->Setup(w.pending);
     w.registry->Setup(w.runRandom, w.catcher, w.buffs);
     EXPECT_EQ(autoCatcher->catcher.Get(), w.catcher);
     int caught = 0;

@@ -130,7 +130,7 @@ public:
     // The set-up a warm-up makes: the run's generator first, the character's handlers once it exists.
     void SetupRun() {
         registry->PrepareRun(runRandom);
-        buffs->Setup(&pending);
+        buffs->Setup(pending);
         registry->Setup(runRandom, catcher, buffs);
     }
 
@@ -156,7 +156,7 @@ public:
     Toolkit::ABFeaturesDef features;
     Engine::Scene scene;
     Toolkit::Random runRandom{1234};
-    Wavecity::PendingBuffData pending;
+    std::shared_ptr<Wavecity::PendingBuffData> pending = std::make_shared<Wavecity::PendingBuffData>();
     Toolkit::PoolsManager* poolsManager = nullptr;
     Wavecity::PickupsController* registry = nullptr;
     Engine::SceneObject* dynamic = nullptr;

@@ -48,7 +48,7 @@ protected:
 
         // The level is this one section, as the test tools force it.
         core->debugForcedLevel = {w.db->TemplateOf("section")};
-        core->Warmup(0, &buffs);
+        core->Warmup(0, buffs);
         core->Go();
         player = core->CurrentPlayer.Get();
     }
@@ -116,7 +116,7 @@ protected:
     Engine::LogCapture log;
     PlayerTest::PlayerWorld w;
     Engine::InputState input;
-    Wavecity::PendingBuffData buffs;
+    std::shared_ptr<Wavecity::PendingBuffData> buffs = std::make_shared<Wavecity::PendingBuffData>();
     Wavecity::StagesController* stages = nullptr;
     Wavecity::CoreController* core = nullptr;
     Wavecity::InputController* controller = nullptr;

@@ -274,7 +274,7 @@ TEST(PlayerBuffTest, BuffsApplyWhileTheyRun) {
 class PlayerLifeTest : public ::testing::Test {
 protected:
     PlayerLifeTest() {
-        w.Spawn(&buffs);
+        w.Spawn(buffs);
         w.player->Go();
         w.TickSeconds(1);
         w.Buffs().StartBuff(w.Buff("buff_speed"), nullptr); // 10 s
@@ -283,10 +283,10 @@ protected:
         w.Health().TakeDamages(100, nullptr, true);
         ASSERT_TRUE(w.Death().Dead());
     }
-    float Remaining() const { return buffs.pendingBuffs.empty() ? 0 : buffs.pendingBuffs[0].remaingTime; }
+    float Remaining() const { return buffs->pendingBuffs.empty() ? 0 : buffs->pendingBuffs[0].remaingTime; }
 
     Engine::LogCapture log;
-    Wavecity::PendingBuffData buffs;
+    std::shared_ptr<Wavecity::PendingBuffData> buffs = std::make_shared<Wavecity::PendingBuffData>();
     PlayerWorld w;
 };
 
@@ -320,7 +320,7 @@ TEST_F(PlayerLifeTest, AReviveRestoresHealthProtectsAndResumesTheBuffs) {
     EXPECT_FALSE(w.Death().IsProtected());
     EXPECT_FALSE(w.BodyController().IsNoCollision());
     w.TickSeconds(6.5f);
-    EXPECT_TRUE(buffs.pendingBuffs.empty());
+    EXPECT_TRUE(buffs->pendingBuffs.empty());
     EXPECT_FLOAT_EQ(w.player->SpeedRatio, 1);
 }
 

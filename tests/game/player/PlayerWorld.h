@@ -120,10 +120,10 @@ public:
     }
 
     // A new character, set up as the run does it.
-    Wavecity::Player* Spawn(Wavecity::PendingBuffData* buffs = nullptr) {
+    Wavecity::Player* Spawn(std::shared_ptr<Wavecity::PendingBuffData> buffs = nullptr) {
         Engine::SceneObject* obj = Engine::Instantiate(db->GetTemplate("hero"), scene, root);
         player = obj->GetComponent<Wavecity::Player>();
-        player->Setup(buffs);
+        player->Setup(std::move(buffs));
         return player;
     }
     const Wavecity::ItemDef& Item(std::string_view id) { return db->Get<Wavecity::ItemDef>(id); }

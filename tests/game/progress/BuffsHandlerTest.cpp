@@ -67,7 +67,7 @@ TEST(Buffs, SameFrameBuffsStartAndEndInListOrder) {
     w.buffs->FindPending(loot)->remaingTime = 1;
     w.Tick(kFps + 2);
     EXPECT_THAT(log, ::testing::ElementsAre("+speed", "+loot", "-speed", "-loot"));
-    EXPECT_TRUE(w.pending.pendingBuffs.empty());
+    EXPECT_TRUE(w.pending->pendingBuffs.empty());
 }
 
 TEST(Buffs, RunningBuffsCarryOverIntoTheNextRun) {
@@ -79,14 +79,14 @@ TEST(Buffs, RunningBuffsCarryOverIntoTheNextRun) {
     w.Tick(5 * kFps);
     w.buffs->SetUpdateTimes(false); // the run ends: its buffs freeze
     w.Tick(2 * kFps);
-    ASSERT_EQ(w.pending.pendingBuffs.size(), 1u);
-    EXPECT_NEAR(w.pending.pendingBuffs[0].remaingTime, 3, 1e-3);
+    ASSERT_EQ(w.pending->pendingBuffs.size(), 1u);
+    EXPECT_NEAR(w.pending->pendingBuffs[0].remaingTime, 3, 1e-3);
 
     // The next run: a new character takes the same record; nothing happens before Go.
     w.scene.Destroy(w.character);
     Engine::SceneObject* next = w.scene.CreateObject("Character2", w.dynamic);
     auto* handler = next->AddComponent<BuffsHandler>();
-    handler->Setup(&w.pending);
+    handler->Setup(w.pending);
     std::vector<std::string> log;
     Recorder r(log);
     handler->RegisterListener(&r);
@@ -94,7 +94,7 @@ TEST(Buffs, RunningBuffsCarryOverIntoTheNextRun) {
     w.Tick(kFps);
     EXPECT_TRUE(log.empty());
     EXPECT_FLOAT_EQ(w.registry->lootRatio, 1);
-    EXPECT_NEAR(w.pending.pendingBuffs[0].remaingTime, 3, 1e-3) << "no time passes before Go";
+    EXPECT_NEAR(w.pending->pendingBuffs[0].remaingTime, 3, 1e-3) << "no time passes before Go";
 
     handler->Go();
     EXPECT_THAT(log, ::testing::ElementsAre("+loot"));
@@ -124,7 +124,7 @@ TEST(Buffs, LateListenersLearnOfRunningBuffsAndDestroyedOnesAreForgotten) {
     w.Tick();
     w.buffs->ClearBuffs();
     EXPECT_EQ(log.size(), 2u) << "a destroyed listener is not called";
-    EXPECT_TRUE(w.pending.pendingBuffs.empty());
+    EXPECT_TRUE(w.pending->pendingBuffs.empty());
 }
 
 TEST(Buffs, WithoutARecordTheHandlerKeepsItsOwn) {
@@ -145,3 +145,22 @@ TEST(Buffs, LocalizedNameKey) {
 }
 
 } // namespace
+
+TEST(Buffs, TheRecordLivesAsLongAsTheHandlerThatRunsIt) {
+    // The owner of the carried buffs (the application) may go first, for instance when the game
+    // quits in the middle of a run: the running character goes on with the record it shares.
+    PickupsWorld w;
+    std::shared_ptr<Wavecity::PendingBuffData> owner = std::make_shared<Wavecity::PendingBuffData>();
+    const std::weak_ptr<Wavecity::PendingBuffData> record = owner;
+    w.buffs->Setup(owner);
+    owner.reset();
+    w.buffs->Go();
+    w.buffs->StartBuff(w.Buff("buffs/speed"), nullptr); // 10 s
+    w.Tick(2 * kFps);
+    ASSERT_FALSE(record.expired());
+    ASSERT_EQ(record.lock()->pendingBuffs.size(), 1u);
+    EXPECT_NEAR(record.lock()->pendingBuffs[0].remaingTime, 8, 1e-3);
+    w.scene.Destroy(w.character);
+    w.Tick();
+    EXPECT_TRUE(record.expired()) << "the last holder gone, the record goes with it";
+}

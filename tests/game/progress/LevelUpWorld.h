@@ -226,7 +226,7 @@ public:
 
     // Warm-up and play, with the items of the meta game unlocked.
     void StartRun() {
-        core->Warmup(0, &pending);
+        core->Warmup(0, pending);
         unlocked.clear();
         for (const char* id :
              {"items/vitality", "items/sharpener", "items/sneakers", "items/scope", "items/heal"})
@@ -286,7 +286,7 @@ public:
     Engine::SceneObject* dynamic = nullptr;
     Wavecity::UILevelUp* panel = nullptr;
     Engine::SceneObject* takeAll = nullptr;
-    Wavecity::PendingBuffData pending;
+    std::shared_ptr<Wavecity::PendingBuffData> pending = std::make_shared<Wavecity::PendingBuffData>();
     Wavecity::ItemList unlocked;
     int64_t metaLevel = 1;
     bool openPanelWhenDue = true;
