@@ -79,7 +79,7 @@ void BroadPhase::RebuildStaticGrid() {
         const ColliderSlot& c = slots.colliders[slot];
         const WorldShape& w = c.world;
         uint32_t index = static_cast<uint32_t>(staticProxies.size());
-        staticProxies.push_back({w.minX, w.minZ, w.maxX, w.maxZ, slot, c.generation});
+        staticProxies.push_back({w.minX, w.minZ, w.maxX, w.maxZ, slot, c.generation, 1u << c.layer});
         staticGrid.Add(index, w.minX, w.minZ, w.maxX, w.maxZ);
     }
     staticGrid.Finish();
@@ -105,7 +105,7 @@ void BroadPhase::RebuildMovingGrid() {
     movingGrid.Begin(std::max(base, MovingGrid::CellSizeFor(widest)));
     for (uint32_t slot : movingSlots) {
         const Mover& m = movers[slot];
-        movingGrid.Add(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ);
+        movingGrid.Add(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, 1u << m.layer);
     }
     movingGrid.Finish();
     for (const OverflowItem& o : gridOverflow)
@@ -125,14 +125,15 @@ void BroadPhase::UpdateMovingGrid() {
             if (!c.mover) continue;
             Mover& m = movers[slot];
             if (m.outOfGrid) {
-                gridOverflow[m.overflowIndex] = {m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, slot};
+                gridOverflow[m.overflowIndex] = {m.fatMinX, m.fatMinZ, m.fatMaxX,
+                                                 m.fatMaxZ, slot,      1u << m.layer};
                 continue;
             }
-            if (movingGrid.Update(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ)) continue;
+            if (movingGrid.Update(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, 1u << m.layer)) continue;
             movingGrid.Remove(slot);
             m.outOfGrid = true;
             m.overflowIndex = static_cast<uint32_t>(gridOverflow.size());
-            gridOverflow.push_back({m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, slot});
+            gridOverflow.push_back({m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, slot, 1u << m.layer});
             // Queries meet it through the list of changed colliders until the grid holds it.
             MarkQueryDirty(slot);
         }

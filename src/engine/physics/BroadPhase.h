@@ -75,19 +75,20 @@ public:
         return movingSlots;
     }
 
-    // The moving colliders whose registrations overlap the region, in the grid or kept aside.
+    // The moving colliders on the layers of the mask whose registrations overlap the region, in the grid
+    // or kept aside.
     template <typename F>
-    void VisitMoving(float minX, float minZ, float maxX, float maxZ, F&& f) const;
-    // The static colliders whose bounds overlap the region, each once.
+    void VisitMoving(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) const;
+    // The static colliders on the layers of the mask whose bounds overlap the region, each once.
     template <typename F>
-    void VisitStatics(float minX, float minZ, float maxX, float maxZ, F&& f);
+    void VisitStatics(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f);
 
-    // Queries: every collider that may overlap the region, each once.
+    // Queries: every collider on the layers of the mask that may overlap the region, each once.
     template <typename F>
-    void VisitCandidates(float minX, float minZ, float maxX, float maxZ, F&& f);
-    // Every collider that may lie within `radius` of the segment, each once.
+    void VisitCandidates(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f);
+    // Every collider on the layers of the mask that may lie within `radius` of the segment, each once.
     template <typename F>
-    void VisitAlongSegment(Vector3 from, Vector3 to, float radius, F&& f);
+    void VisitAlongSegment(Vector3 from, Vector3 to, float radius, uint32_t layerMask, F&& f);
     // Calls f(minX, minZ, maxX, maxZ) with bounds that together hold every registered collider.
     template <typename F>
     void VisitRegisteredBounds(F&& f);
@@ -96,12 +97,14 @@ private:
     struct OverflowItem {
         float minX, minZ, maxX, maxZ;
         uint32_t slot;
+        uint32_t layers;
     };
     // A static collider as registered in the static grid.
     struct Proxy {
         float minX, minZ, maxX, maxZ;
         uint32_t collider;
         uint32_t generation;
+        uint32_t layers;
     };
     // What one step may take of a moving collider's registration. Round ones: three circles (where it
     // is, where it goes, where its sweep began) it must keep inside; boxes: how far around their bounds.
@@ -156,16 +159,20 @@ inline void BroadPhase::FollowBody(uint32_t slot) {
 }
 
 template <typename F>
-void BroadPhase::VisitMoving(float minX, float minZ, float maxX, float maxZ, F&& f) const {
-    movingGrid.VisitRegion(minX, minZ, maxX, maxZ, [&](const MovingGrid::Item& it) { f(it.index); });
+void BroadPhase::VisitMoving(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask,
+                             F&& f) const {
+    movingGrid.VisitRegion(minX, minZ, maxX, maxZ, layerMask,
+                           [&](const MovingGrid::Item& it) { f(it.index); });
     for (const OverflowItem& o : gridOverflow)
-        if (BoundsOverlap(minX, minZ, maxX, maxZ, o.minX, o.minZ, o.maxX, o.maxZ)) f(o.slot);
+        if ((o.layers & layerMask) && BoundsOverlap(minX, minZ, maxX, maxZ, o.minX, o.minZ, o.maxX, o.maxZ))
+            f(o.slot);
 }
 
 template <typename F>
-void BroadPhase::VisitStatics(float minX, float minZ, float maxX, float maxZ, F&& f) {
+void BroadPhase::VisitStatics(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) {
     PrepareStatics();
     auto accept = [&](const Proxy& p) {
+        if (!(p.layers & layerMask)) return;
         const CollisionSlots::ColliderSlot& c = slots.colliders[p.collider];
         if (!c.alive || c.generation != p.generation || !slots.IsStatic(c)) return;
         f(p.collider);
@@ -192,10 +199,10 @@ void BroadPhase::VisitStatics(float minX, float minZ, float maxX, float maxZ, F&
 }
 
 template <typename F>
-void BroadPhase::VisitCandidates(float minX, float minZ, float maxX, float maxZ, F&& f) {
+void BroadPhase::VisitCandidates(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) {
     PrepareForQueries();
-    VisitStatics(minX, minZ, maxX, maxZ, f);
-    movingGrid.VisitRegion(minX, minZ, maxX, maxZ, [&](const MovingGrid::Item& it) {
+    VisitStatics(minX, minZ, maxX, maxZ, layerMask, f);
+    movingGrid.VisitRegion(minX, minZ, maxX, maxZ, layerMask, [&](const MovingGrid::Item& it) {
         const CollisionSlots::ColliderSlot& c = slots.colliders[it.index];
         if (!c.mover || queryListed[it.index]) return; // the changed ones are checked from the list below
         f(it.index);
@@ -245,7 +252,7 @@ void ForCellsAlongSegment(const Grid& grid, float cellSize, int lead, Vector3 fr
 } // namespace BroadPhaseDetail
 
 template <typename F>
-void BroadPhase::VisitAlongSegment(Vector3 from, Vector3 to, float radius, F&& f) {
+void BroadPhase::VisitAlongSegment(Vector3 from, Vector3 to, float radius, uint32_t layerMask, F&& f) {
     PrepareStatics();
     PrepareForQueries();
     if (++queryCounter == 0) {
@@ -259,6 +266,7 @@ void BroadPhase::VisitAlongSegment(Vector3 from, Vector3 to, float radius, F&& f
     };
     auto acceptStatic = [&](uint32_t item) {
         const Proxy& p = staticProxies[item];
+        if (!(p.layers & layerMask)) return;
         const CollisionSlots::ColliderSlot& c = slots.colliders[p.collider];
         if (!c.alive || c.generation != p.generation || !slots.IsStatic(c)) return;
         once(p.collider);
@@ -271,6 +279,7 @@ void BroadPhase::VisitAlongSegment(Vector3 from, Vector3 to, float radius, F&& f
         });
     // Moving colliders sit in the cell of their low corner, at most one cell before what they cover.
     auto acceptMoving = [&](const MovingGrid::Item& it) {
+        if (!(it.layers & layerMask)) return;
         const CollisionSlots::ColliderSlot& c = slots.colliders[it.index];
         if (!c.mover || queryListed[it.index]) return;
         once(it.index);

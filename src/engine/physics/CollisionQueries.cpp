@@ -30,7 +30,7 @@ int CollisionQueries::OverlapSphere(Vector3 center, float radius, uint32_t layer
     query.minX = center.x - radius, query.maxX = center.x + radius;
     query.minZ = center.z - radius, query.maxZ = center.z + radius;
     int count = 0;
-    broadPhase.VisitCandidates(query.minX, query.minZ, query.maxX, query.maxZ, [&](uint32_t slot) {
+    broadPhase.VisitCandidates(query.minX, query.minZ, query.maxX, query.maxZ, layerMask, [&](uint32_t slot) {
         if (count >= capacity) return;
         const ColliderSlot& c = slots.colliders[slot];
         if (!Accepts(c, layerMask, triggers)) return;
@@ -64,7 +64,7 @@ bool CollisionQueries::Cast(Vector3 origin, float radius, Vector3 direction, flo
     float best = maxDistance;
     uint32_t bestSlot = CollisionSlots::kNone;
     ShapeGeometry::CastResult bestResult;
-    broadPhase.VisitAlongSegment(origin, to, radius, [&](uint32_t slot) {
+    broadPhase.VisitAlongSegment(origin, to, radius, layerMask, [&](uint32_t slot) {
         const ColliderSlot& c = slots.colliders[slot];
         if (!Accepts(c, layerMask, triggers)) return;
         ShapeGeometry::CastResult r;

@@ -20,16 +20,17 @@ public:
         float minX, minZ, maxX, maxZ;
         uint32_t index;
         int32_t cx, cz;
+        uint32_t layers; // the item's layer bits, so that a walk passes over layers it does not want
     };
 
     // Rebuild: Begin with the cell size, Add every item (in the order walks should see them), Finish.
     void Begin(float cellSize);
     // Items nearly as wide or deep as a cell go aside as big items; returns false for those.
-    bool Add(uint32_t index, float minX, float minZ, float maxX, float maxZ);
+    bool Add(uint32_t index, float minX, float minZ, float maxX, float maxZ, uint32_t layers = ~0u);
     void Finish();
     // Moves an item already in the grid to new bounds, in place, when its cell stays the same (or it is a
     // big item and still too big for one); false when the grid needs rebuilding to hold it there.
-    bool Update(uint32_t index, float minX, float minZ, float maxX, float maxZ);
+    bool Update(uint32_t index, float minX, float minZ, float maxX, float maxZ, uint32_t layers = ~0u);
     // Empties an item's bounds in place: no visit meets it until an Update or rebuild puts it back.
     void Remove(uint32_t index);
 
@@ -54,9 +55,14 @@ public:
     // Calls f(const Item&) for every item in a cell whose low corner lies in cell (cx, cz).
     template <typename F>
     void VisitCell(int cx, int cz, F&& f) const;
-    // Calls f(const Item&) once for every item (big ones included) whose bounds overlap the region.
+    // Calls f(const Item&) once for every item (big ones included) whose bounds overlap the region and
+    // whose layers meet the mask.
     template <typename F>
-    void VisitRegion(float minX, float minZ, float maxX, float maxZ, F&& f) const;
+    void VisitRegion(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) const;
+    template <typename F>
+    void VisitRegion(float minX, float minZ, float maxX, float maxZ, F&& f) const {
+        VisitRegion(minX, minZ, maxX, maxZ, ~0u, f);
+    }
 
 private:
     static bool Overlap(const Item& a, const Item& b) {
@@ -94,7 +100,8 @@ inline void MovingGrid::Remove(uint32_t index) {
     it.maxX = it.maxZ = -HUGE_VALF;
 }
 
-inline bool MovingGrid::Update(uint32_t index, float minX, float minZ, float maxX, float maxZ) {
+inline bool MovingGrid::Update(uint32_t index, float minX, float minZ, float maxX, float maxZ,
+                               uint32_t layers) {
     if (index >= where.size() || where[index] == kAbsent) return false;
     uint32_t at = where[index];
     bool fits = maxX - minX <= itemLimit && maxZ - minZ <= itemLimit;
@@ -102,17 +109,19 @@ inline bool MovingGrid::Update(uint32_t index, float minX, float minZ, float max
         if (fits) return false;
         Item& it = big[at & ~kBigItem];
         it.minX = minX, it.minZ = minZ, it.maxX = maxX, it.maxZ = maxZ;
+        it.layers = layers;
         return true;
     }
     Item& it = items[at];
     if (!fits || CellOf(minX) != it.cx || CellOf(minZ) != it.cz) return false;
     it.minX = minX, it.minZ = minZ, it.maxX = maxX, it.maxZ = maxZ;
+    it.layers = layers;
     return true;
 }
 
-inline bool MovingGrid::Add(uint32_t index, float minX, float minZ, float maxX, float maxZ) {
+inline bool MovingGrid::Add(uint32_t index, float minX, float minZ, float maxX, float maxZ, uint32_t layers) {
     if (!(maxX - minX <= itemLimit && maxZ - minZ <= itemLimit)) {
-        big.push_back({minX, minZ, maxX, maxZ, index, 0, 0});
+        big.push_back({minX, minZ, maxX, maxZ, index, 0, 0, layers});
         return false;
     }
     int cx = CellOf(minX), cz = CellOf(minZ);
@@ -124,7 +133,7 @@ inline bool MovingGrid::Add(uint32_t index, float minX, float minZ, float maxX, 
     }
     // The buffer only grows: rebuilding the same population writes into place.
     if (stagedCount == staged.size()) staged.resize(staged.size() * 2 + 64);
-    staged[stagedCount++] = {minX, minZ, maxX, maxZ, index, cx, cz};
+    staged[stagedCount++] = {minX, minZ, maxX, maxZ, index, cx, cz, layers};
     return true;
 }
 
@@ -140,8 +149,9 @@ void MovingGrid::VisitCell(int cx, int cz, F&& f) const {
 }
 
 template <typename F>
-void MovingGrid::VisitRegion(float minX, float minZ, float maxX, float maxZ, F&& f) const {
-    Item region{minX, minZ, maxX, maxZ, 0, 0, 0};
+void MovingGrid::VisitRegion(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask,
+                             F&& f) const {
+    Item region{minX, minZ, maxX, maxZ, 0, 0, 0, 0};
     if (!items.empty()) {
         // An item reaching into the region has its low corner at most one cell before it.
         int x0 = CellOf(minX - cellSize), x1 = CellOf(maxX);
@@ -151,11 +161,11 @@ void MovingGrid::VisitRegion(float minX, float minZ, float maxX, float maxZ, F&&
         for (int cz = z0; cz <= z1; ++cz)
             for (int cx = x0; cx <= x1; ++cx)
                 VisitCell(cx, cz, [&](const Item& it) {
-                    if (Overlap(region, it)) f(it);
+                    if ((it.layers & layerMask) && Overlap(region, it)) f(it);
                 });
     }
     for (const Item& it : big)
-        if (Overlap(region, it)) f(it);
+        if ((it.layers & layerMask) && Overlap(region, it)) f(it);
 }
 
 } // namespace Engine
