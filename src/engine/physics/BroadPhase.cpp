@@ -217,6 +217,24 @@ bool BroadPhase::Registered(const Mover& m, const StepNeed& n) {
            m.maxZ + n.grow <= m.fatMaxZ;
 }
 
+// Whether the registration is wider than the step needs by more than a margin: a collider that was fast
+// or large is registered anew once it slows down or shrinks, rather than keeping every pair it met then.
+bool BroadPhase::Oversized(const Mover& m, const StepNeed& n, float margin) {
+    if (m.round) {
+        float widest = std::max(n.r[0], std::max(n.r[1], n.r[2]));
+        float spread = 0; // how far the circles it needs lie from the first
+        for (int k = 1; k < 3; ++k) {
+            float dx = n.x[k] - n.x[0], dz = n.z[k] - n.z[0];
+            spread = std::max(spread, dx * dx + dz * dz);
+        }
+        float excess = m.fatRadius - widest - 2 * margin;
+        return excess > 0 && excess * excess > spread;
+    }
+    float room = n.grow + 2 * margin;
+    return m.minX - m.fatMinX > room || m.minZ - m.fatMinZ > room || m.fatMaxX - m.maxX > room ||
+           m.fatMaxZ - m.maxZ > room;
+}
+
 void BroadPhase::RegisterQueryDirty() {
     RefreshMovingSet();
     for (uint32_t slot : queryDirty) {
@@ -263,7 +281,7 @@ void BroadPhase::SweepMovers(float dt, const ContactSolver& solver) {
         n.x[2] = m.x + sx, n.z[2] = m.z + sz, n.r[2] = r;
         n.grow = offset + reach + sweep;
         n.fast = reach > margin || sweep > margin;
-        if (!searchQueued[slot] && Registered(m, n)) continue;
+        if (!searchQueued[slot] && Registered(m, n) && !Oversized(m, n, margin)) continue;
         Register(m, n);
         QueueSearch(slot);
     }

@@ -129,6 +129,7 @@ private:
     void TakeShape(Mover& m, const CollisionSlots::ColliderSlot& c) const;
     void Register(Mover& m, const StepNeed& need) const;
     static bool Registered(const Mover& m, const StepNeed& need);
+    static bool Oversized(const Mover& m, const StepNeed& need, float margin);
 
     const CollisionSlots& slots;
     const CollisionWorldSettings& settings;
