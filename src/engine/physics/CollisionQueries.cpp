@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Engine {
 
@@ -57,7 +58,8 @@ bool CollisionQueries::Cast(Vector3 origin, float radius, Vector3 direction, flo
             extent = std::max(extent, std::sqrt(fx * fx + fz * fz));
         };
         broadPhase.VisitRegisteredBounds(farthest);
-        reach = extent + radius;
+        // Colliders flung far away make the extent overflow: a segment that long still ends in numbers.
+        reach = std::min(extent + radius, std::numeric_limits<float>::max() / 4);
     }
     Vector3 to = origin + dir * reach;
     bool found = false;

@@ -16,6 +16,8 @@ namespace Engine {
 
 class MovingGrid {
 public:
+    // Cells are counted up to this far from the origin either way; beyond, everything is in the last one.
+    static constexpr float kCellLimit = 1 << 20;
     struct Item {
         float minX, minZ, maxX, maxZ;
         uint32_t index;
@@ -38,8 +40,12 @@ public:
     // The widest item kept in the cells (a hair under the cell size).
     static float CellSizeFor(float widestItem) { return widestItem / 0.998f; }
     int CellOf(float v) const {
-        // floor, without the library call: the truncation is one too high for negative fractions
+        // floor, without the library call: the truncation is one too high for negative fractions. Far
+        // away (or not a number) is the last cell: a collider thrown to huge coordinates stays in the
+        // grids, and the cast to int stays defined.
         float f = v * invCellSize;
+        if (!(f >= -kCellLimit)) f = -kCellLimit;
+        if (f > kCellLimit) f = kCellLimit;
         int i = static_cast<int>(f);
         return i - (static_cast<float>(i) > f);
     }
@@ -52,6 +58,12 @@ public:
         return true;
     }
 
+    // Calls f(const Item&) for every item in the cells (not the big ones), in the order of the cells.
+    template <typename F>
+    void VisitItems(F&& f) const {
+        for (const Item& it : items)
+            f(it);
+    }
     // Calls f(const Item&) for every item in a cell whose low corner lies in cell (cx, cz).
     template <typename F>
     void VisitCell(int cx, int cz, F&& f) const;
@@ -90,6 +102,7 @@ private:
     std::vector<uint32_t> where; // by item index: its place in items, or in big (kBigItem set)
     int minCx = 0, minCz = 0, maxCx = -1, maxCz = -1;
     static constexpr uint32_t kAbsent = 0xFFFFFFFFu, kBigItem = 0x80000000u;
+    static constexpr int64_t kMaxRegionCells = 4096;
 };
 
 inline void MovingGrid::Remove(uint32_t index) {
@@ -158,11 +171,19 @@ void MovingGrid::VisitRegion(float minX, float minZ, float maxX, float maxZ, uin
         int z0 = CellOf(minZ - cellSize), z1 = CellOf(maxZ);
         x0 = x0 > minCx ? x0 : minCx, x1 = x1 < maxCx ? x1 : maxCx;
         z0 = z0 > minCz ? z0 : minCz, z1 = z1 < maxCz ? z1 : maxCz;
-        for (int cz = z0; cz <= z1; ++cz)
-            for (int cx = x0; cx <= x1; ++cx)
-                VisitCell(cx, cz, [&](const Item& it) {
-                    if ((it.layers & layerMask) && Overlap(region, it)) f(it);
-                });
+        int64_t cells = x1 < x0 || z1 < z0 ? 0 : (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1);
+        if (cells > kMaxRegionCells + 4 * static_cast<int64_t>(items.size())) {
+            // A region over far more cells than there are items (a collider flung across the world):
+            // every item is looked at once instead, in the order of the cells.
+            for (const Item& it : items)
+                if ((it.layers & layerMask) && Overlap(region, it)) f(it);
+        } else {
+            for (int cz = z0; cz <= z1; ++cz)
+                for (int cx = x0; cx <= x1; ++cx)
+                    VisitCell(cx, cz, [&](const Item& it) {
+                        if ((it.layers & layerMask) && Overlap(region, it)) f(it);
+                    });
+        }
     }
     for (const Item& it : big)
         if ((it.layers & layerMask) && Overlap(region, it)) f(it);
