@@ -15,7 +15,6 @@
 
 namespace Wavecity {
 
-
 void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("coreGame", coreGame);
     v.Field("savedDataController", savedDataController);

@@ -77,7 +77,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-
 protected:
     void Awake() override;
     void Start() override;
