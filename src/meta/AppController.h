@@ -13,7 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
-#include "player/progress/PendingBuffData.h"
+#include "stats/PendingBuffData.h"
 
 #include <cstdint>
 #include <optional>
