@@ -144,7 +144,9 @@ void AppController::SynchronizeCityWorlds() {
 
 void AppController::Warmup() {
     CoreController& core = Core();
-    // The player's choices, before the level is built.
+    // The player's choices, before the level is built. The owners of skins, pets and weapons will
+    // hand theirs here (SetPlayerSkin, SetPet, SetUnlockedWeaponsDef); until they exist a run keeps
+    // the default character, no pet and its base weapon, with the configured special attack.
     if (const SpecialAttackDef* attack = specialAttack.Get()) core.SetSpecialAttack(attack);
     const int64_t level = GetPlayingLevel();
     if (nextRunSeed) {

@@ -4,17 +4,21 @@
 // and payments hold there.
 #include "app/GameHost.h"
 #include "engine/app/AppRunner.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/scene/Scene.h"
 #include "meta/AppController.h"
 #include "meta/AppInventoryController.h"
 #include "meta/SavedDataController.h"
+#include "player/PlayerSkinDef.h"
 #include "run/CoreController.h"
 #include "run/pickups/CoreCurrenciesController.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "weapons/Pet.h"
+#include "weapons/PetDef.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +149,31 @@ TEST_F(Campaign, ASecondCampaignStartsWhereTheFirstEnded) {
     EXPECT_EQ(after["runsPlayed"], 1);
     EXPECT_GE(after["coins"].get<int64_t>(), end["coins"].get<int64_t>());
     EXPECT_GE(after["playerLevel"].get<int64_t>(), end["playerLevel"].get<int64_t>());
+}
+
+// The skin and the pet chosen between runs are the next run's character and pet.
+TEST_F(Campaign, ThePlayersChoicesReachTheNextRun) {
+    WriteSave(1, 0);
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    session.Step();
+    CoreController& core = Core(session);
+    PlayerSkinDef skin;
+    skin.prefab = session.Assets().TemplateOf("player/diver");
+    core.SetPlayerSkin(&skin);
+    core.SetPet(&session.Assets().Get<PetDef>("weapons/pets/pup"));
+    session.App()->Go();
+    ASSERT_NE(core.CurrentPlayerObject(), nullptr);
+    EXPECT_NE(core.CurrentPlayerObject()->Name().find("Diver"), std::string::npos)
+        << core.CurrentPlayerObject()->Name();
+    ASSERT_NE(core.CurrentPet.Get(), nullptr);
+
+    core.SetPlayerSkin(nullptr);
+    core.SetPet(nullptr);
+    session.App()->Restart();
+    ASSERT_NE(core.CurrentPlayerObject(), nullptr);
+    EXPECT_EQ(core.CurrentPlayerObject()->Name().find("Diver"), std::string::npos) << "the default character";
+    EXPECT_EQ(core.CurrentPet.Get(), nullptr);
 }
 
 TEST_F(Campaign, LevelsScoresAndPaymentsFollowTheirRules) {
