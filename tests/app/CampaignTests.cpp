@@ -176,6 +176,34 @@ TEST_F(Campaign, ThePlayersChoicesReachTheNextRun) {
     EXPECT_EQ(core.CurrentPet.Get(), nullptr);
 }
 
+// The permission is asked once, back in the menu of a world beyond the first; leaving the game then
+// schedules the authored reminders, recorded in the save folder, and coming back clears them.
+TEST_F(Campaign, RemindersAreScheduledOnLeavingOnceAllowed) {
+    WriteSave(0, 0);
+    {
+        App::GameSession session(Headless(false));
+        ASSERT_TRUE(session.Open());
+        session.Step();
+        EXPECT_FALSE(OnDisk().hasAskedNotificationPermission) << "not asked in the first world";
+        session.Runner().Lifecycle().Pause();
+        EXPECT_FALSE(Engine::Files::Occupied(saves.Path() / "notifications.json"));
+    }
+    WriteSave(1, 0);
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    session.Step();
+    ASSERT_TRUE(OnDisk().hasAskedNotificationPermission);
+    session.Runner().Lifecycle().Pause();
+    const nlohmann::json scheduled =
+        nlohmann::json::parse(Engine::Files::Read(saves.Path() / "notifications.json").text);
+    ASSERT_EQ(scheduled.size(), 2u);
+    EXPECT_EQ(scheduled[0]["title"], "The waves are back");
+    EXPECT_EQ(scheduled[0]["smallIcon"], "icon_notification");
+    EXPECT_LT(scheduled[0]["deliveryTicks"].get<int64_t>(), scheduled[1]["deliveryTicks"].get<int64_t>());
+    session.Runner().Lifecycle().Resume();
+    EXPECT_TRUE(nlohmann::json::parse(Engine::Files::Read(saves.Path() / "notifications.json").text).empty());
+}
+
 TEST_F(Campaign, LevelsScoresAndPaymentsFollowTheirRules) {
     WriteSave(7, 10); // more worlds than there are: capped
     App::GameSession session(Headless(false));
