@@ -3,6 +3,7 @@
 #include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
 #include "enemies/AIManager.h"
+#include "player/PlayerSkinDef.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Log.h"
@@ -52,12 +53,11 @@ CoreController::CoreController(const CoreController& o)
       chestRoomController(o.chestRoomController), dynamicCont(o.dynamicCont),
       aiLevelSpawner(o.aiLevelSpawner), spawnPositionLogicInfinite(o.spawnPositionLogicInfinite),
       spawnPositionLogicLevelDesign(o.spawnPositionLogicLevelDesign), stagesController(o.stagesController),
-      ambianceController(o.ambianceController), playerPrefab(o.playerPrefab), petPrefab(o.petPrefab),
-      onWarmup(o.onWarmup), onGameStarted(o.onGameStarted), onRevive(o.onRevive), onGameWon(o.onGameWon),
-      onGameOver(o.onGameOver), onSectionCompleted(o.onSectionCompleted),
-      onSectionChanged(o.onSectionChanged), onScore(o.onScore), debugIsGroundVisible(o.debugIsGroundVisible),
-      DebugGodMode(o.DebugGodMode), DebugFireModeMax(o.DebugFireModeMax),
-      globalRandom(std::make_unique<Toolkit::Random>()),
+      ambianceController(o.ambianceController), playerPrefab(o.playerPrefab), onWarmup(o.onWarmup),
+      onGameStarted(o.onGameStarted), onRevive(o.onRevive), onGameWon(o.onGameWon), onGameOver(o.onGameOver),
+      onSectionCompleted(o.onSectionCompleted), onSectionChanged(o.onSectionChanged), onScore(o.onScore),
+      debugIsGroundVisible(o.debugIsGroundVisible), DebugGodMode(o.DebugGodMode),
+      DebugFireModeMax(o.DebugFireModeMax), globalRandom(std::make_unique<Toolkit::Random>()),
       gameStateMachine(std::make_unique<GameStateMachine>([this] { return GameTime(); })) {
     CreateCurrencies();
 }
@@ -74,7 +74,6 @@ void CoreController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("stagesController", stagesController);
     v.Field("ambianceController", ambianceController);
     v.Field("playerPrefab", playerPrefab);
-    v.Field("petPrefab", petPrefab);
     v.Field("onWarmup", onWarmup);
     v.Field("onGameStarted", onGameStarted);
     v.Field("onRevive", onRevive);
@@ -161,6 +160,13 @@ void CoreController::Go() {
 void CoreController::Restart() {
     Warmup(CurrentLevelIdx, pendingBuffData);
     Go();
+}
+
+void CoreController::SetUnlockedWeaponsDef(const WeaponDef* /*baseWeapon*/,
+                                           std::vector<const WeaponDef*> weapons,
+                                           const WeaponDef* lastReward) {
+    unlockedWeaponsDef = std::move(weapons);
+    lastRewardWeaponDef = lastReward;
 }
 
 void CoreController::ToggleGround(bool enabled) {
@@ -339,7 +345,8 @@ void CoreController::CreateSectionInstances() {
 
 void CoreController::SetupPlayer() {
     const CoreDef* core = GetCoreDef();
-    Engine::TemplateRef prefab = playerPrefab;
+    Engine::TemplateRef prefab =
+        playerSkinDef && playerSkinDef->prefab ? playerSkinDef->prefab : playerPrefab;
     if (!prefab && core && core->player) prefab = core->player->prefab;
     Engine::SceneObject* character = Instantiate(prefab, Engine::Vector3::Zero());
     playerObject = character ? character->Handle() : Engine::ObjectHandle();

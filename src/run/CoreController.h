@@ -34,6 +34,9 @@ class ItemDef;
 class SpecialAttackDef;
 class MapGenerator;
 class Pet;
+class PetDef;
+class PlayerSkinDef;
+class WeaponDef;
 class Pickup;
 class PickupsController;
 class Player;
@@ -62,11 +65,9 @@ public:
     Engine::ComponentHandle<StagesController> stagesController;
     // The scene's ambiance controller; when empty the single instance is used.
     Engine::ComponentHandle<AmbianceController> ambianceController;
-    // The character template of the run (the chosen skin's); when empty, the core definition's
-    // default player template.
+    // The character template when no skin is chosen; when empty, the core definition's default
+    // player template.
     Engine::TemplateRef playerPrefab;
-    // The pet template of the run; none for no pet.
-    Engine::TemplateRef petPrefab;
 
     Engine::SceneEvent<> onWarmup, onGameStarted, onRevive, onGameWon, onGameOver, onSectionCompleted,
         onSectionChanged;
@@ -111,13 +112,21 @@ public:
     void Warmup(int64_t levelIdx, std::shared_ptr<PendingBuffData> buffData);
     void Go();
     void Restart();
-    void SetPlayerTemplate(Engine::TemplateRef prefab) { playerPrefab = prefab; }
-    void SetPetTemplate(Engine::TemplateRef prefab) { petPrefab = prefab; }
+    // The player's choices, used from the next warm-up on: the skin (its template is the
+    // character's), the pet (none for no pet), and the owned weapons beside the base one with the
+    // one won last (the base weapon is the character's own and is not kept).
+    void SetPlayerSkin(const PlayerSkinDef* skin) { playerSkinDef = skin; }
+    void SetPet(const PetDef* pet) { petDef = pet; }
+    void SetUnlockedWeaponsDef(const WeaponDef* baseWeapon, std::vector<const WeaponDef*> weapons,
+                               const WeaponDef* lastReward);
+    const std::vector<const WeaponDef*>& UnlockedWeaponsDef() const { return unlockedWeaponsDef; }
+    const WeaponDef* LastRewardWeaponDef() const { return lastRewardWeaponDef; }
     // The special attack of the run (kept for the next warm-up, and handed to the character at once
     // when one exists).
     void SetSpecialAttack(const SpecialAttackDef* attack);
     void ToggleGround(bool enabled);
-    void SetWeapon() {}
+    // No effect: the weapons reach the run through SetUnlockedWeaponsDef.
+    void SetWeapon(const WeaponDef* /*weapon*/) {}
     void ResetData() {}
 
     // ---- run operations
@@ -229,6 +238,10 @@ private:
     Engine::ObjectHandle playerObject;
     Engine::TemplateRef bossPrefab;
     const SpecialAttackDef* attackDef = nullptr;
+    const PlayerSkinDef* playerSkinDef = nullptr;
+    const PetDef* petDef = nullptr;
+    std::vector<const WeaponDef*> unlockedWeaponsDef;
+    const WeaponDef* lastRewardWeaponDef = nullptr;
     std::vector<Engine::TemplateRef> currentLevelPrefabs;
     std::unique_ptr<Toolkit::Random> globalRandom;
     std::unique_ptr<GameStateMachine> gameStateMachine;

@@ -2,6 +2,8 @@
 // one place so that the controller's own flow reads as the run does.
 #include "run/CoreController.h"
 
+#include "weapons/PetDef.h"
+
 #include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
 #include "enemies/AIManager.h"
@@ -134,8 +136,8 @@ void CoreController::LinkSpecialAttackOnKill(AI* ai) {
 void CoreController::LinkSetupPet() {
     if (Pet* old = CurrentPet.Get()) Toolkit::PoolsManager::ReleaseObject(&old->Object());
     CurrentPet.Reset();
-    if (!petPrefab) return;
-    Engine::SceneObject* obj = Instantiate(petPrefab, Engine::Vector3::Zero());
+    if (!petDef || !petDef->petPrefab) return;
+    Engine::SceneObject* obj = Instantiate(petDef->petPrefab, Engine::Vector3::Zero());
     Pet* pet = obj ? obj->GetComponent<Pet>() : nullptr;
     CurrentPet = Engine::ComponentHandle<Pet>(pet);
     if (pet) pet->Setup(CurrentPlayer.Get(), true);
