@@ -43,10 +43,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    AppInventoryController() = default;
-    AppInventoryController(const AppInventoryController& o)
-        : Engine::Component(o), savedDataController(o.savedDataController) {}
-
 private:
     SavedDataInventory& Inventory() const;
     void SaveAndAnnounce();

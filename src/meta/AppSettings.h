@@ -33,10 +33,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    AppSettings() = default;
-    AppSettings(const AppSettings& o)
-        : UniqueInstance(o), savedDataController(o.savedDataController), audioManager(o.audioManager) {}
-
 protected:
     void AwakeInstance() override;
 

@@ -34,11 +34,6 @@ public:
     // The file's path inside the save folder.
     std::string dataPath = "save.json";
 
-    SavedDataController() = default;
-    SavedDataController(const SavedDataController& o)
-        : Engine::Component(o), onStoredPlayerDataUpdated(o.onStoredPlayerDataUpdated), dataPath(o.dataPath) {
-    }
-
     // The record in memory, loaded on first use.
     SavedData& GetSavedData();
     // Replaces the record in memory without writing.
