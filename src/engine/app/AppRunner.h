@@ -119,6 +119,8 @@ public:
 
     // Frames ticked so far and their deltas added up.
     uint64_t Frames() const { return result.frames; }
+    // What the loop has done so far, as Run reports it at the end.
+    const AppRunResult& Result() const { return result; }
     double SimSeconds() const { return result.simSeconds; }
     bool IsPaused() const { return lifecycle.IsPaused(); }
 
