@@ -21,6 +21,7 @@ int NullRenderer::Draw() {
         draws += ps->Particles().empty() ? 0 : 1;
     for (const Trail* t : queue.Trails())
         draws += t->SegmentCount() > 0 ? 1 : 0;
+    stats.worldDrawCalls = draws;
     for (const DrawList2D* l : queue.Overlays())
         draws += l->Size() > 0 ? 1 : 0;
     return draws;

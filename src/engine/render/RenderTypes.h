@@ -74,6 +74,9 @@ struct RenderStats {
     int trailSegments = 0; // quads of all trails
     int overlayQuads = 0;  // interface quads (widgets and glyphs)
     int drawCalls = 0;     // every GPU draw of the frame
+    // The draws of the world (mesh batches, blob shadows, particles and trails); the rest of
+    // drawCalls is the interface's and the debug panel's.
+    int worldDrawCalls = 0;
     float cpuMilliseconds = 0;
 };
 

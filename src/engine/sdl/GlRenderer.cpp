@@ -672,6 +672,8 @@ int GlRenderer::Draw() {
         }
     }
 
+    stats.worldDrawCalls = draws;
+
     // --- Interface
     glDisable(GL_DEPTH_TEST);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
