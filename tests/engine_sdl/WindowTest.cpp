@@ -216,8 +216,10 @@ TEST_F(WindowTest, DrawsEffectsFillsAndTheDebugOverlay) {
         ASSERT_TRUE(r.CaptureFrame(px));
         platform->Window().Present();
     }
-    // Particles, the trail, the interface and the overlay.
-    EXPECT_EQ(r.Stats().drawCalls, 4);
+    // Particles and the trail (both blended over what is behind) in one draw, the interface and the
+    // overlay.
+    EXPECT_EQ(r.Stats().drawCalls, 3);
+    EXPECT_EQ(r.Stats().worldDrawCalls, 1);
     EXPECT_EQ(r.Stats().particles, 60);
     int panel = 0;
     for (int y = 0; y < 60; ++y)

@@ -26,6 +26,16 @@ struct InstanceData {
 
 enum class BatchQueue : uint8_t { Opaque = 0, Shadow = 1, Transparent = 2 };
 
+// Particle systems and trails that share a blending, drawn as one stream of camera-facing quads:
+// those that cover (alpha blending) in submission order, then those that glow (additive), whose
+// order does not show.
+struct EffectBatch {
+    bool additive = false;
+    std::vector<const ParticleSystem*> particleSystems;
+    std::vector<const Trail*> trails;
+    bool Empty() const { return particleSystems.empty() && trails.empty(); }
+};
+
 struct RenderBatch {
     MeshId mesh;
     MaterialId material;
@@ -42,8 +52,9 @@ public:
     // Throws on an unknown material: drawing with a released copy is a program fault.
     void Add(MeshId mesh, MaterialId material, const Matrix4x4& world, const InstanceParams& params,
              const MaterialLibrary& materials);
-    void AddParticles(const ParticleSystem& system) { particleSystems.push_back(&system); }
-    void AddTrail(const Trail& trail) { trails.push_back(&trail); }
+    // Systems without particles and trails without segments are left out.
+    void AddParticles(const ParticleSystem& system);
+    void AddTrail(const Trail& trail);
     void AddOverlay(const DrawList2D& list) { overlays.push_back(&list); }
     // Orders the batches and counts what the frame holds.
     void Finish();
@@ -53,6 +64,8 @@ public:
     const std::vector<const RenderBatch*>& Batches() const { return ordered; }
     const std::vector<const ParticleSystem*>& ParticleSystems() const { return particleSystems; }
     const std::vector<const Trail*>& Trails() const { return trails; }
+    // The non-empty effect batches in draw order (at most two), each one draw.
+    const std::vector<const EffectBatch*>& EffectBatches() const { return effectOrder; }
     const std::vector<const DrawList2D*>& Overlays() const { return overlays; }
     const RenderStats& Stats() const { return stats; }
     size_t BatchCapacity() const { return batches.size(); }
@@ -72,6 +85,8 @@ private:
     std::vector<const RenderBatch*> ordered;
     std::vector<const ParticleSystem*> particleSystems;
     std::vector<const Trail*> trails;
+    EffectBatch coverEffects, glowEffects{true, {}, {}};
+    std::vector<const EffectBatch*> effectOrder;
     std::vector<const DrawList2D*> overlays;
     uint64_t lastKey = UINT64_MAX;
     uint32_t lastBatch = 0;

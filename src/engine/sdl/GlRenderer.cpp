@@ -613,7 +613,7 @@ int GlRenderer::Draw() {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 
-    // --- Particles and trails: camera-facing quads built here, one draw per system or trail.
+    // --- Particles and trails: camera-facing quads built here, one draw per effect batch.
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -621,39 +621,36 @@ int GlRenderer::Draw() {
     std::vector<EffectSpan>& spans = g.spans;
     spans.clear();
     Vector3 right = cam.Right(), up = cam.Up();
-    for (const ParticleSystem* ps : queue.ParticleSystems()) {
-        if (ps->Particles().empty()) continue;
+    for (const EffectBatch* batch : queue.EffectBatches()) {
         size_t start = g.effectVertices.size();
-        for (const Particle& p : ps->Particles()) {
-            float s = ps->SizeOf(p) * 0.5f;
-            Color c = ps->ColorOf(p);
-            Vector3 corners[4] = {p.position - right * s - up * s, p.position + right * s - up * s,
-                                  p.position + right * s + up * s, p.position - right * s + up * s};
-            Color colors[4] = {c, c, c, c};
-            Quad(g.effectVertices, corners, colors);
+        for (const ParticleSystem* ps : batch->particleSystems)
+            for (const Particle& p : ps->Particles()) {
+                float s = ps->SizeOf(p) * 0.5f;
+                Color c = ps->ColorOf(p);
+                Vector3 corners[4] = {p.position - right * s - up * s, p.position + right * s - up * s,
+                                      p.position + right * s + up * s, p.position - right * s + up * s};
+                Color colors[4] = {c, c, c, c};
+                Quad(g.effectVertices, corners, colors);
+            }
+        for (const Trail* t : batch->trails) {
+            int n = t->PointCount();
+            bool head = t->HasHead() && !(t->Point(n - 1).position == t->Head());
+            int total = n + (head ? 1 : 0);
+            auto pointAt = [&](int i) { return i < n ? t->Point(i).position : t->Head(); };
+            auto ageAt = [&](int i) { return i < n ? t->Now() - t->Point(i).time : 0.0f; };
+            for (int i = 0; i + 1 < total; ++i) {
+                Vector3 a = pointAt(i), b = pointAt(i + 1);
+                Vector3 dir = (b - a).Normalized();
+                Vector3 toCam = (cam.position - (a + b) * 0.5f).Normalized();
+                Vector3 side = Vector3::Cross(dir, toCam).Normalized();
+                float wa = t->WidthAt(ageAt(i)) * 0.5f, wb = t->WidthAt(ageAt(i + 1)) * 0.5f;
+                Vector3 corners[4] = {a - side * wa, b - side * wb, b + side * wb, a + side * wa};
+                Color ca = t->ColorAt(ageAt(i)), cb = t->ColorAt(ageAt(i + 1));
+                Color colors[4] = {ca, cb, cb, ca};
+                Quad(g.effectVertices, corners, colors);
+            }
         }
-        spans.push_back({start, g.effectVertices.size() - start, ps->Settings().additive});
-    }
-    for (const Trail* t : queue.Trails()) {
-        if (t->SegmentCount() <= 0) continue;
-        size_t start = g.effectVertices.size();
-        int n = t->PointCount();
-        bool head = t->HasHead() && !(t->Point(n - 1).position == t->Head());
-        int total = n + (head ? 1 : 0);
-        auto pointAt = [&](int i) { return i < n ? t->Point(i).position : t->Head(); };
-        auto ageAt = [&](int i) { return i < n ? t->Now() - t->Point(i).time : 0.0f; };
-        for (int i = 0; i + 1 < total; ++i) {
-            Vector3 a = pointAt(i), b = pointAt(i + 1);
-            Vector3 dir = (b - a).Normalized();
-            Vector3 toCam = (cam.position - (a + b) * 0.5f).Normalized();
-            Vector3 side = Vector3::Cross(dir, toCam).Normalized();
-            float wa = t->WidthAt(ageAt(i)) * 0.5f, wb = t->WidthAt(ageAt(i + 1)) * 0.5f;
-            Vector3 corners[4] = {a - side * wa, b - side * wb, b + side * wb, a + side * wa};
-            Color ca = t->ColorAt(ageAt(i)), cb = t->ColorAt(ageAt(i + 1));
-            Color colors[4] = {ca, cb, cb, ca};
-            Quad(g.effectVertices, corners, colors);
-        }
-        spans.push_back({start, g.effectVertices.size() - start, t->Settings().additive});
+        spans.push_back({start, g.effectVertices.size() - start, batch->additive});
     }
     if (!spans.empty()) {
         Upload(g.effectVbo, g.effectVertices.size() * sizeof(EffectVertex), g.effectVertices.data(),

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using namespace Engine;
@@ -164,6 +167,66 @@ TEST_F(BatchingTest, EffectsAndOverlaysAreCountedAsTheyWouldBeDrawn) {
     EXPECT_EQ(renderer.Stats().drawCalls, 3); // the idle system draws nothing
     PixelBuffer px;
     EXPECT_FALSE(renderer.CaptureFrame(px));
+}
+
+TEST_F(BatchingTest, EffectsShareOneDrawPerBlending) {
+    struct Case {
+        int coverSystems, glowSystems, coverTrails, glowTrails;
+        int draws;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0}, {40, 0, 0, 0, 1}, {0, 0, 0, 300, 1}, {25, 0, 300, 0, 1},
+        {1, 1, 0, 0, 2}, {30, 12, 200, 500, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.coverSystems << " " << c.glowSystems << " " << c.coverTrails
+                                        << " " << c.glowTrails);
+        std::vector<std::unique_ptr<ParticleSystem>> systems;
+        std::vector<std::unique_ptr<Trail>> trails;
+        auto addSystems = [&](int n, bool additive) {
+            ParticleSettings s;
+            s.bursts = {{0, 3}};
+            s.maxParticles = 3;
+            s.additive = additive;
+            for (int i = 0; i < n; ++i) {
+                systems.push_back(std::make_unique<ParticleSystem>(s));
+                systems.back()->Play();
+            }
+        };
+        auto addTrails = [&](int n, bool additive) {
+            TrailSettings s;
+            s.additive = additive;
+            for (int i = 0; i < n; ++i) {
+                trails.push_back(std::make_unique<Trail>(s));
+                for (int k = 0; k < 3; ++k)
+                    trails.back()->Update({float(i), 0, float(k)}, 0.01f);
+            }
+        };
+        addSystems(c.coverSystems, false);
+        addSystems(c.glowSystems, true);
+        addTrails(c.coverTrails, false);
+        addTrails(c.glowTrails, true);
+        renderer.BeginFrame(Camera{}, {});
+        for (const auto& s : systems)
+            renderer.SubmitParticles(*s);
+        for (const auto& t : trails)
+            renderer.SubmitTrail(*t);
+        renderer.EndFrame();
+        EXPECT_EQ(renderer.Stats().drawCalls, c.draws);
+        EXPECT_EQ(renderer.Stats().effectBatches, c.draws);
+        EXPECT_EQ(renderer.Stats().particles, 3 * (c.coverSystems + c.glowSystems));
+        EXPECT_EQ(renderer.Stats().trailSegments, 2 * (c.coverTrails + c.glowTrails));
+        // Every effect submitted is in the batch of its blending.
+        size_t inBatches = 0;
+        for (const EffectBatch* b : renderer.Queue().EffectBatches()) {
+            inBatches += b->particleSystems.size() + b->trails.size();
+            for (const ParticleSystem* s : b->particleSystems)
+                EXPECT_EQ(s->Settings().additive, b->additive);
+            for (const Trail* t : b->trails)
+                EXPECT_EQ(t->Settings().additive, b->additive);
+        }
+        EXPECT_EQ(inBatches, systems.size() + trails.size());
+    }
 }
 
 } // namespace
