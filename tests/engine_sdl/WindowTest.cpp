@@ -81,6 +81,8 @@ TEST_F(WindowTest, DrawsSceneAndWidgetsWhereExpected) {
     glow.unlit = true;
     MaterialId groundId = mats.Add(ground), redId = mats.Add(red), blueId = mats.Add(blue),
                glowId = mats.Add(glow);
+    // Drawn in the glowing cylinder's batch, in its own colour.
+    MaterialId yellowTint = mats.TintedCopy(glowId, Color{1, 1, 0, 1});
 
     Camera cam;
     cam.pixelWidth = platform->Window().Width();
@@ -95,6 +97,7 @@ TEST_F(WindowTest, DrawsSceneAndWidgetsWhereExpected) {
         {r.Meshes().Find("box"), redId, Matrix4x4::TRS({0, 0.5f, 0}, {}, {2, 1, 2}), {.castShadow = true}},
         {r.Meshes().Find("sphere"), blueId, Matrix4x4::TRS({-3, 0.75f, 2}, {}, {1.5f, 1.5f, 1.5f}), {}},
         {r.Meshes().Find("cylinder"), glowId, Matrix4x4::TRS({3, 1, 2}, {}, {1, 1, 1}), {}},
+        {r.Meshes().Find("cylinder"), yellowTint, Matrix4x4::TRS({3, 1, -2}, {}, {1, 1, 1}), {}},
     };
 
     Canvas canvas;
@@ -138,6 +141,9 @@ TEST_F(WindowTest, DrawsSceneAndWidgetsWhereExpected) {
     // The unlit cylinder shows its colour exactly.
     auto [cx, cy] = PixelOf(cam, {3, 1, 2});
     EXPECT_TRUE(PixelBuffer::Near(px.At(cx, cy), {255, 0, 255, 255}, 3));
+    // Its tinted copy beside it, in the same batch: the tint's colour exactly.
+    auto [tx, ty] = PixelOf(cam, {3, 1, -2});
+    EXPECT_TRUE(PixelBuffer::Near(px.At(tx, ty), {255, 255, 0, 255}, 3));
     // Ground away from everything: green dominates.
     auto [gx, gy] = PixelOf(cam, {-1.5f, 0, -4});
     Rgba8 grass = px.At(gx, gy);

@@ -113,9 +113,13 @@ void RenderQueue::Add(MeshId mesh, MaterialId material, const Matrix4x4& world, 
                       const MaterialLibrary& materials) {
     if (!mesh.IsValid()) throw std::invalid_argument("RenderQueue: draw with an invalid mesh id");
     const Material& m = materials.Get(material); // throws on a stale id
-    RenderBatch& b = BatchFor(mesh, material, m.transparent ? BatchQueue::Transparent : BatchQueue::Opaque);
+    // A tint is drawn as its source with its own colour; a source released meanwhile leaves it alone.
+    const MaterialId batched = m.tintOf.IsValid() && materials.IsValid(m.tintOf) ? m.tintOf : material;
+    const bool transparent = materials.Get(batched).transparent;
+    RenderBatch& b = BatchFor(mesh, batched, transparent ? BatchQueue::Transparent : BatchQueue::Opaque);
     InstanceData& d = b.instances.emplace_back();
     std::memcpy(d.world, world.Data(), sizeof d.world);
+    d.color[0] = m.color.r, d.color[1] = m.color.g, d.color[2] = m.color.b, d.color[3] = m.color.a;
     d.tint[0] = params.tint.r, d.tint[1] = params.tint.g, d.tint[2] = params.tint.b,
     d.tint[3] = params.tint.a;
     d.flash[0] = params.flashColor.r, d.flash[1] = params.flashColor.g, d.flash[2] = params.flashColor.b;
@@ -137,6 +141,8 @@ void RenderQueue::Add(MeshId mesh, MaterialId material, const Matrix4x4& world, 
         RenderBatch& sb = BatchFor(shadowMesh, shadowMaterial, BatchQueue::Shadow);
         InstanceData& s = sb.instances.emplace_back();
         std::memcpy(s.world, disc.Data(), sizeof s.world);
+        const Color& shadow = materials.Get(shadowMaterial).color;
+        s.color[0] = shadow.r, s.color[1] = shadow.g, s.color[2] = shadow.b, s.color[3] = shadow.a;
         s.tint[0] = s.tint[1] = s.tint[2] = 1;
         s.tint[3] = environment.shadowOpacity;
         s.flash[0] = s.flash[1] = s.flash[2] = s.flash[3] = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Gathers one frame's submissions into batches, one per (mesh, material), each holding the per-
-// instance data that a single instanced draw uploads. Batches and their storage are kept from frame
+// instance data that a single instanced draw uploads; tinted copies of a material join its batch. Batches and their storage are kept from frame
 // to frame, so a scene of steady size submits without allocating. The draw order is fixed: opaque
 // batches, then blob shadows, then transparent batches; within each group by material, then mesh.
 #include "engine/math/Matrix4x4.h"
@@ -16,10 +16,11 @@ class DrawList2D;
 class ParticleSystem;
 class Trail;
 
-// One instance as the GPU reads it: the world matrix (column-major), the tint and the flash
-// (rgb and amount).
+// One instance as the GPU reads it: the world matrix (column-major), its material's colour (which
+// tinted copies drawn in one batch do not share), the tint and the flash (rgb and amount).
 struct InstanceData {
     float world[16];
+    float color[4];
     float tint[4];
     float flash[4];
 };

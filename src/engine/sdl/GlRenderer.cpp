@@ -37,9 +37,11 @@ layout(location = 5) in vec4 iColumn3;
 layout(location = 6) in vec4 iTint;
 layout(location = 7) in vec4 iFlash;
 layout(location = 8) in vec2 aUv;
+layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec4 vColor;
 out vec4 vTint;
 out vec4 vFlash;
 out vec2 vUv;
@@ -50,6 +52,7 @@ void main() {
     vec3 s2 = vec3(dot(iColumn0.xyz, iColumn0.xyz), dot(iColumn1.xyz, iColumn1.xyz), dot(iColumn2.xyz, iColumn2.xyz));
     vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
     vWorld = world.xyz;
+    vColor = iColor;
     vTint = iTint;
     vFlash = iFlash;
     vUv = aUv;
@@ -60,10 +63,10 @@ void main() {
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
+in vec4 vColor; // the material's colour, per instance: tinted copies share a batch
 in vec4 vTint;
 in vec4 vFlash;
 in vec2 vUv;
-uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uUnlit;
 uniform sampler2D uMainTexture;
@@ -83,11 +86,11 @@ void main() {
     if (uShading == 1) {
         // The colour at the centre of the UV square, the gradient colour along its edges.
         vec2 d = abs(vUv - 0.5) * 2.0;
-        c = mix(uColor.rgb, uGradientColor, clamp(max(d.x, d.y), 0.0, 1.0)) * vTint.rgb;
-        alpha = uColor.a * vTint.a;
+        c = mix(vColor.rgb, uGradientColor, clamp(max(d.x, d.y), 0.0, 1.0)) * vTint.rgb;
+        alpha = vColor.a * vTint.a;
     } else {
         // Pictures are stored top row first; v grows upwards on a face.
-        vec4 base = uColor * vTint * texture(uMainTexture, vec2(vUv.x, 1.0 - vUv.y));
+        vec4 base = vColor * vTint * texture(uMainTexture, vec2(vUv.x, 1.0 - vUv.y));
         if (uUnlit == 1) {
             c = base.rgb + uEmission;
         } else {
@@ -279,7 +282,7 @@ struct GlRenderer::Impl {
     std::string deviceName;
     GLuint meshProgram = 0, effectProgram = 0, overlayProgram = 0;
     struct {
-        GLint viewProjection, color, emission, unlit, lightDirection, lightColor, ambient, cameraPosition,
+        GLint viewProjection, emission, unlit, lightDirection, lightColor, ambient, cameraPosition,
             fog, fogColor, mainTexture, shading, gradientColor, gooDepth;
     } mesh{};
     GLint effectViewProjection = -1;
@@ -317,7 +320,6 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(SdlWindow& window, bool debugOver
     if (!impl->meshProgram || !impl->effectProgram || !impl->overlayProgram) return nullptr;
     GLuint p = impl->meshProgram;
     impl->mesh = {glGetUniformLocation(p, "uViewProjection"),
-                  glGetUniformLocation(p, "uColor"),
                   glGetUniformLocation(p, "uEmission"),
                   glGetUniformLocation(p, "uUnlit"),
                   glGetUniformLocation(p, "uLightDirection"),
@@ -452,7 +454,7 @@ void UploadMesh(GpuMesh& g, const MeshData& data, GLuint instanceBuffer) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (GLuint i = 2; i <= 7; ++i) {
+    for (GLuint i : {2u, 3u, 4u, 5u, 6u, 7u, 9u}) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
@@ -468,6 +470,8 @@ void PointInstances(size_t first) {
                               reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<void*>(base + offsetof(InstanceData, flash)));
 }
@@ -582,7 +586,6 @@ int GlRenderer::Draw() {
             gm.revision = revision;
         }
         const Material& m = materials.Get(b->material);
-        glUniform4f(g.mesh.color, m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform3f(g.mesh.emission, m.emission.r, m.emission.g, m.emission.b);
         glUniform1i(g.mesh.unlit, m.unlit ? 1 : 0);
         const bool gradient = ShadingOf(m) == Shaders::GradientSquare;

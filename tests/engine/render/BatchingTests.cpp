@@ -129,6 +129,32 @@ TEST_F(BatchingTest, TintAndFlashTravelWithTheInstance) {
     EXPECT_FLOAT_EQ(d.flash[3], 1);
 }
 
+TEST_F(BatchingTest, TintedCopiesJoinTheirSourcesBatchWithTheirOwnColour) {
+    MaterialLibrary& lib = renderer.Materials();
+    const MaterialId red = lib.TintedCopy(matA, Color{1, 0, 0, 1});
+    const MaterialId green = lib.TintedCopy(red, Color{0, 1, 0, 1}); // a tint of a tint
+    const MaterialId ownCopy = lib.Copy(red);                        // free to change: drawn apart
+    lib.Get(ownCopy).emission = Color{0, 0, 1, 1};
+    EXPECT_EQ(lib.Get(green).tintOf, matA);
+    EXPECT_TRUE(lib.IsCopy(red));
+
+    renderer.BeginFrame(Camera{}, {});
+    for (MaterialId m : {matA, red, green, ownCopy, red})
+        renderer.Submit(meshes[0], m, Matrix4x4::Identity());
+    renderer.EndFrame();
+    ASSERT_EQ(renderer.Stats().batches, 2);
+    const RenderBatch& shared = *renderer.Queue().Batches()[0];
+    EXPECT_EQ(shared.material, matA);
+    ASSERT_EQ(shared.instances.size(), 4u);
+    const float expected[4][3] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(shared.instances[i].color[c], expected[i][c]);
+    }
+    EXPECT_EQ(renderer.Queue().Batches()[1]->material, ownCopy);
+}
+
 TEST_F(BatchingTest, MisuseFailsLoudly) {
     EXPECT_THROW(renderer.Submit(meshes[0], matA, Matrix4x4::Identity()),
                  std::logic_error); // outside a frame
