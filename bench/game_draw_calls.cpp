@@ -63,7 +63,8 @@ void BM_GameDrawCalls(benchmark::State& state) {
     }
     state.counters["alive"] = load.Alive();
     state.counters["world_draw_calls"] = Median(world);
-    state.counters["world_draw_calls_max"] = world.empty() ? 0 : *std::max_element(world.begin(), world.end());
+    state.counters["world_draw_calls_max"] =
+        world.empty() ? 0 : *std::max_element(world.begin(), world.end());
     state.counters["interface_draw_calls"] = Median(interface);
     state.counters["batches"] = Median(batches);
     state.counters["instances"] = Median(instances);

@@ -197,6 +197,13 @@ TEST_F(WindowTest, DrawsEffectsFillsAndTheDebugOverlay) {
     Trail trail(ts);
     for (int i = 0; i <= 10; ++i)
         trail.Update({1 + 0.3f * float(i), 0.5f, -2 + 0.4f * float(i)}, 0.05f);
+    // A glowing trail at half strength over the black sky: it adds half its colour.
+    TrailSettings glowing = ts;
+    glowing.startColor = glowing.endColor = Color{1, 0, 0, 0.5f};
+    glowing.additive = true;
+    Trail glow(glowing);
+    for (int i = 0; i <= 10; ++i)
+        glow.Update({-1 - 0.3f * float(i), 0.5f, -2 + 0.4f * float(i)}, 0.05f);
 
     Canvas canvas;
     canvas.referenceResolution = {540, 960};
@@ -217,13 +224,13 @@ TEST_F(WindowTest, DrawsEffectsFillsAndTheDebugOverlay) {
         r.BeginFrame(cam, env);
         r.SubmitParticles(ps);
         r.SubmitTrail(trail);
+        r.SubmitTrail(glow);
         r.SubmitOverlay(overlay);
         r.EndFrame();
         ASSERT_TRUE(r.CaptureFrame(px));
         platform->Window().Present();
     }
-    // Particles and the trail (both blended over what is behind) in one draw, the interface and the
-    // overlay.
+    // Particles and both trails (covering and glowing) in one draw, the interface and the overlay.
     EXPECT_EQ(r.Stats().drawCalls, 3);
     EXPECT_EQ(r.Stats().worldDrawCalls, 1);
     EXPECT_EQ(r.Stats().particles, 60);
@@ -236,6 +243,7 @@ TEST_F(WindowTest, DrawsEffectsFillsAndTheDebugOverlay) {
 
     EXPECT_GT(px.CountNear({255, 153, 26, 255}, 40), 200) << "no sparks";
     EXPECT_GT(px.CountNear({0, 255, 255, 255}, 10), 200) << "no trail";
+    EXPECT_GT(px.CountNear({128, 0, 0, 255}, 6), 200) << "the glowing trail does not add half its colour";
     // A quarter of the disc, from the top going clockwise: the top-right quarter is lit, the
     // top-left one is not. The timer spans x 360..520, y 20..180 (top row first).
     EXPECT_TRUE(PixelBuffer::Near(px.At(470, 70), {255, 255, 255, 255}, 2));

@@ -7,15 +7,15 @@ namespace Engine {
 
 int NullRenderer::Draw() {
     ++frames;
-    // The same draws the OpenGL renderer issues: one per batch, one per effect batch, one per
-    // overlay list.
+    // The same draws the OpenGL renderer issues: one per batch, one for all particles and trails, one
+    // per overlay list.
     int draws = int(queue.Batches().size());
     drawn.clear();
     for (const RenderBatch* b : queue.Batches()) {
         const Material& m = materials.Get(b->material);
         drawn.push_back({b->mesh, b->material, m.mainTexture, ShadingOf(m), int(b->instances.size())});
     }
-    draws += int(queue.EffectBatches().size());
+    draws += queue.EffectBatchCount();
     stats.worldDrawCalls = draws;
     for (const DrawList2D* l : queue.Overlays())
         draws += l->Size() > 0 ? 1 : 0;

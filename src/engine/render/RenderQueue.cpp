@@ -38,11 +38,6 @@ void RenderQueue::Begin(const RenderEnvironment& env) {
     ordered.clear();
     particleSystems.clear();
     trails.clear();
-    coverEffects.particleSystems.clear();
-    coverEffects.trails.clear();
-    glowEffects.particleSystems.clear();
-    glowEffects.trails.clear();
-    effectOrder.clear();
     overlays.clear();
     stats = {};
 }
@@ -50,13 +45,11 @@ void RenderQueue::Begin(const RenderEnvironment& env) {
 void RenderQueue::AddParticles(const ParticleSystem& system) {
     if (system.Particles().empty()) return;
     particleSystems.push_back(&system);
-    (system.Settings().additive ? glowEffects : coverEffects).particleSystems.push_back(&system);
 }
 
 void RenderQueue::AddTrail(const Trail& trail) {
     if (trail.SegmentCount() <= 0) return;
     trails.push_back(&trail);
-    (trail.Settings().additive ? glowEffects : coverEffects).trails.push_back(&trail);
 }
 
 RenderBatch& RenderQueue::BatchFor(MeshId mesh, MaterialId material, BatchQueue queue) {
@@ -158,9 +151,7 @@ void RenderQueue::Finish() {
         return a->mesh.value < b->mesh.value;
     });
     stats.batches = int(ordered.size());
-    for (const EffectBatch* e : {&coverEffects, &glowEffects})
-        if (!e->Empty()) effectOrder.push_back(e);
-    stats.effectBatches = int(effectOrder.size());
+    stats.effectBatches = EffectBatchCount();
     for (const ParticleSystem* ps : particleSystems)
         stats.particles += int(ps->Particles().size());
     for (const Trail* t : trails)

@@ -1,8 +1,9 @@
 #pragma once
 // Gathers one frame's submissions into batches, one per (mesh, material), each holding the per-
-// instance data that a single instanced draw uploads; tinted copies of a material join its batch. Batches and their storage are kept from frame
-// to frame, so a scene of steady size submits without allocating. The draw order is fixed: opaque
-// batches, then blob shadows, then transparent batches; within each group by material, then mesh.
+// instance data that a single instanced draw uploads; tinted copies of a material join its batch. Batches and
+// their storage are kept from frame to frame, so a scene of steady size submits without allocating. The draw
+// order is fixed: opaque batches, then blob shadows, then transparent batches; within each group by material,
+// then mesh.
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTypes.h"
@@ -27,16 +28,6 @@ struct InstanceData {
 
 enum class BatchQueue : uint8_t { Opaque = 0, Shadow = 1, Transparent = 2 };
 
-// Particle systems and trails that share a blending, drawn as one stream of camera-facing quads:
-// those that cover (alpha blending) in submission order, then those that glow (additive), whose
-// order does not show.
-struct EffectBatch {
-    bool additive = false;
-    std::vector<const ParticleSystem*> particleSystems;
-    std::vector<const Trail*> trails;
-    bool Empty() const { return particleSystems.empty() && trails.empty(); }
-};
-
 struct RenderBatch {
     MeshId mesh;
     MaterialId material;
@@ -53,7 +44,10 @@ public:
     // Throws on an unknown material: drawing with a released copy is a program fault.
     void Add(MeshId mesh, MaterialId material, const Matrix4x4& world, const InstanceParams& params,
              const MaterialLibrary& materials);
-    // Systems without particles and trails without segments are left out.
+    // Systems without particles and trails without segments are left out. Every particle system and
+    // trail of a frame is one draw of camera-facing quads, particles then trails in submission order:
+    // those that glow (additive) and those that cover (alpha) blend alike once their colours are
+    // premultiplied by alpha, the glowing ones with no alpha of their own.
     void AddParticles(const ParticleSystem& system);
     void AddTrail(const Trail& trail);
     void AddOverlay(const DrawList2D& list) { overlays.push_back(&list); }
@@ -65,8 +59,8 @@ public:
     const std::vector<const RenderBatch*>& Batches() const { return ordered; }
     const std::vector<const ParticleSystem*>& ParticleSystems() const { return particleSystems; }
     const std::vector<const Trail*>& Trails() const { return trails; }
-    // The non-empty effect batches in draw order (at most two), each one draw.
-    const std::vector<const EffectBatch*>& EffectBatches() const { return effectOrder; }
+    // Draws of particles and trails: one when there are any.
+    int EffectBatchCount() const { return particleSystems.empty() && trails.empty() ? 0 : 1; }
     const std::vector<const DrawList2D*>& Overlays() const { return overlays; }
     const RenderStats& Stats() const { return stats; }
     size_t BatchCapacity() const { return batches.size(); }
@@ -86,8 +80,6 @@ private:
     std::vector<const RenderBatch*> ordered;
     std::vector<const ParticleSystem*> particleSystems;
     std::vector<const Trail*> trails;
-    EffectBatch coverEffects, glowEffects{true, {}, {}};
-    std::vector<const EffectBatch*> effectOrder;
     std::vector<const DrawList2D*> overlays;
     uint64_t lastKey = UINT64_MAX;
     uint32_t lastBatch = 0;

@@ -68,7 +68,7 @@ struct InstanceParams {
 // What one frame drew (or, for the null renderer, would have drawn).
 struct RenderStats {
     int batches = 0;       // instanced mesh draws, shadows included
-    int effectBatches = 0; // draws of particles and trails, one per blending
+    int effectBatches = 0; // draws of particles and trails: all in one
     int instances = 0;     // mesh instances submitted
     int shadowCasters = 0; // instances that asked for a blob shadow
     int particles = 0;     // live particles drawn

@@ -264,11 +264,6 @@ struct EffectVertex {
     float r, g, b, a;
 };
 
-struct EffectSpan {
-    size_t first, count;
-    bool additive;
-};
-
 struct OverlayVertex {
     float x, y, u, v, lx, ly;
     float r, g, b, a;
@@ -282,8 +277,8 @@ struct GlRenderer::Impl {
     std::string deviceName;
     GLuint meshProgram = 0, effectProgram = 0, overlayProgram = 0;
     struct {
-        GLint viewProjection, emission, unlit, lightDirection, lightColor, ambient, cameraPosition,
-            fog, fogColor, mainTexture, shading, gradientColor, gooDepth;
+        GLint viewProjection, emission, unlit, lightDirection, lightColor, ambient, cameraPosition, fog,
+            fogColor, mainTexture, shading, gradientColor, gooDepth;
     } mesh{};
     GLint effectViewProjection = -1;
     GLint overlayScreen = -1, overlayAtlas = -1;
@@ -296,7 +291,6 @@ struct GlRenderer::Impl {
     GLuint effectVao = 0, effectVbo = 0;
     size_t effectCapacity = 0;
     std::vector<EffectVertex> effectVertices;
-    std::vector<EffectSpan> spans;
     GLuint overlayVao = 0, overlayVbo = 0;
     size_t overlayCapacity = 0;
     std::vector<OverlayVertex> overlayVertices;
@@ -319,18 +313,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(SdlWindow& window, bool debugOver
     impl->overlayProgram = Link(kOverlayVertex, kOverlayFragment);
     if (!impl->meshProgram || !impl->effectProgram || !impl->overlayProgram) return nullptr;
     GLuint p = impl->meshProgram;
-    impl->mesh = {glGetUniformLocation(p, "uViewProjection"),
-                  glGetUniformLocation(p, "uEmission"),
-                  glGetUniformLocation(p, "uUnlit"),
-                  glGetUniformLocation(p, "uLightDirection"),
-                  glGetUniformLocation(p, "uLightColor"),
-                  glGetUniformLocation(p, "uAmbient"),
-                  glGetUniformLocation(p, "uCameraPosition"),
-                  glGetUniformLocation(p, "uFog"),
-                  glGetUniformLocation(p, "uFogColor"),
-                  glGetUniformLocation(p, "uMainTexture"),
-                  glGetUniformLocation(p, "uShading"),
-                  glGetUniformLocation(p, "uGradientColor"),
+    impl->mesh = {glGetUniformLocation(p, "uViewProjection"), glGetUniformLocation(p, "uEmission"),
+                  glGetUniformLocation(p, "uUnlit"),          glGetUniformLocation(p, "uLightDirection"),
+                  glGetUniformLocation(p, "uLightColor"),     glGetUniformLocation(p, "uAmbient"),
+                  glGetUniformLocation(p, "uCameraPosition"), glGetUniformLocation(p, "uFog"),
+                  glGetUniformLocation(p, "uFogColor"),       glGetUniformLocation(p, "uMainTexture"),
+                  glGetUniformLocation(p, "uShading"),        glGetUniformLocation(p, "uGradientColor"),
                   glGetUniformLocation(p, "uGooDepth")};
     impl->effectViewProjection = glGetUniformLocation(impl->effectProgram, "uViewProjection");
     impl->overlayScreen = glGetUniformLocation(impl->overlayProgram, "uScreen");
@@ -616,60 +604,57 @@ int GlRenderer::Draw() {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 
-    // --- Particles and trails: camera-facing quads built here, one draw per effect batch.
+    // --- Particles and trails: camera-facing quads built here, all in one draw. Colours are
+    // premultiplied by alpha, and glowing ones keep no alpha, so one blending serves both:
+    // c * a + behind * (1 - a) covers, c * a + behind adds.
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     g.effectVertices.clear();
-    std::vector<EffectSpan>& spans = g.spans;
-    spans.clear();
     Vector3 right = cam.Right(), up = cam.Up();
-    for (const EffectBatch* batch : queue.EffectBatches()) {
-        size_t start = g.effectVertices.size();
-        for (const ParticleSystem* ps : batch->particleSystems)
-            for (const Particle& p : ps->Particles()) {
-                float s = ps->SizeOf(p) * 0.5f;
-                Color c = ps->ColorOf(p);
-                Vector3 corners[4] = {p.position - right * s - up * s, p.position + right * s - up * s,
-                                      p.position + right * s + up * s, p.position - right * s + up * s};
-                Color colors[4] = {c, c, c, c};
-                Quad(g.effectVertices, corners, colors);
-            }
-        for (const Trail* t : batch->trails) {
-            int n = t->PointCount();
-            bool head = t->HasHead() && !(t->Point(n - 1).position == t->Head());
-            int total = n + (head ? 1 : 0);
-            auto pointAt = [&](int i) { return i < n ? t->Point(i).position : t->Head(); };
-            auto ageAt = [&](int i) { return i < n ? t->Now() - t->Point(i).time : 0.0f; };
-            for (int i = 0; i + 1 < total; ++i) {
-                Vector3 a = pointAt(i), b = pointAt(i + 1);
-                Vector3 dir = (b - a).Normalized();
-                Vector3 toCam = (cam.position - (a + b) * 0.5f).Normalized();
-                Vector3 side = Vector3::Cross(dir, toCam).Normalized();
-                float wa = t->WidthAt(ageAt(i)) * 0.5f, wb = t->WidthAt(ageAt(i + 1)) * 0.5f;
-                Vector3 corners[4] = {a - side * wa, b - side * wb, b + side * wb, a + side * wa};
-                Color ca = t->ColorAt(ageAt(i)), cb = t->ColorAt(ageAt(i + 1));
-                Color colors[4] = {ca, cb, cb, ca};
-                Quad(g.effectVertices, corners, colors);
-            }
+    auto premultiplied = [](Color c, bool additive) {
+        return Color{c.r * c.a, c.g * c.a, c.b * c.a, additive ? 0.0f : c.a};
+    };
+    for (const ParticleSystem* ps : queue.ParticleSystems()) {
+        const bool additive = ps->Settings().additive;
+        for (const Particle& p : ps->Particles()) {
+            float s = ps->SizeOf(p) * 0.5f;
+            Color c = premultiplied(ps->ColorOf(p), additive);
+            Vector3 corners[4] = {p.position - right * s - up * s, p.position + right * s - up * s,
+                                  p.position + right * s + up * s, p.position - right * s + up * s};
+            Color colors[4] = {c, c, c, c};
+            Quad(g.effectVertices, corners, colors);
         }
-        spans.push_back({start, g.effectVertices.size() - start, batch->additive});
     }
-    if (!spans.empty()) {
+    for (const Trail* t : queue.Trails()) {
+        const bool additive = t->Settings().additive;
+        int n = t->PointCount();
+        bool head = t->HasHead() && !(t->Point(n - 1).position == t->Head());
+        int total = n + (head ? 1 : 0);
+        auto pointAt = [&](int i) { return i < n ? t->Point(i).position : t->Head(); };
+        auto ageAt = [&](int i) { return i < n ? t->Now() - t->Point(i).time : 0.0f; };
+        for (int i = 0; i + 1 < total; ++i) {
+            Vector3 a = pointAt(i), b = pointAt(i + 1);
+            Vector3 dir = (b - a).Normalized();
+            Vector3 toCam = (cam.position - (a + b) * 0.5f).Normalized();
+            Vector3 side = Vector3::Cross(dir, toCam).Normalized();
+            float wa = t->WidthAt(ageAt(i)) * 0.5f, wb = t->WidthAt(ageAt(i + 1)) * 0.5f;
+            Vector3 corners[4] = {a - side * wa, b - side * wb, b + side * wb, a + side * wa};
+            Color ca = premultiplied(t->ColorAt(ageAt(i)), additive);
+            Color cb = premultiplied(t->ColorAt(ageAt(i + 1)), additive);
+            Color colors[4] = {ca, cb, cb, ca};
+            Quad(g.effectVertices, corners, colors);
+        }
+    }
+    if (!g.effectVertices.empty()) {
         Upload(g.effectVbo, g.effectVertices.size() * sizeof(EffectVertex), g.effectVertices.data(),
                g.effectCapacity);
         glUseProgram(g.effectProgram);
         glUniformMatrix4fv(g.effectViewProjection, 1, GL_FALSE, viewProjection.Data());
         glBindVertexArray(g.effectVao);
-        for (const EffectSpan& s : spans) {
-            if (s.additive) {
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            } else {
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            glDrawArrays(GL_TRIANGLES, GLint(s.first), GLsizei(s.count));
-            ++draws;
-        }
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(g.effectVertices.size()));
+        ++draws;
     }
 
     stats.worldDrawCalls = draws;

@@ -190,19 +190,18 @@ TEST_F(BatchingTest, EffectsAndOverlaysAreCountedAsTheyWouldBeDrawn) {
     EXPECT_EQ(renderer.Stats().particles, 12);
     EXPECT_EQ(renderer.Stats().trailSegments, 3);
     EXPECT_EQ(renderer.Stats().overlayQuads, 2);
-    EXPECT_EQ(renderer.Stats().drawCalls, 3); // the idle system draws nothing
+    // The sparks and the trail in one draw (the idle system adds nothing), the list in another.
+    EXPECT_EQ(renderer.Stats().drawCalls, 2);
     PixelBuffer px;
     EXPECT_FALSE(renderer.CaptureFrame(px));
 }
 
-TEST_F(BatchingTest, EffectsShareOneDrawPerBlending) {
+TEST_F(BatchingTest, AllParticlesAndTrailsShareOneDraw) {
     struct Case {
         int coverSystems, glowSystems, coverTrails, glowTrails;
-        int draws;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0}, {40, 0, 0, 0, 1}, {0, 0, 0, 300, 1}, {25, 0, 300, 0, 1},
-        {1, 1, 0, 0, 2}, {30, 12, 200, 500, 2},
+        {0, 0, 0, 0}, {40, 0, 0, 0}, {0, 0, 0, 300}, {25, 0, 300, 0}, {1, 1, 0, 0}, {30, 12, 200, 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.coverSystems << " " << c.glowSystems << " " << c.coverTrails
@@ -238,20 +237,16 @@ TEST_F(BatchingTest, EffectsShareOneDrawPerBlending) {
         for (const auto& t : trails)
             renderer.SubmitTrail(*t);
         renderer.EndFrame();
-        EXPECT_EQ(renderer.Stats().drawCalls, c.draws);
-        EXPECT_EQ(renderer.Stats().effectBatches, c.draws);
+        const int draws = systems.empty() && trails.empty() ? 0 : 1;
+        EXPECT_EQ(renderer.Stats().drawCalls, draws);
+        EXPECT_EQ(renderer.Stats().effectBatches, draws);
         EXPECT_EQ(renderer.Stats().particles, 3 * (c.coverSystems + c.glowSystems));
         EXPECT_EQ(renderer.Stats().trailSegments, 2 * (c.coverTrails + c.glowTrails));
-        // Every effect submitted is in the batch of its blending.
-        size_t inBatches = 0;
-        for (const EffectBatch* b : renderer.Queue().EffectBatches()) {
-            inBatches += b->particleSystems.size() + b->trails.size();
-            for (const ParticleSystem* s : b->particleSystems)
-                EXPECT_EQ(s->Settings().additive, b->additive);
-            for (const Trail* t : b->trails)
-                EXPECT_EQ(t->Settings().additive, b->additive);
-        }
-        EXPECT_EQ(inBatches, systems.size() + trails.size());
+        // Drawn in the order they came, whatever their blending.
+        ASSERT_EQ(renderer.Queue().ParticleSystems().size(), systems.size());
+        for (size_t i = 0; i < systems.size(); ++i)
+            EXPECT_EQ(renderer.Queue().ParticleSystems()[i], systems[i].get());
+        ASSERT_EQ(renderer.Queue().Trails().size(), trails.size());
     }
 }
 
