@@ -10,6 +10,7 @@
 #include "engine/input/InputState.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Body.h"
+#include "engine/render/IRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "player/BodyCharacterController.h"
@@ -91,6 +92,17 @@ double Round3(double v) {
     return std::round(v * 1000) / 1000;
 }
 
+// The middle value, or the mean of the two middle ones; 0 for none.
+template <typename T>
+double Median(std::vector<T> values) {
+    if (values.empty()) return 0;
+    const size_t mid = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(mid), values.end());
+    const double upper = double(values[mid]);
+    if (values.size() % 2) return upper;
+    return (upper + double(*std::max_element(values.begin(), values.begin() + std::ptrdiff_t(mid)))) / 2;
+}
+
 // The weapon items the character can be given: every authored item that brings a weapon (the
 // level-up items and the base ones), in file order.
 std::vector<const Wavecity::ItemDef*> WeaponItems(Engine::AssetDatabase& assets) {
@@ -165,6 +177,9 @@ nlohmann::json StressReport::ToJson() const {
             {"rssSamplesMb", samples},
             {"warmupSeconds", Round2(warmupSeconds)},
             {"meanAlive", Round2(meanAlive)},
+            {"medianWorldDrawCalls", medianWorldDrawCalls},
+            {"mostWorldDrawCalls", mostWorldDrawCalls},
+            {"medianBatches", medianBatches},
             {"pausedFrames", pausedFrames},
             {"runs", runs},
             {"weapons", weapons},
@@ -207,7 +222,10 @@ StressRun::StressRun(GameSession& s, int32_t count, double warmup)
     const double limit = LimitSeconds(session);
     const double measured = std::max(limit - warmupSeconds, 0.0);
     // Room for every measured frame of a run with limits; the bench's has none.
-    frameMs.reserve(size_t(std::min(measured / settings.fixedDelta, double(kReservedFrames))) + 16);
+    const size_t reserved = size_t(std::min(measured / settings.fixedDelta, double(kReservedFrames))) + 16;
+    frameMs.reserve(reserved);
+    worldDrawCalls.reserve(reserved);
+    batches.reserve(reserved);
     if (limit < 1e299) trackEvery = measured / kTrackedSamples;
     track.reserve(kTrackedSamples + 2);
     nextSampleAt = warmupSeconds;
@@ -309,8 +327,12 @@ void StressRun::AfterFrame() {
 void StressRun::CloseFrame(Clock::time_point now) {
     if (!frameOpen) return;
     frameOpen = false;
-    if (frameMeasured)
-        frameMs.push_back(float(std::chrono::duration<double, std::milli>(now - frameStart).count()));
+    if (!frameMeasured) return;
+    frameMs.push_back(float(std::chrono::duration<double, std::milli>(now - frameStart).count()));
+    // The frame just closed was drawn when its Step returned.
+    const Engine::RenderStats& drawn = session.Runner().Renderer().Stats();
+    worldDrawCalls.push_back(drawn.worldDrawCalls);
+    batches.push_back(drawn.batches);
 }
 
 void StressRun::Sample(double simSeconds) {
@@ -467,16 +489,7 @@ StressReport StressRun::Report() {
     r.frames = frameMs.size();
     r.pausedFrames = pausedFrames;
     if (!frameMs.empty()) {
-        std::vector<float> sorted = frameMs;
-        const size_t mid = sorted.size() / 2;
-        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(mid), sorted.end());
-        double median = sorted[mid];
-        if (sorted.size() % 2 == 0) {
-            // The mean of the two middle values: the lower one is the largest of the lower half.
-            const float lower = *std::max_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(mid));
-            median = (median + double(lower)) / 2;
-        }
-        r.medianFrameMs = median;
+        r.medianFrameMs = Median(frameMs);
         r.worstFrameMs = *std::max_element(frameMs.begin(), frameMs.end());
     }
     if (warm) {
@@ -488,6 +501,9 @@ StressReport StressRun::Report() {
         r.rssSamplesMb.push_back(r.rssEndMb);
     }
     r.meanAlive = aliveFrames ? aliveSum / double(aliveFrames) : 0;
+    r.medianWorldDrawCalls = Median(worldDrawCalls);
+    r.mostWorldDrawCalls = worldDrawCalls.empty() ? 0 : *std::max_element(worldDrawCalls.begin(), worldDrawCalls.end());
+    r.medianBatches = Median(batches);
     r.weaponsAuthored = int32_t(weaponItems.size());
     const Wavecity::CoreController* core = session.Hud().core;
     const Wavecity::Player* player = core ? core->CurrentPlayer.Get() : nullptr;

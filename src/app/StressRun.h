@@ -70,6 +70,11 @@ struct StressReport {
     double meanAlive = 0;
     // Runs played, the first included (a won run starts the level again).
     int32_t runs = 0;
+    // The world's draw calls (meshes, shadows, particles and trails; the interface aside) and mesh
+    // batches of the measured frames, median and most, as the frame's renderer counted them.
+    double medianWorldDrawCalls = 0;
+    int32_t mostWorldDrawCalls = 0;
+    double medianBatches = 0;
     // Weapon items the character holds at their last level, of those authored.
     int32_t weapons = 0;
     int32_t weaponsAuthored = 0;
@@ -152,6 +157,7 @@ private:
     bool frameMeasured = false;
     uint64_t pausedFrames = 0;
     std::vector<float> frameMs;
+    std::vector<int32_t> worldDrawCalls, batches;
     double aliveSum = 0;
     uint64_t aliveFrames = 0;
 

@@ -128,6 +128,10 @@ TEST_F(StressRunTest, MeasuresOnlyTheFramesAfterTheWarmup) {
     EXPECT_GT(r.frames, 0u);
     EXPECT_GT(r.medianFrameMs, 0);
     EXPECT_LE(r.medianFrameMs, r.worstFrameMs);
+    // The null renderer counted each measured frame's draws: the ground and the crowd at least.
+    EXPECT_GT(r.medianBatches, 1);
+    EXPECT_GE(r.medianWorldDrawCalls, r.medianBatches);
+    EXPECT_GE(r.mostWorldDrawCalls, r.medianWorldDrawCalls);
     EXPECT_GT(r.rssStartMb, 0);
     EXPECT_GE(r.peakRssMb, std::max(r.rssStartMb, r.rssEndMb));
     ASSERT_FALSE(r.rssSamplesMb.empty());
