@@ -153,8 +153,9 @@ bool GameSession::Open() {
     dataDir = FindDataDir(o);
     seed = o.seed ? *o.seed : static_cast<int32_t>(std::random_device{}() & 0x7fffffff);
 
-    // Headless runs repeat exactly: even the generators the game leaves unseeded start from the seed.
-    if (o.headless) SeedRunRandomness(seed);
+    // Headless runs and scripted screenshots repeat exactly: even the generators the game leaves
+    // unseeded start from the seed.
+    if (o.headless || !o.screenshot.empty()) SeedRunRandomness(seed);
 
     // The layer table comes first: templates name their layers through it.
     try {
