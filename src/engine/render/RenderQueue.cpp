@@ -29,8 +29,9 @@ uint64_t Mix(uint64_t k) {
 RenderQueue::RenderQueue(MeshId shadowMesh_, MaterialId shadowMaterial_)
     : shadowMesh(shadowMesh_), shadowMaterial(shadowMaterial_), tableKeys(64, kEmpty), tableValues(64, 0) {}
 
-void RenderQueue::Begin(const RenderEnvironment& env) {
+void RenderQueue::Begin(const RenderEnvironment& env, const RenderQuality& q) {
     environment = env;
+    quality = q;
     ++frame;
     for (uint32_t i : active)
         batches[i].instances.clear();
@@ -48,7 +49,7 @@ void RenderQueue::AddParticles(const ParticleSystem& system) {
 }
 
 void RenderQueue::AddTrail(const Trail& trail) {
-    if (trail.SegmentCount() <= 0) return;
+    if (!quality.trails || trail.SegmentCount() <= 0) return;
     trails.push_back(&trail);
 }
 
@@ -119,7 +120,7 @@ void RenderQueue::Add(MeshId mesh, MaterialId material, const Matrix4x4& world, 
     d.flash[3] = std::clamp(params.flashAmount, 0.0f, 1.0f);
     ++stats.instances;
 
-    if (params.castShadow) {
+    if (params.castShadow && quality.shadows) {
         ++stats.shadowCasters;
         float radius = params.shadowRadius;
         if (radius <= 0) {
@@ -153,7 +154,8 @@ void RenderQueue::Finish() {
     stats.batches = int(ordered.size());
     stats.effectBatches = EffectBatchCount();
     for (const ParticleSystem* ps : particleSystems)
-        stats.particles += int(ps->Particles().size());
+        for (size_t i = 0; i < ps->Particles().size(); ++i)
+            stats.particles += quality.DrawsParticle(i) ? 1 : 0;
     for (const Trail* t : trails)
         stats.trailSegments += t->SegmentCount();
     for (const DrawList2D* l : overlays)

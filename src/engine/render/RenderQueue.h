@@ -40,7 +40,8 @@ class RenderQueue {
 public:
     RenderQueue(MeshId shadowMesh, MaterialId shadowMaterial);
 
-    void Begin(const RenderEnvironment& environment);
+    // The quality preset holds from this frame on: what it leaves out is not queued.
+    void Begin(const RenderEnvironment& environment, const RenderQuality& quality = {});
     // Throws on an unknown material: drawing with a released copy is a program fault.
     void Add(MeshId mesh, MaterialId material, const Matrix4x4& world, const InstanceParams& params,
              const MaterialLibrary& materials);
@@ -63,6 +64,7 @@ public:
     int EffectBatchCount() const { return particleSystems.empty() && trails.empty() ? 0 : 1; }
     const std::vector<const DrawList2D*>& Overlays() const { return overlays; }
     const RenderStats& Stats() const { return stats; }
+    const RenderQuality& Quality() const { return quality; }
     size_t BatchCapacity() const { return batches.size(); }
 
 private:
@@ -71,6 +73,7 @@ private:
     MeshId shadowMesh;
     MaterialId shadowMaterial;
     RenderEnvironment environment;
+    RenderQuality quality;
     uint64_t frame = 0;
     std::vector<RenderBatch> batches;
     // Open-addressed table from (mesh, material) to a batch index; lookups only, never iterated.

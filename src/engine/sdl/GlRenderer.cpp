@@ -297,6 +297,9 @@ struct GlRenderer::Impl {
     GLuint fontTexture = 0;
     const Font* uploadedFont = nullptr;
     GLuint whiteTexture = 0;
+    // The world's target at a render scale below 1, then stretched onto the window.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneWidth = 0, sceneHeight = 0;
     bool imgui = false;
     int width = 0, height = 0;
 };
@@ -485,6 +488,30 @@ void Upload(GLuint buffer, size_t bytes, const void* data, size_t& capacity) {
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
 }
 
+// The world's target of this size: false when the driver cannot make one (the world is then drawn
+// at full resolution).
+template <typename Impl>
+bool PrepareSceneTarget(Impl& g, int width, int height) {
+    if (g.sceneFbo && g.sceneWidth == width && g.sceneHeight == height) return true;
+    if (!g.sceneFbo) {
+        glGenFramebuffers(1, &g.sceneFbo);
+        glGenRenderbuffers(1, &g.sceneColor);
+        glGenRenderbuffers(1, &g.sceneDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, g.sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.sceneDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    g.sceneWidth = complete ? width : 0;
+    g.sceneHeight = complete ? height : 0;
+    return complete;
+}
+
 void Quad(std::vector<EffectVertex>& out, const Vector3 p[4], const Color c[4]) {
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : order)
@@ -497,7 +524,13 @@ int GlRenderer::Draw() {
     g.width = window.Width();
     g.height = window.Height();
     int draws = 0;
-    glViewport(0, 0, g.width, g.height);
+    // Below full scale the world goes to a smaller target, stretched onto the window afterwards.
+    const float scale = std::clamp(queue.Quality().renderScale, 0.25f, 1.0f);
+    const int worldWidth = std::max(1, int(float(g.width) * scale)),
+              worldHeight = std::max(1, int(float(g.height) * scale));
+    const bool scaled = scale < 1 && PrepareSceneTarget(g, worldWidth, worldHeight);
+    if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    glViewport(0, 0, scaled ? worldWidth : g.width, scaled ? worldHeight : g.height);
     const Color& sky = environment.skyColor;
     glClearColor(sky.r, sky.g, sky.b, 1);
     glDepthMask(GL_TRUE);
@@ -617,7 +650,10 @@ int GlRenderer::Draw() {
     };
     for (const ParticleSystem* ps : queue.ParticleSystems()) {
         const bool additive = ps->Settings().additive;
-        for (const Particle& p : ps->Particles()) {
+        const std::vector<Particle>& particles = ps->Particles();
+        for (size_t i = 0; i < particles.size(); ++i) {
+            if (!queue.Quality().DrawsParticle(i)) continue;
+            const Particle& p = particles[i];
             float s = ps->SizeOf(p) * 0.5f;
             Color c = premultiplied(ps->ColorOf(p), additive);
             Vector3 corners[4] = {p.position - right * s - up * s, p.position + right * s - up * s,
@@ -658,6 +694,13 @@ int GlRenderer::Draw() {
     }
 
     stats.worldDrawCalls = draws;
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, g.width, g.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, g.width, g.height);
+    }
 
     // --- Interface
     glDisable(GL_DEPTH_TEST);
