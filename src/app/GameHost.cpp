@@ -14,6 +14,7 @@
 #include "engine/sdl/SdlAppPlatform.h"
 #include "player/Player.h"
 #include "player/progress/ItemsController.h"
+#include "publisher/PerformanceManager.h"
 #include "publisher/PublisherSceneBuilder.h"
 #include "run/CoreController.h"
 #include "run/GameSceneBuilder.h"
@@ -99,6 +100,35 @@ void OfferAllItems(Wavecity::CoreController& core, Engine::AssetDatabase& assets
     });
 }
 
+// Automatic quality from the desktop's levels: a window's frames step the renderer's preset, the
+// frame rate and the physics step down when they stay slow; headless runs and scripted screenshots
+// hold the best level with the scene's own step, so that their frames repeat.
+void AddAutomaticQuality(Engine::SceneObject& managers, Engine::AssetDatabase& assets,
+                         Engine::AppRunner& runner, const Options& o) {
+    auto* quality = managers.AddComponent<Wavecity::PerformanceManager>();
+    quality->def = assets.Ref<Wavecity::QualityLevelsDef>("quality/desktop");
+    const bool repeatable = runner.IsHeadless() || !o.screenshot.empty();
+    quality->applyTimeStep = !repeatable;
+    quality->applyToPlatform = [&runner](const Wavecity::QualityLevel& level) {
+        runner.Renderer().SetQuality(level.engineQuality);
+        runner.SetTargetFrameRate(level.targetFramerate);
+    };
+}
+
+// The run's measured span: from its start (or a revive) to its end.
+void RecordRunsForQuality(Wavecity::CoreController& core) {
+    auto start = [] {
+        if (auto* quality = Wavecity::PerformanceManager::Instance()) quality->StartRecord();
+    };
+    auto stop = [] {
+        if (auto* quality = Wavecity::PerformanceManager::Instance()) quality->StopRecord();
+    };
+    core.onGameStarted.Subscribe(&core, start);
+    core.onRevive.Subscribe(&core, start);
+    core.onGameWon.Subscribe(&core, stop);
+    core.onGameOver.Subscribe(&core, stop);
+}
+
 // The game scene: feature switches, localization, the publisher side, the run's objects, the
 // interface and, with --autoplay, the bot at the controls.
 Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase& assets,
@@ -108,6 +138,7 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     managers->AddComponent<Toolkit::ABFeaturesController>()->def =
         Engine::AssetRef<Toolkit::ABFeaturesDef>(&features);
     managers->AddComponent<Toolkit::LocalizationManager>(&locales);
+    AddAutomaticQuality(*managers, assets, runner, o);
     managers->SetActive(true);
 
     Wavecity::LocalKitSettings kit =
@@ -126,6 +157,7 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     options.seed = seed;
     Wavecity::HudObjects hud = Wavecity::AddHud(scene, runner.UiCanvas(), &assets, options);
     OfferAllItems(*hud.core, assets);
+    RecordRunsForQuality(*hud.core);
     if (o.autoplay) Wavecity::AddAutoplay(scene, hud, runner.Input());
     return hud;
 }

@@ -6,6 +6,7 @@
 #include "publisher/AnalyticsController.h"
 #include "publisher/LocalPublisherKit.h"
 #include "publisher/MetaServices.h"
+#include "publisher/PerformanceManager.h"
 #include "publisher/PublisherCohortProvider.h"
 #include "publisher/PublisherLoaders.h"
 
@@ -18,7 +19,9 @@ void RegisterPublisherTypes(Engine::ComponentRegistry& components, Engine::Asset
     components.Register<AnalyticsController>();
     components.Register<MetaServicesLoader>();
     components.Register<PublisherSdkLoader>();
+    components.Register<PerformanceManager>();
     assets.Register<AdsConfiguration>();
+    assets.Register<QualityLevelsDef>();
 }
 
 } // namespace Wavecity
