@@ -31,7 +31,9 @@ protected:
         Engine::SceneObject* o = scene.CreateObject("Quality", nullptr, false);
         manager = o->AddComponent<PerformanceManager>();
         manager->def = Engine::AssetRef<Wavecity::QualityLevelsDef>(&def);
-        manager->applyToPlatform = [this](const Wavecity::QualityLevel& l) { applied.push_back(l.targetFramerate); };
+        manager->applyToPlatform = [this](const Wavecity::QualityLevel& l) {
+            applied.push_back(l.targetFramerate);
+        };
         manager->OnQualityChange.Subscribe(lifetime, [this] { ++changes; });
         o->SetActive(true);
         return *manager;
