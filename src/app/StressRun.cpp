@@ -4,7 +4,6 @@
 #include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
 #include "enemies/AIManager.h"
-#include "enemies/AiWavesDef.h"
 #include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/input/InputState.h"
@@ -13,14 +12,15 @@
 #include "engine/render/IRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "player/BodyCharacterController.h"
+#include "gamecore/BodyCharacterController.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/InputController.h"
+#include "gamecore/defs/AiWavesDef.h"
 #include "player/DeathHandler.h"
-#include "player/InputController.h"
 #include "player/Player.h"
 #include "player/progress/ItemDef.h"
 #include "player/progress/ItemsController.h"
 #include "run/CoreController.h"
-#include "run/CoreDef.h"
 #include "toolkit/features/ABFeaturesController.h"
 #include "toolkit/features/ABFeaturesDef.h"
 #include "ui/autoplay/AutoplayBot.h"
@@ -502,7 +502,8 @@ StressReport StressRun::Report() {
     }
     r.meanAlive = aliveFrames ? aliveSum / double(aliveFrames) : 0;
     r.medianWorldDrawCalls = Median(worldDrawCalls);
-    r.mostWorldDrawCalls = worldDrawCalls.empty() ? 0 : *std::max_element(worldDrawCalls.begin(), worldDrawCalls.end());
+    r.mostWorldDrawCalls =
+        worldDrawCalls.empty() ? 0 : *std::max_element(worldDrawCalls.begin(), worldDrawCalls.end());
     r.medianBatches = Median(batches);
     r.weaponsAuthored = int32_t(weaponItems.size());
     const Wavecity::CoreController* core = session.Hud().core;
