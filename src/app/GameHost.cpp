@@ -13,6 +13,7 @@
 #include "engine/scene/MethodRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlAppPlatform.h"
+#include "gamecore/InputController.h"
 #include "meta/AppController.h"
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
@@ -23,6 +24,7 @@
 #include "publisher/PublisherSceneBuilder.h"
 #include "run/CoreController.h"
 #include "run/GameSceneBuilder.h"
+#include "toolkit/audio/AudioManager.h"
 #include "toolkit/features/ABFeaturesController.h"
 #include "toolkit/features/ABFeaturesDef.h"
 #include "toolkit/localization/LocaleDef.h"
@@ -195,6 +197,20 @@ void GameSession::AddMetaGame() {
     if (options.levelGiven) controller->nextRunLevel = options.level;
     if (options.seed) controller->nextRunSeed = *options.seed;
     app = Engine::HandleOf(controller);
+    // The device settings drive what they switch: the sound groups (when the game has a mixer) and
+    // the on-screen stick, which shows only while on (otherwise the character follows the finger).
+    settings->audioManager = Engine::HandleOf(Toolkit::AudioManager::Instance());
+    const Engine::ComponentHandle<AppSettings> deviceSettings = Engine::HandleOf(settings);
+    auto stickOn = [deviceSettings] {
+        const AppSettings* s = deviceSettings.Get();
+        return s && s->JoystickEnabled();
+    };
+    hud.inputController->joystickEnabled = stickOn;
+    hud.coreGame->joystickEnabled = stickOn;
+    const Engine::ComponentHandle<UICoreGame> coreGame = Engine::HandleOf(hud.coreGame);
+    settings->OnJoystickStatusChanged.Subscribe(hud.coreGame, [coreGame, stickOn] {
+        if (UICoreGame* game = coreGame.Get()) game->OnJoystickSettingChanged(stickOn());
+    });
     for (const std::string& problem : saved->Problems())
         std::fprintf(stderr, "wavecity: %s\n", problem.c_str());
 
@@ -340,7 +356,8 @@ Engine::AppRunResult GameSession::Run() {
 
 nlohmann::json GameSession::SummaryJson(const Engine::AppRunResult& result) const {
     Summary summary;
-    summary.level = options.level;
+    // The level the run played: the save's choice unless the command line gave one.
+    summary.level = hud.core ? hud.core->CurrentLevelIdx : options.level;
     summary.seed = seed;
     summary.frames = result.frames;
     summary.simSeconds = result.simSeconds;

@@ -10,12 +10,14 @@
 #include "engine/scene/Scene.h"
 #include "meta/AppController.h"
 #include "meta/AppInventoryController.h"
+#include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
 #include "player/PlayerSkinDef.h"
 #include "run/CoreController.h"
 #include "run/pickups/CoreCurrenciesController.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
+#include "ui/hud/UICoreGame.h"
 #include "ui/menu/UIInterimMenu.h"
 #include "weapons/Pet.h"
 #include "weapons/PetDef.h"
@@ -174,6 +176,22 @@ TEST_F(Campaign, ThePlayersChoicesReachTheNextRun) {
     ASSERT_NE(core.CurrentPlayerObject(), nullptr);
     EXPECT_EQ(core.CurrentPlayerObject()->Name().find("Diver"), std::string::npos) << "the default character";
     EXPECT_EQ(core.CurrentPet.Get(), nullptr);
+}
+
+// The on-screen stick follows the saved setting, off for a new player, and a change shows at once.
+TEST_F(Campaign, TheStickFollowsTheSetting) {
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    session.Step();
+    ASSERT_TRUE(Playing(session));
+    UICoreGame& game = *session.Hud().coreGame;
+    EXPECT_FALSE(game.joystickShown);
+    AppSettings& settings = *session.GetScene().FindComponent<AppSettings>(true);
+    settings.SetJoystickEnabled(true);
+    EXPECT_TRUE(game.joystickShown);
+    EXPECT_TRUE(OnDisk().joystickEnabled);
+    settings.SetJoystickEnabled(false);
+    EXPECT_FALSE(game.joystickShown);
 }
 
 // The permission is asked once, back in the menu of a world beyond the first; leaving the game then
