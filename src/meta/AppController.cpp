@@ -94,6 +94,9 @@ int64_t AppController::GetPlayerLevel() {
 }
 
 bool AppController::LevelUnlocked(int64_t levelIdx) {
+    // The command line's level is open for its run, whatever the save holds: a tester plays the
+    // world asked for.
+    if (nextRunLevel && std::clamp<int64_t>(*nextRunLevel, 0, GetMaxLevelIdx()) == levelIdx) return true;
     return GetPlayerLevel() >= levelIdx;
 }
 

@@ -212,14 +212,9 @@ private:
     // ---- calls into the character, the enemies, the pickups and the weapons
     // (CoreControllerLinks.cpp)
     void LinkPlayerCreated(); // Setup, subscriptions, special attack, pickups set-up, god mode
-    void LinkPlayerGo();
-    void LinkPlayerOnWin();
-    void LinkPlayerRespawn();
-    void LinkPlayerComeBackPets();
-    void LinkSetPlayerSpeedRatio(float ratio);
-    void LinkSetMagnet(bool on);
-    void LinkSetPlayerGodMode(bool on);
-    void LinkSetFireModeMax(bool on);
+    void SetPlayerSpeedRatio(float ratio);
+    void SetPlayerMagnet(bool on);
+    void SetPlayerGodMode(bool on);
     void LinkHandAttackDef();
     void LinkSpecialAttackOnKill(AI* ai);
     void LinkSetupPet();
@@ -228,29 +223,17 @@ private:
     void LinkStartStage();      // waves of the next stage, with delay
     void LinkStopSpawner(bool clearAis);
     void LinkSetLevelDesignSpawnPositions();
-    void LinkCleanupEnemies();
-    void LinkClearPickups();
-    void LinkResetCurrencies();
-    void LinkWinCurrencies(int32_t amount, Engine::SceneObject* source);
-    void LinkWinCityCurrencies(int32_t amount, Engine::SceneObject* source);
     void LinkSpawnPickup(const Engine::TemplateRef& prefab, const Engine::Vector3& position, int32_t qty);
     void LinkDropPickups(AI* ai);
-    bool LinkIsFinalBoss(AI* ai) const;
     void LinkRegisterAiToKill(AI* ai);
-    void LinkSpawnBoss();
     int32_t LinkLevelRewardsPending() const;
     bool LinkIsPlayerHurt() const;
     bool LinkNoLivingEnemy() const;
     void LinkCatchPickup(Pickup* p);
-    void LinkSeedPrefabPoolSpawners(int32_t seed);
     void CreateCurrencies();
-    void LinkPrepareRun();
     void LinkVisitFields(Engine::FieldVisitor& v);
     void LinkSetCurrenciesDef();
     void LinkSubscribeSpawner();
-    IInputsListener* LinkPlayerInputs() const;
-    Engine::TemplateRef LinkDefaultPlayerTemplate(const CoreDef* core) const;
-    Engine::SceneObject* LinkAiObject(AI* ai) const;
 
     Engine::ObjectHandle playerObject;
     Engine::TemplateRef bossPrefab;

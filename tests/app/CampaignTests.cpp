@@ -118,6 +118,21 @@ TEST_F(Campaign, TheLevelFlagIsForTheFirstRunOnly) {
     EXPECT_EQ(Core(session).CurrentLevelIdx, 2);
 }
 
+// A new player asking for a world beyond the first on the command line plays it: the flag opens it
+// for that run (the README's own commands do this on a fresh save folder).
+TEST_F(Campaign, TheLevelFlagOpensALockedWorldForItsRun) {
+    App::Options o = Headless(true);
+    o.level = 1;
+    o.levelGiven = true;
+    App::GameSession session(o);
+    ASSERT_TRUE(session.Open());
+    for (int frame = 0; frame < 600 && !Playing(session); ++frame)
+        ASSERT_TRUE(session.Step());
+    ASSERT_TRUE(Playing(session)) << "the run never started";
+    EXPECT_EQ(Core(session).CurrentLevelIdx, 1);
+    EXPECT_FALSE(session.App()->LevelUnlocked(2));
+}
+
 // Two campaigns on one save: the second starts where the first ended, and the bot plays the highest
 // world unlocked, so each win of a new player unlocks one more.
 TEST_F(Campaign, ASecondCampaignStartsWhereTheFirstEnded) {

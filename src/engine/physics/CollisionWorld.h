@@ -190,8 +190,10 @@ private:
     // CollisionQueries.h). Queries between steps may bring the broad phase up to date.
     struct Parts;
 
-    void ColliderChanged(uint32_t slot);
-    void BodyMoved(uint32_t body);
+    // After any change; poseOnly: only where the collider lies changed (moved, turned, scaled), so that a
+    // collider still inside its registration may keep its pairs without looking for them.
+    void ColliderChanged(uint32_t slot, bool poseOnly = false);
+    void BodyMoved(uint32_t body, bool poseOnly);
     void BodyTurned(uint32_t body);
     uint32_t NewColliderSlot();
     void FinishStep(float dt);
