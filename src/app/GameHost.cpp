@@ -20,6 +20,7 @@
 #include "meta/SavedDataController.h"
 #include "player/Player.h"
 #include "player/progress/ItemsController.h"
+#include "publisher/LoadingController.h"
 #include "publisher/NotificationSystem.h"
 #include "publisher/PublisherSceneBuilder.h"
 #include "run/CoreController.h"
@@ -246,8 +247,29 @@ void GameSession::AddMetaGame() {
         campaign->endPanel = Engine::HandleOf(hud.endPanel);
         campaign->Bind(&runner->Input(), hud.canvas);
     }
-    meta->SetActive(true);
-    menuObject->SetActive(true);
+    // In a window the game starts behind the loading screen, which wakes the meta game once the
+    // publisher's kit is ready and a second has passed. Headless runs have no screen to show and
+    // start at once, so that their frames count from the first run's start.
+    const Engine::ObjectHandle metaHandle = meta->Handle(), menuHandle = menuObject->Handle();
+    auto wake = [metaHandle, menuHandle] {
+        if (Engine::SceneObject* o = metaHandle.Get()) o->SetActive(true);
+        if (Engine::SceneObject* o = menuHandle.Get()) o->SetActive(true);
+    };
+    if (runner->IsHeadless()) {
+        wake();
+    } else {
+        Engine::SceneObject* loading = scene->CreateObject("Loading", hud.root, false);
+        auto* controller = loading->AddComponent<LoadingController>();
+        auto* view = loading->AddComponent<LoadingScreenView>();
+        view->_controller = Engine::HandleOf(controller);
+        view->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "LoadingScreen"));
+        const Engine::ComponentHandle<LoadingScreenView> viewHandle = Engine::HandleOf(view);
+        controller->loadGameScene = [wake, viewHandle] {
+            wake();
+            if (LoadingScreenView* v = viewHandle.Get()) v->Hide();
+        };
+        loading->SetActive(true);
+    }
 
     // Leaving the game (to the background, or closing the window) schedules the reminders; coming
     // back clears them.
