@@ -103,7 +103,6 @@ protected:
 
 private:
     void Warmup();
-    void OnGameStarted();
     void OnGameOver();
     void OnGameEnded();
     void RegisterBestScore();

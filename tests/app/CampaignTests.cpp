@@ -278,6 +278,18 @@ TEST_F(Campaign, LevelsScoresAndPaymentsFollowTheirRules) {
     EXPECT_EQ(won, 5);
     EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::CURRENCY), 11);
     EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::CITY_CURRENCY), 2);
+
+    // A reset goes back to a new player's data, saved; as for any new player, the menu turns at once
+    // into a first run of the first world.
+    int levelChanges = 0;
+    auto levelSub = app.onLevelChanged.Subscribe([&] { ++levelChanges; });
+    app.ResetProgress();
+    EXPECT_EQ(levelChanges, 1);
+    EXPECT_EQ(app.GetPlayerLevel(), 0);
+    EXPECT_EQ(inventory.GetCurrencies(), 0);
+    EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::CURRENCY), 0);
+    EXPECT_TRUE(Playing(session));
+    EXPECT_EQ(Core(session).CurrentLevelIdx, 0);
 }
 
 } // namespace
