@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -100,6 +101,27 @@ TEST_F(Campaign, AReturningPlayerStartsFromTheMenu) {
     EXPECT_EQ(OnDisk().playingLevel, 1);
     session.Step();
     EXPECT_FALSE(menu.IsShowing());
+}
+
+// A damaged save does not stop the game: it is set aside, the backup is used, and the menu says so.
+TEST_F(Campaign, ADamagedSaveIsToldAndTheGamePlaysOn) {
+    WriteSave(2, 70);
+    std::filesystem::rename(saves.Path() / "save.json", saves.Path() / "save.json.bak");
+    std::ofstream(saves.Path() / "save.json") << "{\"playingLevel\":1,\"inventory\":{\"keys\":[";
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    session.Step();
+    ASSERT_TRUE(Menu(session).IsShowing());
+    EXPECT_NE(Menu(session).Message().find("restored from the backup"), std::string::npos)
+        << Menu(session).Message();
+    EXPECT_EQ(session.App()->GetPlayerLevel(), 2);
+    EXPECT_EQ(session.App()->appInventoryController.Get()->GetCurrencies(), 70);
+    int setAside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(saves.Path()))
+        setAside += e.path().filename().string().rfind("save.json.unreadable-", 0) == 0;
+    EXPECT_EQ(setAside, 1);
+    Menu(session).Play();
+    EXPECT_TRUE(Playing(session));
 }
 
 TEST_F(Campaign, TheLevelFlagIsForTheFirstRunOnly) {
