@@ -37,6 +37,8 @@ public:
     float ScaleFactor() const;
     // The canvas's size in its own units.
     Vector2 Size() const;
+    // Wider than tall: widgets with two placements take their landscape one.
+    bool IsLandscape() const { return screenWidth > screenHeight; }
     Vector2 ScreenToCanvas(Vector2 screen) const { return screen / ScaleFactor(); }
     Vector2 CanvasToScreen(Vector2 canvasPoint) const { return canvasPoint * ScaleFactor(); }
 
