@@ -6,8 +6,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
+#include "gamecore/RunState.h"
 #include "publisher/AdsConfiguration.h"
-#include "run/CoreBehaviour.h"
 #include "run/GameStateType.h"
 #include "toolkit/random/Random.h"
 
@@ -44,7 +44,7 @@ class GroundGenerator;
 struct LevelDef;
 struct PendingBuffData;
 
-class CoreController : public CoreBehaviour {
+class CoreController : public RunState {
     WAVECITY_COMPONENT(CoreController)
 public:
     enum class ScoreType : int32_t { DEFAULT_SCORE = 0 };
@@ -122,7 +122,9 @@ public:
 
     // ---- run operations
     void Respawn();
-    IInputsListener* GetCurrentInputsListener() const;
+    IInputsListener* GetCurrentInputsListener() const override;
+    // In the started state.
+    bool IsPlaying() const override { return CurrentState() == &GS_STARTED; }
     int32_t GetLevelRewardsPending() const;
     // False only for the item offered to hurt players while the player is at full health.
     bool CanWinItem(const std::string& itemName) const;

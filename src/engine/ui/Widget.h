@@ -142,6 +142,8 @@ public:
     Signal<> onClick;
     // Whether a press that lands on this widget (or a child of it) stops here.
     virtual bool HandlesPointer() const;
+    // Whether what its children draw is cut to its rectangle (scroll views).
+    virtual bool ClipsChildren() const { return false; }
 
     // --- Resolved by the canvas's layout pass
     const Rect& LocalRect() const { return localRect; } // relative to the pivot

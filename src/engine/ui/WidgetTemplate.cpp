@@ -2,6 +2,8 @@
 
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/ImageWidget.h"
+#include "engine/ui/MenuWidgets.h"
+#include "engine/ui/ScrollView.h"
 
 #include <algorithm>
 #include <memory>
@@ -66,6 +68,9 @@ void WidgetNode::VisitFields(FieldVisitor& v) {
     v.Field("fitContent", fitContent);
     v.Field("cellSize", cellSize);
     v.Field("columns", columns);
+    v.Field("scrollVertical", scrollVertical);
+    v.Field("scrollHorizontal", scrollHorizontal);
+    v.Field("closeOnBackdrop", closeOnBackdrop);
     v.Field("children", children);
 }
 
@@ -95,6 +100,14 @@ std::unique_ptr<Widget> Make(const WidgetNode& n) {
         return std::make_unique<ToggleWidget>(n.name);
     case WidgetNodeKind::Layout:
         return std::make_unique<LayoutWidget>(n.name, n.layoutMode);
+    case WidgetNodeKind::Scroll:
+        return std::make_unique<ScrollViewWidget>(n.name);
+    case WidgetNodeKind::Tabs:
+        return std::make_unique<TabsWidget>(n.name);
+    case WidgetNodeKind::Popup:
+        return std::make_unique<PopupWidget>(n.name);
+    case WidgetNodeKind::Badge:
+        return std::make_unique<BadgeWidget>(n.name);
     case WidgetNodeKind::Plain:
         break;
     }
@@ -114,6 +127,15 @@ void ApplyText(const WidgetNode& n, TextWidget& t, const LocalizeText& localize)
 }
 
 void ApplyLooks(const WidgetNode& n, Widget& w, const LocalizeText& localize) {
+    if (auto* popup = dynamic_cast<PopupWidget*>(&w)) {
+        popup->Backdrop().color = n.color;
+        popup->closeOnBackdrop = n.closeOnBackdrop;
+        return;
+    }
+    if (auto* view = dynamic_cast<ScrollViewWidget*>(&w)) {
+        view->vertical = n.scrollVertical;
+        view->horizontal = n.scrollHorizontal;
+    }
     if (auto* image = dynamic_cast<ImageWidget*>(&w)) {
         image->color = n.color;
         image->sprite = n.sprite;
@@ -121,6 +143,10 @@ void ApplyLooks(const WidgetNode& n, Widget& w, const LocalizeText& localize) {
         image->fillAmount = n.fillAmount;
     }
     if (auto* text = dynamic_cast<TextWidget*>(&w)) ApplyText(n, *text, localize);
+    if (auto* badge = dynamic_cast<BadgeWidget*>(&w)) {
+        badge->Label().fontSize = n.fontSize;
+        badge->Label().color = n.textColor;
+    }
     if (auto* layout = dynamic_cast<LayoutWidget*>(&w)) {
         layout->spacing = n.spacing;
         layout->rowSpacing = n.spacing;
@@ -162,9 +188,12 @@ Widget& Build(const WidgetNode& n, Widget& parent, const LocalizeText& localize,
     w.inputBlocker = n.inputBlocker;
     w.raycastTarget = n.raycastTarget || w.HandlesPointer();
     ApplyLooks(n, w, localize);
+    // A badge shows once it has something to count.
+    if (auto* badge = dynamic_cast<BadgeWidget*>(&w)) badge->SetCount(0);
     if (!n.bind.empty()) out.byName.emplace(n.bind, &w);
     for (const WidgetNode& child : n.children)
         Build(child, w, localize, out);
+    if (auto* tabs = dynamic_cast<TabsWidget*>(&w)) tabs->Setup();
     return w;
 }
 

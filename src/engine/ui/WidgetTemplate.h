@@ -33,8 +33,10 @@ WAVECITY_ENUM_NAMES(TextAlign, Left, Center, Right)
 WAVECITY_ENUM_NAMES(LayoutMode, Vertical, Horizontal, Grid)
 
 // The kinds of widget a template can build.
-enum class WidgetNodeKind { Plain, Image, Text, Button, Toggle, Layout };
-WAVECITY_ENUM_NAMES(WidgetNodeKind, Plain, Image, Text, Button, Toggle, Layout)
+// The kinds of widget a template can build. A Scroll's first child is its content; Tabs hold a "Bar"
+// of toggles and the "Pages" they show; a Popup's "color" is its backdrop's.
+enum class WidgetNodeKind { Plain, Image, Text, Button, Toggle, Layout, Scroll, Tabs, Popup, Badge };
+WAVECITY_ENUM_NAMES(WidgetNodeKind, Plain, Image, Text, Button, Toggle, Layout, Scroll, Tabs, Popup, Badge)
 
 // Placement fields, each of which may be left out (then the widget's own value stands).
 struct WidgetPlacement {
@@ -97,6 +99,11 @@ struct WidgetNode {
     bool fitContent = false;
     Vector2 cellSize{100, 100};
     int32_t columns = 0;
+
+    // Scroll views; pop-ups.
+    bool scrollVertical = true;
+    bool scrollHorizontal = false;
+    bool closeOnBackdrop = true;
 
     std::vector<WidgetNode> children;
 
