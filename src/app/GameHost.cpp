@@ -79,6 +79,8 @@ Engine::AppRunSettings RunSettings(const Options& o, const std::filesystem::path
     s.screenshot = o.screenshot;
     s.screenshotFrame = o.screenshotFrame;
     s.window.fullscreen = o.fullscreen;
+    s.window.width = o.windowWidth;
+    s.window.height = o.windowHeight;
     s.dataDir = dataDir;
     return s;
 }

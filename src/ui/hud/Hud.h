@@ -56,6 +56,10 @@ struct HudOptions {
     bool debugKeys = true;
     // The tuning template (an object template id); missing: the defaults.
     std::string layoutTemplate = "ui/hud";
+    // The in-run interface's and the level-up panel's templates (their tuning and screens), put
+    // below the interface's root; missing: the menus with their defaults and no widgets.
+    std::string coreGameTemplate = "ui/core_game";
+    std::string levelUpTemplate = "ui/levelup";
 };
 
 struct HudObjects {

@@ -43,7 +43,7 @@ TEST(StageFlow, AClearedStageOpensTheWayAndTheNextSectionStartsTheNextStage) {
     EXPECT_EQ(s.Stages().CurrentStageIdx, 1);
     EXPECT_FALSE(game.messageTransitionClearShown);
     EXPECT_FALSE(game.transitionArrow.target) << "a new stage has no way on yet";
-    EXPECT_EQ(game.levelKill.TargetValue(), 0);
+    EXPECT_EQ(game.levelKill->targetValue, 0);
     EXPECT_TRUE(game.sectionsProgression.sections[1].Current);
 }
 
