@@ -188,7 +188,7 @@ StressRun::StressRun(GameSession& s, int32_t count, double warmup)
         AfterFrame();
     };
 
-    if (Wavecity::CoreController* core = session.Hud().core) {
+    if (Wavecity::CoreController* core = session.Hud().core.Get()) {
         // Set before the first warm-up, which hands it to the character.
         core->DebugGodMode = true;
         // Every warm-up makes a new character: it is armed as soon as it exists, before play starts.
@@ -247,7 +247,7 @@ void StressRun::BeforeFrame() {
         nextTrackAt = warmupSeconds + trackEvery;
     }
 
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     if (!core) return;
     if (Wavecity::RunHasEnded(session.Hud()) && session.Hud().flow) {
         ++runs;
@@ -287,7 +287,7 @@ void StressRun::Sample(double simSeconds) {
 // ---- the character
 
 void StressRun::Arm() {
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     Wavecity::Player* player = core ? core->CurrentPlayer.Get() : nullptr;
     Wavecity::ItemsController* items = player ? player->Items() : nullptr;
     if (!items) return;
@@ -302,7 +302,7 @@ void StressRun::Arm() {
 }
 
 void StressRun::KeepGodMode() {
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     Wavecity::Player* player = core->CurrentPlayer.Get();
     Wavecity::DeathHandler* death = player ? player->deathHandler.Get() : nullptr;
     // Buffs and stage changes switch the character's protection off again; the load test keeps it.
@@ -310,14 +310,14 @@ void StressRun::KeepGodMode() {
 }
 
 void StressRun::AnswerLevelUp() {
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     Engine::InputState& input = session.Runner().Input();
     // The touch that follows a choice: pressed for one frame, then released.
     if (touchPhase == 1) {
         input.SetScriptedSteering(std::nullopt);
         touchPhase = 0;
     }
-    Wavecity::UILevelUp* panel = session.Hud().levelUp;
+    Wavecity::UILevelUp* panel = session.Hud().levelUp.Get();
     if (panel && panel->IsShowing()) {
         // Chosen at once, without waiting for the cards to stop spinning: under load the run should
         // be played, not spend most of its time on the panel.
@@ -365,7 +365,7 @@ void StressRun::RefreshTemplates(Wavecity::AILevelSpawner& spawner) {
 }
 
 void StressRun::TopUp() {
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     Wavecity::AILevelSpawner* spawner = core->aiLevelSpawner.Get();
     if (!spawner || !InPlay(*core)) return;
     RefreshTemplates(*spawner);
@@ -424,7 +424,7 @@ StressReport StressRun::Report() {
     }
     r.meanAlive = aliveFrames ? aliveSum / double(aliveFrames) : 0;
     r.weaponsAuthored = int32_t(weaponItems.size());
-    const Wavecity::CoreController* core = session.Hud().core;
+    const Wavecity::CoreController* core = session.Hud().core.Get();
     const Wavecity::Player* player = core ? core->CurrentPlayer.Get() : nullptr;
     if (const Wavecity::ItemsController* items = player ? player->Items() : nullptr)
         for (const Wavecity::ItemDef* item : weaponItems)

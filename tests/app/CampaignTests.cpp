@@ -57,7 +57,7 @@ protected:
     static UIInterimMenu& Menu(App::GameSession& s) {
         return *s.GetScene().FindComponent<UIInterimMenu>(true);
     }
-    static CoreController& Core(App::GameSession& s) { return *s.Hud().core; }
+    static CoreController& Core(App::GameSession& s) { return *s.Hud().core.Get(); }
     static bool Playing(App::GameSession& s) { return Core(s).CurrentState() == &Core(s).GS_STARTED; }
 
     TestSupport::TempDir saves;
