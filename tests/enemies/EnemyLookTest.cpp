@@ -163,7 +163,8 @@ TEST_F(EnemyLooks, EnemiesAtOneStepShareTheirCopyAndABatch) {
     };
     EXPECT_EQ(batches(), 2) << "one batch of bodies, one of eyes";
     Hit(crowd[0], 4);
-    EXPECT_EQ(batches(), 3);
+    EXPECT_NE(BodyOf(crowd[0])->SharedMaterial(), BodyOf(crowd[1])->SharedMaterial());
+    EXPECT_EQ(batches(), 2) << "a hit body's tint is drawn in the bodies' batch";
     Hit(crowd[1], 4);
     Hit(crowd[2], 4);
     EXPECT_EQ(BodyOf(crowd[1])->SharedMaterial(), BodyOf(crowd[0])->SharedMaterial());

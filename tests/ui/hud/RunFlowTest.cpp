@@ -11,6 +11,8 @@
 #include "ui/hud/RunDebugKeys.h"
 #include "ui/hud/RunReport.h"
 
+#include "publisher/PerformanceManager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,7 +165,7 @@ TEST(RunFlow, DebugPanelButtonsReachTheSameHooks) {
     CoreController& core = *h.w.core;
     h.Frame();
     const std::vector<std::string>& buttons = h.debug.buttons;
-    ASSERT_EQ(buttons.size(), 7u);
+    ASSERT_EQ(buttons.size(), 8u);
     auto click = [&](std::string_view label) {
         const auto it = std::find(buttons.begin(), buttons.end(), label);
         ASSERT_NE(it, buttons.end()) << label;
@@ -199,6 +201,22 @@ TEST(RunFlow, DebugPanelButtonsReachTheSameHooks) {
     click("Volumetric goo");
     EXPECT_FALSE(volumetric->ActiveSelf());
     EXPECT_TRUE(flat->ActiveSelf());
+
+    // The quality: automatic, each level fixed from the best down, then automatic again.
+    QualityLevelsDef levels;
+    levels.qualityLevels.resize(2);
+    Engine::SceneObject* qualityObject = h.w.scene.CreateObject("Quality", nullptr, false);
+    auto* quality = qualityObject->AddComponent<PerformanceManager>();
+    quality->def = Engine::AssetRef<QualityLevelsDef>(&levels);
+    qualityObject->SetActive(true);
+    const std::pair<QualityLevelType, int32_t> cycle[] = {
+        {QualityLevelType::MANUAL, 1}, {QualityLevelType::MANUAL, 0}, {QualityLevelType::AUTO, 1}};
+    for (const auto& [type, index] : cycle) {
+        click("Quality");
+        EXPECT_EQ(quality->LevelType(), type);
+        EXPECT_EQ(quality->QualityIndex(), index);
+    }
+    EXPECT_NE(h.hud.debugKeys->PanelText().find("quality"), std::string::npos);
 }
 
 } // namespace
