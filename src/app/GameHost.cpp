@@ -244,8 +244,8 @@ void GameSession::AddMetaGame() {
     };
     hud.inputController->joystickEnabled = stickOn;
     hud.coreGame->joystickEnabled = stickOn;
-    const Engine::ComponentHandle<UICoreGame> coreGame = Engine::HandleOf(hud.coreGame);
-    settings->OnJoystickStatusChanged.Subscribe(hud.coreGame, [coreGame, stickOn] {
+    const Engine::ComponentHandle<UICoreGame> coreGame = hud.coreGame;
+    settings->OnJoystickStatusChanged.Subscribe(hud.coreGame.Get(), [coreGame, stickOn] {
         if (UICoreGame* game = coreGame.Get()) game->OnJoystickSettingChanged(stickOn());
     });
     for (const std::string& problem : saved->Problems())
@@ -294,7 +294,7 @@ void GameSession::AddMetaGame() {
     if (runner->IsHeadless()) {
         wake();
     } else {
-        Engine::SceneObject* loading = scene->CreateObject("Loading", hud.root, false);
+        Engine::SceneObject* loading = scene->CreateObject("Loading", hud.root.Get(), false);
         auto* controller = loading->AddComponent<LoadingController>();
         auto* view = loading->AddComponent<LoadingScreenView>();
         view->_controller = Engine::HandleOf(controller);

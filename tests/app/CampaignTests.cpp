@@ -221,7 +221,7 @@ TEST_F(Campaign, TheStickFollowsTheSetting) {
     ASSERT_TRUE(session.Open());
     session.Step();
     ASSERT_TRUE(Playing(session));
-    UICoreGame& game = *session.Hud().coreGame;
+    UICoreGame& game = *session.Hud().coreGame.Get();
     EXPECT_FALSE(game.joystickShown);
     AppSettings& settings = *session.GetScene().FindComponent<AppSettings>(true);
     settings.SetJoystickEnabled(true);
