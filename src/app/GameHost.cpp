@@ -177,8 +177,8 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     // With the meta game, runs start from its menu; without it (the load test), at once.
     options.autoStart = !metaGame;
     Wavecity::HudObjects hud = Wavecity::AddHud(scene, runner.UiCanvas(), &assets, options);
-    OfferAllItems(*hud.core, assets);
-    RecordRunsForQuality(*hud.core);
+    OfferAllItems(*hud.core.Get(), assets);
+    RecordRunsForQuality(*hud.core.Get());
     if (o.autoplay) Wavecity::AddAutoplay(scene, hud, runner.Input());
     return hud;
 }
@@ -226,7 +226,7 @@ void GameSession::AddMetaGame() {
     settings->savedDataController = Engine::HandleOf(saved);
     controller->savedDataController = Engine::HandleOf(saved);
     controller->appInventoryController = Engine::HandleOf(inventory);
-    controller->coreGame = Engine::HandleOf(hud.core);
+    controller->coreGame = hud.core;
     controller->notificationSystem = Engine::HandleOf(meta->GetComponent<NotificationSystem>());
     // The command line's level and seed are for the first run only.
     if (options.levelGiven) controller->nextRunLevel = options.level;
@@ -246,28 +246,28 @@ void GameSession::AddMetaGame() {
     };
     hud.inputController->joystickEnabled = stickOn;
     hud.coreGame->joystickEnabled = stickOn;
-    const Engine::ComponentHandle<UICoreGame> coreGame = Engine::HandleOf(hud.coreGame);
-    settings->OnJoystickStatusChanged.Subscribe(hud.coreGame, [coreGame, stickOn] {
+    const Engine::ComponentHandle<UICoreGame> coreGame = hud.coreGame;
+    settings->OnJoystickStatusChanged.Subscribe(hud.coreGame.Get(), [coreGame, stickOn] {
         if (UICoreGame* game = coreGame.Get()) game->OnJoystickSettingChanged(stickOn());
     });
     for (const std::string& problem : saved->Problems())
         std::fprintf(stderr, "wavecity: %s\n", problem.c_str());
 
     // The menu between runs, over the run's interface.
-    Engine::SceneObject* menuObject = scene->CreateObject("InterimMenu", hud.root, false);
+    Engine::SceneObject* menuObject = scene->CreateObject("InterimMenu", hud.root.Get(), false);
     auto* menu = menuObject->AddComponent<UIInterimMenu>();
     menu->app = app;
     menu->settings = Engine::HandleOf(settings);
     menu->savedData = Engine::HandleOf(saved);
     menu->inventory = Engine::HandleOf(inventory);
-    menu->core = Engine::HandleOf(hud.core);
-    menu->coreGame = Engine::HandleOf(hud.coreGame);
-    menu->endPanel = Engine::HandleOf(hud.endPanel);
+    menu->core = hud.core;
+    menu->coreGame = hud.coreGame;
+    menu->endPanel = hud.endPanel;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"));
 
     // The end panel's answers lead back to the menu: the same world again, or the next one.
     const Engine::ComponentHandle<AppController> a = app;
-    const Engine::ComponentHandle<CoreController> core = Engine::HandleOf(hud.core);
+    const Engine::ComponentHandle<CoreController> core = hud.core;
     hud.endPanel->onPlayAgain = [a] {
         if (AppController* c = a.Get()) c->Quit();
     };
@@ -282,7 +282,7 @@ void GameSession::AddMetaGame() {
         auto* campaign = menuObject->AddComponent<CampaignAutoplay>();
         campaign->app = app;
         campaign->menu = Engine::HandleOf(menu);
-        campaign->endPanel = Engine::HandleOf(hud.endPanel);
+        campaign->endPanel = hud.endPanel;
         campaign->Bind(&runner->Input(), hud.canvas);
     }
     // In a window the game starts behind the loading screen, which wakes the meta game once the
@@ -296,7 +296,7 @@ void GameSession::AddMetaGame() {
     if (runner->IsHeadless()) {
         wake();
     } else {
-        Engine::SceneObject* loading = scene->CreateObject("Loading", hud.root, false);
+        Engine::SceneObject* loading = scene->CreateObject("Loading", hud.root.Get(), false);
         auto* controller = loading->AddComponent<LoadingController>();
         auto* view = loading->AddComponent<LoadingScreenView>();
         view->_controller = Engine::HandleOf(controller);

@@ -60,7 +60,7 @@ protected:
     static UIInterimMenu& Menu(App::GameSession& s) {
         return *s.GetScene().FindComponent<UIInterimMenu>(true);
     }
-    static CoreController& Core(App::GameSession& s) { return *s.Hud().core; }
+    static CoreController& Core(App::GameSession& s) { return *s.Hud().core.Get(); }
     static bool Playing(App::GameSession& s) { return Core(s).CurrentState() == &Core(s).GS_STARTED; }
 
     TestSupport::TempDir saves;
@@ -221,7 +221,7 @@ TEST_F(Campaign, TheStickFollowsTheSetting) {
     ASSERT_TRUE(session.Open());
     session.Step();
     ASSERT_TRUE(Playing(session));
-    UICoreGame& game = *session.Hud().coreGame;
+    UICoreGame& game = *session.Hud().coreGame.Get();
     EXPECT_FALSE(game.joystickShown);
     AppSettings& settings = *session.GetScene().FindComponent<AppSettings>(true);
     settings.SetJoystickEnabled(true);

@@ -44,7 +44,7 @@ public:
         hud = Wavecity::AddHud(w.scene, canvas, w.db.get(), options);
     }
 
-    Wavecity::UICoreGame& Game() const { return *hud.coreGame; }
+    Wavecity::UICoreGame& Game() const { return *hud.coreGame.Get(); }
     void Frame(float dt = 1.0f / 60) {
         input.BeginFrame();
         w.Tick(1, dt);

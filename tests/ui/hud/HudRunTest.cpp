@@ -10,6 +10,7 @@
 #include "stats/BuffDef.h"
 #include "stats/BuffsHandler.h"
 #include "toolkit/menus/UIMenuBase.h"
+#include "toolkit/menus/UIMenusController.h"
 #include "ui/levelup/UILevelUp.h"
 
 #include <gtest/gtest.h>
@@ -137,9 +138,9 @@ TEST(HudRun, NoLevelUpPanelWhileAnItemChestShowsAndAChestWaitsForPlay) {
     UICoreGame& game = h.Game();
     game.levelUpDelay = 0.1f;
     // The item chest screen of the game, reduced to a menu.
-    Engine::SceneObject* chestObj = h.w.scene.CreateObject("Chest", h.hud.root, false);
+    Engine::SceneObject* chestObj = h.w.scene.CreateObject("Chest", h.hud.root.Get(), false);
     auto* chest = chestObj->AddComponent<Toolkit::UIMenuBase>();
-    chest->SetMenuController(h.hud.menus);
+    chest->SetMenuController(h.hud.menus.Get());
     game.chestPopup = Engine::HandleOf(chest);
 
     // A chest caught while the level-up panel shows waits for it to close.
@@ -195,7 +196,7 @@ TEST(HudRun, BuffsGetASlotWithTheirTimeAndLeaveWhenTheyEnd) {
 TEST(HudRun, TheWalletPopsForTheRunsCoinsAndTheBossGetsAnArrow) {
     HudWorld h;
     h.w.StartRun();
-    UIHud& wallet = *h.hud.wallet;
+    UIHud& wallet = *h.hud.wallet.Get();
     EXPECT_FALSE(wallet.uiCoins.IsActive()) << "the wallet shows only on a gain during a run";
     h.w.core->Currencies()->WinCurrency(250, h.w.Hero().Object().Parent());
     EXPECT_TRUE(wallet.uiCoins.IsActive());

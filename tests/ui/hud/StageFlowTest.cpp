@@ -16,7 +16,7 @@ TEST(StageFlow, AClearedStageOpensTheWayAndTheNextSectionStartsTheNextStage) {
     StageWorld s;
     s.Frame();
     ASSERT_EQ(s.core->CurrentState(), &s.core->GS_STARTED);
-    UICoreGame& game = *s.hud.coreGame;
+    UICoreGame& game = *s.hud.coreGame.Get();
     ASSERT_EQ(game.sectionsProgression.sections.size(), 2u);
     EXPECT_FALSE(game.transitionArrow.target);
 
