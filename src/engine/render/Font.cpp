@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -146,12 +147,15 @@ bool Font::Pack(const std::vector<unsigned char>& face, uint8_t* pixels) {
 }
 
 std::unique_ptr<Font> Font::LoadTrueType(const std::filesystem::path& file, float bakeSize) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         Log::ErrorIn(file.string(), "cannot read font file");
         return nullptr;
     }
-    std::vector<unsigned char> face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read: byte by byte through a stream iterator costs more than laying the glyphs out.
+    std::vector<unsigned char> face(size_t(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(face.data()), std::streamsize(face.size()))) face.clear();
     stbtt_fontinfo info;
     if (face.empty() || !stbtt_InitFont(&info, face.data(), stbtt_GetFontOffsetForIndex(face.data(), 0))) {
         Log::ErrorIn(file.string(), "not a TrueType font");
