@@ -22,6 +22,7 @@
 #include "player/progress/ItemsController.h"
 #include "publisher/LoadingController.h"
 #include "publisher/NotificationSystem.h"
+#include "publisher/PerformanceManager.h"
 #include "publisher/PublisherSceneBuilder.h"
 #include "run/CoreController.h"
 #include "run/GameSceneBuilder.h"
@@ -115,6 +116,35 @@ void OfferAllItems(Wavecity::CoreController& core, Engine::AssetDatabase& assets
     });
 }
 
+// Automatic quality from the desktop's levels: a window's frames step the renderer's preset, the
+// frame rate and the physics step down when they stay slow; headless runs and scripted screenshots
+// hold the best level with the scene's own step, so that their frames repeat.
+void AddAutomaticQuality(Engine::SceneObject& managers, Engine::AssetDatabase& assets,
+                         Engine::AppRunner& runner, const Options& o) {
+    auto* quality = managers.AddComponent<Wavecity::PerformanceManager>();
+    quality->def = assets.Ref<Wavecity::QualityLevelsDef>("quality/desktop");
+    const bool repeatable = runner.IsHeadless() || !o.screenshot.empty();
+    quality->applyTimeStep = !repeatable;
+    quality->applyToPlatform = [&runner](const Wavecity::QualityLevel& level) {
+        runner.Renderer().SetQuality(level.engineQuality);
+        runner.SetTargetFrameRate(level.targetFramerate);
+    };
+}
+
+// The run's measured span: from its start (or a revive) to its end.
+void RecordRunsForQuality(Wavecity::CoreController& core) {
+    auto start = [] {
+        if (auto* quality = Wavecity::PerformanceManager::Instance()) quality->StartRecord();
+    };
+    auto stop = [] {
+        if (auto* quality = Wavecity::PerformanceManager::Instance()) quality->StopRecord();
+    };
+    core.onGameStarted.Subscribe(&core, start);
+    core.onRevive.Subscribe(&core, start);
+    core.onGameWon.Subscribe(&core, stop);
+    core.onGameOver.Subscribe(&core, stop);
+}
+
 // The game scene: feature switches, localization, the publisher side, the run's objects, the
 // interface and, with --autoplay, the bot at the controls.
 Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase& assets,
@@ -125,6 +155,7 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     managers->AddComponent<Toolkit::ABFeaturesController>()->def =
         Engine::AssetRef<Toolkit::ABFeaturesDef>(&features);
     managers->AddComponent<Toolkit::LocalizationManager>(&locales);
+    AddAutomaticQuality(*managers, assets, runner, o);
     managers->SetActive(true);
 
     Wavecity::LocalKitSettings kit =
@@ -145,6 +176,7 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     options.autoStart = !metaGame;
     Wavecity::HudObjects hud = Wavecity::AddHud(scene, runner.UiCanvas(), &assets, options);
     OfferAllItems(*hud.core, assets);
+    RecordRunsForQuality(*hud.core);
     if (o.autoplay) Wavecity::AddAutoplay(scene, hud, runner.Input());
     return hud;
 }
@@ -211,6 +243,10 @@ void GameSession::AddMetaGame() {
     const Engine::ComponentHandle<UICoreGame> coreGame = Engine::HandleOf(hud.coreGame);
     settings->OnJoystickStatusChanged.Subscribe(hud.coreGame, [coreGame, stickOn] {
         if (UICoreGame* game = coreGame.Get()) game->OnJoystickSettingChanged(stickOn());
+    });
+    // A run left for the menu is no longer measured.
+    controller->onGameExited.Subscribe(controller, [] {
+        if (auto* quality = PerformanceManager::Instance()) quality->StopRecord();
     });
     for (const std::string& problem : saved->Problems())
         std::fprintf(stderr, "wavecity: %s\n", problem.c_str());
@@ -322,8 +358,9 @@ bool GameSession::Open() {
     dataDir = FindDataDir(o);
     seed = o.seed ? *o.seed : static_cast<int32_t>(std::random_device{}() & 0x7fffffff);
 
-    // Headless runs repeat exactly: even the generators the game leaves unseeded start from the seed.
-    if (o.headless) SeedRunRandomness(seed);
+    // Headless runs and scripted screenshots repeat exactly: even the generators the game leaves
+    // unseeded start from the seed.
+    if (o.headless || !o.screenshot.empty()) SeedRunRandomness(seed);
 
     // The layer table comes first: templates name their layers through it.
     try {

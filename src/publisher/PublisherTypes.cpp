@@ -9,6 +9,7 @@
 #include "publisher/LocalPublisherKit.h"
 #include "publisher/MetaServices.h"
 #include "publisher/NotificationSystem.h"
+#include "publisher/PerformanceManager.h"
 #include "publisher/PublisherCohortProvider.h"
 #include "publisher/PublisherLoaders.h"
 
@@ -25,7 +26,9 @@ void RegisterPublisherTypes(Engine::ComponentRegistry& components, Engine::Asset
     components.Register<LoadingScreenView>();
     components.Register<MetaServicesLoader>();
     components.Register<PublisherSdkLoader>();
+    components.Register<PerformanceManager>();
     assets.Register<AdsConfiguration>();
+    assets.Register<QualityLevelsDef>();
 }
 
 } // namespace Wavecity

@@ -17,8 +17,8 @@
 // - Every order is the order of ids (slot indices) and of calls: equal inputs give equal results.
 // - Pairs are kept from step to step. Each moving collider is registered with bounds a margin wider
 //   than it needs (MovingGrid; statics in their own SpatialGrid), and its pairs are looked for again
-//   only when it leaves them or is changed by script; a crowd that packs and jostles finds almost no
-//   pairs anew. Solid pairs are rows of the solver (ContactRows), kept with their impulse, in colours
+//   only when it leaves them or is changed by script (a move, turn or scale that stays inside them
+//   keeps its pairs); a crowd that packs and jostles finds almost no pairs anew. Solid pairs are rows of the solver (ContactRows), kept with their impulse, in colours
 //   solved four rows at a time. Events come out in collider pair order.
 #include "engine/physics/CollisionSlots.h"
 #include "engine/physics/CollisionTypes.h"
