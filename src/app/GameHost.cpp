@@ -16,6 +16,7 @@
 #include "player/progress/ItemsController.h"
 #include "publisher/PublisherSceneBuilder.h"
 #include "run/CoreController.h"
+#include "run/CoreDef.h"
 #include "run/GameSceneBuilder.h"
 #include "toolkit/features/ABFeaturesController.h"
 #include "toolkit/features/ABFeaturesDef.h"
@@ -215,6 +216,29 @@ nlohmann::json GameSession::SummaryJson(const Engine::AppRunResult& result) cons
     summary.objects = scene->ObjectCount();
     summary.run = Wavecity::ReadRunReport(hud).ToJson();
     return summary.ToJson();
+}
+
+std::optional<int> CheckOptionsAgainstData(const Options& o) {
+    const std::filesystem::path dataDir = FindDataDir(o);
+    int64_t levels = 0;
+    try {
+        std::unique_ptr<Engine::PhysicsWorld> layers =
+            Engine::PhysicsWorld::Load(dataDir / "physics/layers.json");
+        Engine::AssetDatabase assets(dataDir);
+        Engine::MethodRegistry methods;
+        assets.SetLayerNames(layers.get());
+        RegisterGameTypes(assets, methods);
+        levels = assets.Get<Wavecity::CoreDef>(std::string(Wavecity::GameSceneBuilder::DefaultCoreDef))
+                     .AuthoredLevelCount();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (o.level < levels) return std::nullopt;
+    std::fprintf(
+        stderr,
+        "wavecity: --level %lld: the game has levels 0 to %lld\nRun with --help for the list of flags.\n",
+        static_cast<long long>(o.level), static_cast<long long>(levels - 1));
+    return 2;
 }
 
 int RunGame(const Options& o) {

@@ -59,7 +59,10 @@ GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetData
     camera->AddComponent<Engine::CameraComponent>()->fov = 50;
     out.cam->renderCamera = camera->Handle();
 
+    // Everything a run creates lives under the dynamic container, which the run's clean-up empties:
+    // the spawner's enemies too, or a new run would start inside the last one's horde.
     out.dynamicCont = scene.CreateObject("Dynamic", out.root);
+    out.spawner->spawnCont = out.dynamicCont->Handle();
     out.core = scene.CreateObject("Core", out.root)->AddComponent<CoreController>();
     out.core->def = core;
     out.core->dynamicCont = out.dynamicCont->Handle();
