@@ -13,19 +13,30 @@
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlAppPlatform.h"
 #include "player/Player.h"
+#include "player/progress/BuffDef.h"
 #include "player/progress/ItemsController.h"
+#include "player/progress/PlayerLevelHandler.h"
+#include "publisher/AnalyticsController.h"
 #include "publisher/PublisherSceneBuilder.h"
 #include "run/CoreController.h"
 #include "run/CoreDef.h"
 #include "run/GameSceneBuilder.h"
+#include "run/RunFeatures.h"
+#include "toolkit/audio/AudioManager.h"
+#include "toolkit/audio/VibrationManager.h"
+#include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
 #include "toolkit/features/ABFeaturesDef.h"
+#include "toolkit/features/RemoteFeatures.h"
 #include "toolkit/localization/LocaleDef.h"
 #include "toolkit/localization/LocalizationManager.h"
 #include "toolkit/pooling/PrefabPoolSpawner.h"
 #include "toolkit/random/EngineRandom.h"
 #include "ui/autoplay/Autoplay.h"
 #include "ui/hud/Hud.h"
+#include "ui/hud/RunFlowController.h"
+#include "ui/levelup/UILevelUp.h"
+#include "weapons/SpecialAttackDef.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,22 +111,99 @@ void OfferAllItems(Wavecity::CoreController& core, Engine::AssetDatabase& assets
     });
 }
 
-// The game scene: feature switches, localization, the publisher side, the run's objects, the
-// interface and, with --autoplay, the bot at the controls.
+// Until the meta game keeps a buff collection: with the collection switched on, every authored buff
+// may drop in every run and buffs still running at a run's end go on in the next one; switched off,
+// each run starts with an empty record, as the meta game's buff controller hands out then.
+void EquipRunBuffs(Wavecity::RunFlowController& flow, Engine::AssetDatabase& assets) {
+    std::vector<const Wavecity::BuffDef*> authored;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(assets.DataDir() / "defs/buffs"))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end()); // a fixed order: drops are drawn from it
+    for (const auto& file : files)
+        authored.push_back(&assets.Get<Wavecity::BuffDef>("buffs/" + file.stem().string()));
+    flow.beforeWarmup = [&flow, authored](Wavecity::CoreController& core) {
+        if (Wavecity::RunFeatures::IsActive(Wavecity::RunFeatures::BuffsCollection))
+            flow.pendingBuffs.availableBuffs = authored;
+        else
+            flow.pendingBuffs = {};
+        if (flow.specialAttack) core.SetSpecialAttack(flow.specialAttack.Get());
+    };
+}
+
+// The run's moments reach the analytics: its start and end, the character's level-ups and the
+// level-up panel's offers and choices.
+void ConnectAnalytics(Wavecity::AnalyticsController& analytics, const Wavecity::HudObjects& hud) {
+    Wavecity::CoreController& core = *hud.core;
+    const Engine::ComponentHandle<Wavecity::AnalyticsController> target = Engine::HandleOf(&analytics);
+    auto characterLevel = [&core] {
+        const Wavecity::Player* player = core.CurrentPlayer.Get();
+        const Wavecity::PlayerLevelHandler* levels = player ? player->levelHandler.Get() : nullptr;
+        return levels ? levels->CurrentLevelIdx : 0;
+    };
+    core.onGameStarted.Subscribe(&analytics, [&core, target] {
+        if (Wavecity::AnalyticsController* a = target.Get()) a->OnRunStarted(int32_t(core.CurrentLevelIdx));
+    });
+    core.onGameWon.Subscribe(&analytics, [&core, target, characterLevel] {
+        if (Wavecity::AnalyticsController* a = target.Get())
+            a->OnRunWon(core.AiKilledLevel, characterLevel());
+    });
+    core.onGameOver.Subscribe(&analytics, [&core, target, characterLevel] {
+        if (Wavecity::AnalyticsController* a = target.Get())
+            a->OnRunLost(core.AiKilledLevel, characterLevel());
+    });
+    // Each run's character is a new one: follow its level-ups from the warm-up on.
+    core.onWarmup.Subscribe(&analytics, [&core, target, characterLevel] {
+        Wavecity::Player* player = core.CurrentPlayer.Get();
+        if (Wavecity::PlayerLevelHandler* levels = player ? player->levelHandler.Get() : nullptr)
+            levels->onLevelUp.Subscribe(player, [target, characterLevel] {
+                if (Wavecity::AnalyticsController* a = target.Get()) a->OnCharacterLevelUp(characterLevel());
+            });
+    });
+    if (Wavecity::UILevelUp* panel = hud.levelUp) {
+        panel->onShowItem.Subscribe(&analytics, [target](const Wavecity::ItemDef& item) {
+            if (Wavecity::AnalyticsController* a = target.Get()) a->OnItemShown(item.AssetName());
+        });
+        panel->onTakeItem.Subscribe(&analytics, [target](const Wavecity::ItemDef& item) {
+            if (Wavecity::AnalyticsController* a = target.Get()) a->OnItemTaken(item.AssetName());
+        });
+    }
+}
+
+// Sound and haptics through the drivers of the runner: sound starts as the feature switch says
+// until the player's settings keep their own choice.
+void AddAudio(Engine::SceneObject& managers, Engine::AppRunner& runner) {
+    auto* audio = managers.AddComponent<Toolkit::AudioManager>();
+    audio->mixer = &runner.Audio();
+    const bool on = Wavecity::RunFeatures::IsActive(Toolkit::ABFeatures::SOUNDS_DEFAULT_ON);
+    audio->Setup(on, on, on);
+    Toolkit::VibrationManager::SetHaptics(&runner.Haptics());
+}
+
+// The game scene: feature switches (with the player's cohort and the remote settings), sound and
+// haptics, localization, the publisher side, the run's objects, the interface, the analytics and,
+// with --autoplay, the bot at the controls.
 Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase& assets,
                                     Engine::AppRunner& runner, const Toolkit::ABFeaturesDef& features,
                                     const Toolkit::LocalesList& locales, const Options& o, int32_t seed) {
     Engine::SceneObject* managers = scene.CreateObject("Managers", nullptr, false);
-    managers->AddComponent<Toolkit::ABFeaturesController>()->def =
-        Engine::AssetRef<Toolkit::ABFeaturesDef>(&features);
+    auto* switches = managers->AddComponent<Toolkit::ABFeaturesController>();
+    switches->def = Engine::AssetRef<Toolkit::ABFeaturesDef>(&features);
+    auto* remote = managers->AddComponent<Toolkit::RemoteFeaturesOverride>();
+    switches->featuresOverride = Engine::HandleOf(static_cast<Toolkit::FeaturesOverride*>(remote));
     managers->AddComponent<Toolkit::LocalizationManager>(&locales);
     managers->SetActive(true);
 
+    // The publisher kit knows the player's cohort (--cohort, else the remote settings') and the
+    // remote settings; the feature switches ask it before anything asks them.
     Wavecity::LocalKitSettings kit =
         Wavecity::LocalKitSettings::Load(Wavecity::LocalKitSettings::DefaultFile(assets.DataDir()));
     kit.interactive = !runner.IsHeadless();
     if (!o.cohort.empty()) kit.cohort = o.cohort;
-    Wavecity::BuildPublisherServices(scene, nullptr, kit);
+    const Wavecity::PublisherObjects publisher = Wavecity::BuildPublisherServices(scene, nullptr, kit, false);
+    switches->cohortProvider = Engine::HandleOf(static_cast<Toolkit::IABCohortProvider*>(publisher.cohorts));
+    Wavecity::ConnectRemoteFeatures(*remote, *publisher.kit);
+    AddAudio(*managers, runner);
 
     scene.CreateObject("Interface");
     Wavecity::GameSceneBuilder::Build(scene, assets);
@@ -127,6 +215,8 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     options.seed = seed;
     Wavecity::HudObjects hud = Wavecity::AddHud(scene, runner.UiCanvas(), &assets, options);
     OfferAllItems(*hud.core, assets);
+    EquipRunBuffs(*hud.flow, assets);
+    ConnectAnalytics(*publisher.analytics, hud);
     if (o.autoplay) Wavecity::AddAutoplay(scene, hud, runner.Input());
     return hud;
 }
@@ -146,6 +236,8 @@ GameSession::GameSession(const Options& o) : options(o) {}
 GameSession::~GameSession() {
     // The scene goes first: its components still reach the drivers and the data while they go.
     scene.reset();
+    // The haptics driver goes with the runner.
+    Toolkit::VibrationManager::SetHaptics(nullptr);
 }
 
 bool GameSession::Open() {

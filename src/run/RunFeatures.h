@@ -9,6 +9,8 @@ inline constexpr std::string_view MapLevelDesign = "Map_Level_Design";
 inline constexpr std::string_view MapParts = "Map_Parts";
 inline constexpr std::string_view AdsProgression = "Ads_Progression";
 inline constexpr std::string_view ChestPoolV2 = "Chest_Pool_V2";
+// Buffs drop in runs and carry over from one run to the next.
+inline constexpr std::string_view BuffsCollection = "Buffs_Collection";
 
 bool IsActive(std::string_view feature);
 

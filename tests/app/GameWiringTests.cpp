@@ -1,0 +1,145 @@
+// The executable's game scene wires the services a run relies on: feature switches that follow the
+// player's cohort and the remote settings, the buffs a run may drop, the analytics of the run, sound
+// and haptics through the runner's drivers.
+#include "app/GameHost.h"
+#include "engine/app/AppRunner.h"
+#include "engine/audio/IHaptics.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "run/CoreController.h"
+#include "run/pickups/PickupsController.h"
+#include "support/TempDir.h"
+#include "support/TestData.h"
+#include "toolkit/audio/AudioManager.h"
+#include "toolkit/audio/VibrationManager.h"
+#include "toolkit/features/ABFeaturesController.h"
+#include "ui/hud/Hud.h"
+#include "ui/hud/RunFlowController.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+class GameWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::Log::SetMinLevel(Engine::LogLevel::Error); }
+    void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
+
+    App::Options Headless(int64_t level = 1) const {
+        App::Options o;
+        o.headless = true;
+        o.autoplay = true;
+        o.level = level;
+        o.seed = 3;
+        o.seconds = 3600;
+        o.dataDir = TestSupport::DataDir().string();
+        o.saveDir = saves.Path().string();
+        return o;
+    }
+
+    static bool FeatureOn(std::string_view id) {
+        Toolkit::ABFeaturesController* features = Toolkit::ABFeaturesController::Instance();
+        return features && features->IsFeatureActive(id, true);
+    }
+
+    // The analytics lines written so far, counted by event (design events by their name).
+    std::map<std::string, int> AnalyticsEvents() const {
+        std::map<std::string, int> out;
+        std::ifstream in(saves.Path() / "analytics.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json e = nlohmann::json::parse(line);
+            const std::string name = e.at("event");
+            ++out[name == "design" ? "design:" + e.value("name", "") : name];
+        }
+        return out;
+    }
+
+    TestSupport::TempDir saves;
+};
+
+struct SwitchCase {
+    const char* name;
+    std::string cohort;   // --cohort
+    std::string remote;   // remote.json in the save folder; empty: none
+    bool banner;          // Ads_Banner: on for the cohort "Ads" only
+    bool buffsCollection; // Buffs_Collection: on unless remote settings switch it off
+};
+
+TEST_F(GameWiringTest, FeatureSwitchesFollowTheCohortAndTheRemoteSettings) {
+    const SwitchCase cases[] = {
+        {"defaults", "", "", false, true},
+        {"the cohort flag", "Ads", "", true, true},
+        {"the remote cohort", "", R"({"cohortName": "Ads"})", true, true},
+        {"the flag before the remote cohort", "Control", R"({"cohortName": "Ads"})", false, true},
+        {"remote switches", "",
+         R"({"enableFeatures": ["Ads_Banner"], "disableFeatures": ["Buffs_Collection"]})", true, false},
+    };
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(saves.Path() / "remote.json");
+        if (!c.remote.empty()) saves.Write("remote.json", c.remote);
+        App::Options o = Headless();
+        o.cohort = c.cohort;
+        App::GameSession session(o);
+        ASSERT_TRUE(session.Open());
+        ASSERT_TRUE(session.Step()); // the first run starts
+        EXPECT_EQ(FeatureOn("Ads_Banner"), c.banner);
+        EXPECT_EQ(FeatureOn("Buffs_Collection"), c.buffsCollection);
+        // The buffs that may drop: every authored one while the collection is on, none when it is off.
+        const auto* pickups = session.GetScene().FindComponent<Wavecity::PickupsController>();
+        ASSERT_NE(pickups, nullptr);
+        EXPECT_EQ(pickups->buffsLootPool.size(), c.buffsCollection ? 6u : 0u);
+    }
+}
+
+TEST_F(GameWiringTest, WithTheBuffCollectionOffNoRunCarriesBuffsIntoTheNext) {
+    saves.Write("remote.json", R"({"disableFeatures": ["Buffs_Collection"]})");
+    App::GameSession session(Headless());
+    ASSERT_TRUE(session.Open());
+    session.SetQuitWhenRunEnds(false);
+    ASSERT_TRUE(session.Step());
+    Wavecity::RunFlowController& flow = *session.Hud().flow;
+    flow.pendingBuffs.pendingBuffs.push_back({nullptr, 10});
+    flow.PlayAgain();
+    EXPECT_TRUE(flow.pendingBuffs.pendingBuffs.empty());
+    EXPECT_TRUE(flow.pendingBuffs.availableBuffs.empty());
+}
+
+TEST_F(GameWiringTest, AWonRunSendsItsStartItsLevelUpsItsOffersAndItsEnd) {
+    App::GameSession session(Headless());
+    ASSERT_TRUE(session.Open());
+    session.Run();
+    const Wavecity::CoreController& core = *session.Hud().core;
+    ASSERT_EQ(core.CurrentState(), &core.GS_WON);
+    const std::map<std::string, int> events = AnalyticsEvents();
+    SCOPED_TRACE(testing::PrintToString(events));
+    EXPECT_EQ(events.count("game_started"), 1u);
+    EXPECT_EQ(events.count("game_finished"), 1u);
+    EXPECT_EQ(events.at("progression"), 2) << "start, then complete";
+    EXPECT_EQ(events.count("design:start_sub_2"), 1u) << "the first level-up";
+    EXPECT_EQ(events.count("design:win_time_level_2"), 1u);
+    int shown = 0, taken = 0;
+    for (const auto& [name, n] : events) {
+        shown += name.starts_with("design:levelup_show_") ? n : 0;
+        taken += name.starts_with("design:levelup_take_") ? n : 0;
+    }
+    EXPECT_GT(taken, 0);
+    EXPECT_GE(shown, taken) << "every item taken was offered";
+}
+
+TEST_F(GameWiringTest, SoundAndHapticsGoThroughTheRunnersDrivers) {
+    App::GameSession session(Headless());
+    ASSERT_TRUE(session.Open());
+    EXPECT_EQ(Toolkit::AudioManager::Device(), &session.Runner().Audio());
+    auto& haptics = static_cast<Engine::NullHaptics&>(session.Runner().Haptics());
+    const int before = haptics.PulseCount();
+    Toolkit::VibrationManager::Vibrate(Toolkit::VibrationType::BIG);
+    EXPECT_EQ(haptics.PulseCount(), before + 1);
+}
+
+} // namespace
