@@ -1,9 +1,7 @@
 #include "enemies/AI.h"
 
-#include "enemies/AIDef.h"
 #include "enemies/AIManager.h"
 #include "enemies/AiKillSounds.h"
-#include "enemies/AiSpawningDef.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
@@ -11,9 +9,11 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "player/Damageable.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/defs/AIDef.h"
+#include "gamecore/defs/AiSpawningDef.h"
+#include "health/Damageable.h"
 #include "player/Player.h"
-#include "run/CoreDef.h"
 #include "toolkit/random/EngineRandom.h"
 
 #include <algorithm>

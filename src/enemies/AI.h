@@ -7,8 +7,8 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "run/CoreBehaviour.h"
-#include "run/pickups/PickupType.h"
+#include "gamecore/CoreBehaviour.h"
+#include "gamecore/PickupType.h"
 
 #include <cstdint>
 #include <string>

@@ -5,13 +5,13 @@
 // ceiling and the kills still needed in the stage hold the number of live enemies down. The spawner
 // also places the level's final boss.
 #include "enemies/AISpawnPositionLogic.h"
-#include "enemies/AiWavesDef.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Event.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Routine.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
+#include "gamecore/defs/AiWavesDef.h"
 #include "toolkit/random/Random.h"
 
 #include <cstdint>

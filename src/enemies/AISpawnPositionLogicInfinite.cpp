@@ -1,9 +1,9 @@
 #include "enemies/AISpawnPositionLogicInfinite.h"
 
-#include "enemies/AiSpawningDef.h"
 #include "engine/scene/Transform.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/defs/AiSpawningDef.h"
 #include "player/Player.h"
-#include "run/CoreDef.h"
 #include "toolkit/random/EngineRandom.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // Spawn positions on open, endless ground: a circle around the character, kept inside a box around it.
 #include "enemies/AISpawnPositionLogic.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 
 namespace Wavecity {
 

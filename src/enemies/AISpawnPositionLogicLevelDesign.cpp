@@ -1,10 +1,10 @@
 #include "enemies/AISpawnPositionLogicLevelDesign.h"
 
-#include "enemies/AiSpawningDef.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Transform.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/defs/AiSpawningDef.h"
 #include "player/Player.h"
-#include "run/CoreDef.h"
 #include "toolkit/random/EngineRandom.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // to the character, refreshed twice a second.
 #include "enemies/AISpawnPositionLogic.h"
 #include "engine/scene/Routine.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 #include "player/Player.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/random/EngineRandom.h"

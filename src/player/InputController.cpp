@@ -3,7 +3,7 @@
 #include "engine/input/InputState.h"
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
-#include "player/IInputsListener.h"
+#include "gamecore/IInputsListener.h"
 #include "run/CoreController.h"
 
 #include <algorithm>

@@ -8,10 +8,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Routine.h"
-#include "player/FloatValue.h"
-#include "player/IInputsListener.h"
+#include "gamecore/CoreBehaviour.h"
+#include "gamecore/IInputsListener.h"
 #include "player/progress/IBuffListener.h"
-#include "run/CoreBehaviour.h"
+#include "stats/FloatValue.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,8 +6,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
+#include "gamecore/CoreBehaviour.h"
 #include "publisher/AdsConfiguration.h"
-#include "run/CoreBehaviour.h"
 #include "run/GameStateType.h"
 #include "toolkit/random/Random.h"
 

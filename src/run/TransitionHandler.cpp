@@ -2,8 +2,8 @@
 
 #include "engine/scene/Scene.h"
 #include "player/Player.h"
-#include "player/UpgradableStat.h"
 #include "run/TransitionZone.h"
+#include "stats/UpgradableStat.h"
 
 namespace Wavecity {
 

@@ -3,7 +3,7 @@
 // and reports reaching and passing it.
 #include "engine/core/Event.h"
 #include "engine/scene/Fields.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 
 namespace Wavecity {
 

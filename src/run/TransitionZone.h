@@ -3,7 +3,7 @@
 // zone then lets the character pass (at once, or at its animation's event) and tests the pass by depth.
 #include "engine/render/Animator.h"
 #include "engine/scene/Fields.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 
 #include <functional>
 

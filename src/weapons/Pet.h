@@ -5,9 +5,9 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
+#include "gamecore/CoreBehaviour.h"
+#include "gamecore/defs/PetsDef.h"
 #include "player/progress/IBuffListener.h"
-#include "run/CoreBehaviour.h"
-#include "weapons/PetsDef.h"
 
 namespace Engine {
 class AnimatorComponent;

@@ -1,7 +1,7 @@
 #include "player/progress/PickupAutoCatcher.h"
 
+#include "gamecore/CoreDef.h"
 #include "player/progress/PickupCatcher.h"
-#include "run/CoreDef.h"
 #include "run/pickups/Pickup.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"

@@ -7,7 +7,7 @@
 #include "engine/render/Animator.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "run/pickups/PickupType.h"
+#include "gamecore/PickupType.h"
 #include "toolkit/pooling/PooledObjectListener.h"
 
 #include <cstdint>

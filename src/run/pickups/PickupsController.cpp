@@ -2,12 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "gamecore/CoreDef.h"
 #include "player/Player.h"
 #include "player/progress/BuffDef.h"
 #include "player/progress/BuffsHandler.h"
 #include "player/progress/PickupAutoCatcher.h"
 #include "player/progress/PickupCatcher.h"
-#include "run/CoreDef.h"
 #include "run/pickups/Pickup.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/random/RandomExtensions.h"

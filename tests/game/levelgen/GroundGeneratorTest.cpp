@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/CoreDefProvider.h"
 #include "levelgen/GroundGenerator.h"
 #include "levelgen/GroundParts.h"
-#include "run/CoreDef.h"
-#include "run/CoreDefProvider.h"
 #include "run/Section.h"
 #include "run/TransitionZone.h"
 

@@ -4,7 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
-#include "player/IInputsListener.h"
+#include "gamecore/IInputsListener.h"
 #include "player/InputController.h"
 #include "player/JoystickMapping.h"
 #include "player/VirtualJoystick.h"

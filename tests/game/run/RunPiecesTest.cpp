@@ -2,10 +2,10 @@
 
 #include "engine/assets/AssetError.h"
 #include "engine/core/Log.h"
+#include "gamecore/CoreBehaviour.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/CoreDefProvider.h"
 #include "run/CamController.h"
-#include "run/CoreBehaviour.h"
-#include "run/CoreDef.h"
-#include "run/CoreDefProvider.h"
 #include "run/FinalCopter.h"
 #include "run/StagesController.h"
 #include "run/TransitionHandler.h"

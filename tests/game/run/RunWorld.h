@@ -4,11 +4,11 @@
 // ambiance, feature switches) in a live scene.
 #include "game/levelgen/GameTestWorld.h"
 
+#include "gamecore/CoreDef.h"
+#include "gamecore/CoreDefProvider.h"
 #include "levelgen/AmbianceController.h"
 #include "run/CamController.h"
 #include "run/CoreController.h"
-#include "run/CoreDef.h"
-#include "run/CoreDefProvider.h"
 #include "run/Section.h"
 #include "run/StagesController.h"
 #include "run/TransitionHandler.h"

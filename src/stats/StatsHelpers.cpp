@@ -1,4 +1,4 @@
-#include "player/StatsHelpers.h"
+#include "stats/StatsHelpers.h"
 
 namespace Wavecity {
 

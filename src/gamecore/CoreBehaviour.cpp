@@ -1,8 +1,8 @@
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 
 #include "engine/core/Log.h"
-#include "run/CoreDef.h"
-#include "run/CoreDefProvider.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/CoreDefProvider.h"
 
 namespace Wavecity {
 

@@ -1,6 +1,6 @@
-#include "player/FloatValue.h"
+#include "stats/FloatValue.h"
 
-#include "player/UpgradableStat.h"
+#include "stats/UpgradableStat.h"
 
 namespace Wavecity {
 

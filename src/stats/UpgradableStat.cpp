@@ -1,7 +1,7 @@
-#include "player/UpgradableStat.h"
+#include "stats/UpgradableStat.h"
 
-#include "player/StatsHandler.h"
-#include "player/StatsProvider.h"
+#include "stats/StatsHandler.h"
+#include "stats/StatsProvider.h"
 
 namespace Wavecity {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Look-ups and merges over short lists of stats (linear scans: an item has a handful of stats).
-#include "player/StatUpgrade.h"
-#include "player/StatValue.h"
+#include "stats/StatUpgrade.h"
+#include "stats/StatValue.h"
 
 #include <string_view>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 // A level (a world of the meta game) and its stages.
-#include "enemies/AIWorldRacesDef.h"
-#include "enemies/AiWavesDef.h"
 #include "engine/assets/Asset.h"
 #include "engine/scene/Fields.h"
+#include "gamecore/defs/AIWorldRacesDef.h"
+#include "gamecore/defs/AiWavesDef.h"
 #include "toolkit/random/RandomPoolElement.h"
 
 #include <cstdint>

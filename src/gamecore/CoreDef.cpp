@@ -1,9 +1,9 @@
-#include "run/CoreDef.h"
+#include "gamecore/CoreDef.h"
 
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/scene/SceneObject.h"
+#include "gamecore/RunFeatures.h"
 #include "run/FinalCopter.h"
-#include "run/RunFeatures.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
-#include "player/Destroyable.h"
+#include "health/Destroyable.h"
 
 #include "engine/scene/Scene.h"
-#include "player/EffectPlayback.h"
+#include "gamecore/EffectPlayback.h"
 #include "toolkit/pooling/PoolsManager.h"
 
 namespace Wavecity {

@@ -1,9 +1,9 @@
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 
 #include "engine/math/Mathf.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "player/EffectPlayback.h"
+#include "gamecore/EffectPlayback.h"
 #include "toolkit/audio/VibrationManager.h"
 
 #include <algorithm>

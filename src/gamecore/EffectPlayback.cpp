@@ -1,4 +1,4 @@
-#include "player/EffectPlayback.h"
+#include "gamecore/EffectPlayback.h"
 
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/ObjectTemplate.h"

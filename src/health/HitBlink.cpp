@@ -1,8 +1,8 @@
-#include "player/HitBlink.h"
+#include "health/HitBlink.h"
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 
 namespace Wavecity {
 

@@ -1,9 +1,9 @@
-#include "player/PlayerDef.h"
+#include "gamecore/defs/PlayerDef.h"
 
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 #include "player/Player.h"
 
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 // The levels in order, and the section templates levels are generated from.
 #include "engine/assets/Asset.h"
-#include "run/LevelDef.h"
+#include "gamecore/defs/LevelDef.h"
 
 #include <vector>
 

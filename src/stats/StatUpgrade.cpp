@@ -1,4 +1,4 @@
-#include "player/StatUpgrade.h"
+#include "stats/StatUpgrade.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "player/StatsHandler.h"
+#include "stats/StatsHandler.h"
 
-#include "player/StatsHelpers.h"
+#include "stats/StatsHelpers.h"
 
 namespace Wavecity {
 

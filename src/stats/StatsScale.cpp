@@ -1,8 +1,8 @@
-#include "player/StatsScale.h"
+#include "stats/StatsScale.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
-#include "player/UpgradableStat.h"
+#include "stats/UpgradableStat.h"
 
 namespace Wavecity {
 

@@ -1,17 +1,17 @@
 #pragma once
 // The core definition of a run: its tuning, and the definitions and templates it points to.
-#include "enemies/AIDef.h"
-#include "enemies/AiSpawningDef.h"
 #include "engine/assets/Asset.h"
 #include "engine/math/Vector.h"
-#include "levelgen/GroundGenerationDef.h"
-#include "player/PlayerDef.h"
-#include "player/progress/ItemsDef.h"
+#include "gamecore/defs/AIDef.h"
+#include "gamecore/defs/AiSpawningDef.h"
+#include "gamecore/defs/ChestsDef.h"
+#include "gamecore/defs/CoreCurrenciesDef.h"
+#include "gamecore/defs/GroundGenerationDef.h"
+#include "gamecore/defs/ItemsDef.h"
+#include "gamecore/defs/PetsDef.h"
+#include "gamecore/defs/PlayerDef.h"
+#include "gamecore/defs/ProgressionDef.h"
 #include "publisher/AdsConfiguration.h"
-#include "run/ChestsDef.h"
-#include "run/CoreCurrenciesDef.h"
-#include "run/ProgressionDef.h"
-#include "weapons/PetsDef.h"
 
 #include <cstdint>
 #include <string>

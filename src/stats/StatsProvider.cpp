@@ -1,7 +1,7 @@
-#include "player/StatsProvider.h"
+#include "stats/StatsProvider.h"
 
 #include "engine/scene/SceneObject.h"
-#include "player/StatsHandler.h"
+#include "stats/StatsHandler.h"
 
 namespace Wavecity {
 

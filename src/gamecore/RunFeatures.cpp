@@ -1,4 +1,4 @@
-#include "run/RunFeatures.h"
+#include "gamecore/RunFeatures.h"
 
 #include "toolkit/features/ABFeaturesController.h"
 

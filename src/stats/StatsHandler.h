@@ -6,8 +6,8 @@
 // expose it to a character, a weapon holder and every projectile it launches, and the readers bound to
 // it all keep it alive, so a projectile still flying when its item goes reads valid numbers.
 #include "engine/core/Event.h"
-#include "player/StatUpgrade.h"
-#include "player/StatValue.h"
+#include "stats/StatUpgrade.h"
+#include "stats/StatValue.h"
 
 #include <string_view>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "player/StatNamesDef.h"
+#include "stats/StatNamesDef.h"
 
 namespace Wavecity {
 

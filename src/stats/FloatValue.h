@@ -4,7 +4,7 @@
 // where the override is a path to an UpgradableStat inside the template.
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "player/UpgradableStat.h"
+#include "stats/UpgradableStat.h"
 
 namespace Wavecity {
 

@@ -3,7 +3,7 @@
 // the value at start and on every change.
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "player/FloatValue.h"
+#include "stats/FloatValue.h"
 
 namespace Wavecity {
 
