@@ -22,6 +22,7 @@
 #include "publisher/PublisherSceneBuilder.h"
 #include "run/CoreController.h"
 #include "run/GameSceneBuilder.h"
+#include "run/RunCounts.h"
 #include "toolkit/audio/AudioManager.h"
 #include "toolkit/audio/VibrationManager.h"
 #include "toolkit/features/ABFeatures.h"
@@ -217,6 +218,11 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     OfferAllItems(*hud.core, assets);
     EquipRunBuffs(*hud.flow, assets);
     ConnectAnalytics(*publisher.analytics, hud);
+    Engine::SceneObject* countsObj = scene.CreateObject("RunCounts", nullptr, false);
+    auto* counts = countsObj->AddComponent<Wavecity::RunCountsTracker>();
+    counts->core = Engine::HandleOf(hud.core);
+    counts->kit = Engine::HandleOf(publisher.kit);
+    countsObj->SetActive(true);
     if (o.autoplay) Wavecity::AddAutoplay(scene, hud, runner.Input());
     return hud;
 }
@@ -307,6 +313,8 @@ nlohmann::json GameSession::SummaryJson(const Engine::AppRunResult& result) cons
     summary.stateHash = Engine::StateHash(*scene);
     summary.objects = scene->ObjectCount();
     summary.run = Wavecity::ReadRunReport(hud).ToJson();
+    if (const auto* counts = scene->FindComponent<Wavecity::RunCountsTracker>())
+        summary.counts = counts->Counts().ToJson();
     return summary.ToJson();
 }
 

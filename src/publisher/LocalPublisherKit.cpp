@@ -117,6 +117,7 @@ void LocalPublisherKit::Record(const std::string& event, nlohmann::json fields) 
     Engine::Files::CreateDirectories(path->parent_path());
     std::ofstream out(*path, std::ios::app | std::ios::binary);
     if (out) out << fields.dump() << '\n';
+    if (out) onRecorded.Raise(fields);
     if (!out) {
         // Analytics are never worth stopping for: report once and go on without them.
         Engine::Log::Error("Analytics cannot be written to {}", path->generic_string());

@@ -597,9 +597,11 @@ void CoreController::RegisterAiToKill(AI* ai) {
     if (!ai) return;
     LinkRegisterAiToKill(ai);
     AiToKillLevel += 1;
+    onAiRegistered.Raise(*ai);
 }
 
 void CoreController::OnKillAi(AI* ai) {
+    if (ai) onAiKilled.Raise(*ai);
     LinkSpecialAttackOnKill(ai);
     IncScore(1, LinkAiObject(ai), ScoreType::DEFAULT_SCORE);
     LinkDropPickups(ai);
@@ -620,6 +622,7 @@ void CoreController::OnKillAi(AI* ai) {
 }
 
 void CoreController::OnCatchPickup(Pickup* p) {
+    if (p) onPickupCaught.Raise(*p);
     LinkCatchPickup(p);
 }
 

@@ -8,6 +8,7 @@
 #include "gamecore/defs/ProgressionDef.h"
 #include "run/CamController.h"
 #include "run/CoreController.h"
+#include "run/RunCounts.h"
 #include "run/FinalCopter.h"
 #include "run/Section.h"
 #include "run/StagesController.h"
@@ -19,6 +20,7 @@ namespace Wavecity {
 
 void RegisterRunTypes(Engine::ComponentRegistry& components, Engine::AssetRegistry& assets) {
     components.Register<CoreController>();
+    components.Register<RunCountsTracker>();
     components.Register<CoreDefProvider>();
     components.Register<StagesController>();
     components.Register<Section>();
