@@ -40,7 +40,9 @@ GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetData
     out.spawner = spawnerObj->AddComponent<AILevelSpawner>();
     auto* endless = spawnerObj->AddComponent<AISpawnPositionLogicInfinite>();
     auto* designed = spawnerObj->AddComponent<AISpawnPositionLogicLevelDesign>();
-    auto* pickups = scene.CreateObject("Pickups", out.root)->AddComponent<PickupsController>();
+    // The pickups registry sits on the root, among the parents of every section placed under the
+    // dynamic container, where the sections' pickup spawners look for it.
+    auto* pickups = out.pickups = out.root->AddComponent<PickupsController>();
 
     Engine::SceneObject* ambianceObj = scene.CreateObject("Ambiance", out.root);
     out.ambiance = ambianceObj->AddComponent<AmbianceController>();

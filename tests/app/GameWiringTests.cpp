@@ -7,12 +7,14 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "run/CoreController.h"
+#include "run/pickups/Pickup.h"
 #include "run/pickups/PickupsController.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "toolkit/audio/AudioManager.h"
 #include "toolkit/audio/VibrationManager.h"
 #include "toolkit/features/ABFeaturesController.h"
+#include "toolkit/pooling/PrefabSpawner.h"
 #include "ui/hud/Hud.h"
 #include "ui/hud/RunFlowController.h"
 
@@ -130,6 +132,36 @@ TEST_F(GameWiringTest, AWonRunSendsItsStartItsLevelUpsItsOffersAndItsEnd) {
     }
     EXPECT_GT(taken, 0);
     EXPECT_GE(shown, taken) << "every item taken was offered";
+}
+
+TEST_F(GameWiringTest, TheSectionsPickupSpotsPlaceTheirPickupsInTheGamesLayout) {
+    for (int64_t level : {1, 2, 3}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Engine::LogCapture log;
+        App::GameSession session(Headless(level));
+        ASSERT_TRUE(session.Open());
+        ASSERT_TRUE(session.Step()); // the first run is built
+        EXPECT_FALSE(log.Contains("Missing pickup controller"));
+        int spots = 0;
+        session.GetScene().ForEachObject([&spots](Engine::SceneObject& o) {
+            spots += o.Name().starts_with("Spot") && o.GetComponent<Toolkit::PrefabSpawner>() ? 1 : 0;
+        });
+        EXPECT_GE(spots, 4) << "four spots or more in each designed section";
+        // Each spot placed one pickup in the run's registry, beside the copy it holds.
+        const auto* pickups = session.GetScene().FindComponent<Wavecity::PickupsController>();
+        ASSERT_NE(pickups, nullptr);
+        std::map<std::string, int> placed;
+        for (const auto& handle : pickups->allPickup)
+            if (const Wavecity::Pickup* p = handle.Get())
+                if (const Engine::SceneObject* spot = p->Object().Parent();
+                    spot && spot->Name().starts_with("Spot"))
+                    ++placed[std::string(Wavecity::EnumNames(p->type).FindValue(int64_t(p->type))->name)];
+        int total = 0;
+        for (const auto& [kind, n] : placed)
+            total += n;
+        EXPECT_EQ(total, spots) << testing::PrintToString(placed);
+        EXPECT_GT(placed["PT_CITY_COIN"] + placed["PT_PICKUP_SPAWNER"], 0);
+    }
 }
 
 TEST_F(GameWiringTest, SoundAndHapticsGoThroughTheRunnersDrivers) {
