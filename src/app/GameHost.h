@@ -3,6 +3,7 @@
 // headless, then reports the summary of what was played. GameSession is that whole set-up as one
 // object, so that the stress benchmark plays exactly the scene the executable plays.
 #include "app/Options.h"
+#include "engine/scene/Handle.h"
 #include "ui/hud/Hud.h"
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,10 @@ namespace Toolkit {
 struct ABFeaturesDef;
 struct LocalesList;
 } // namespace Toolkit
+
+namespace Wavecity {
+class AppController;
+}
 
 namespace App {
 
@@ -68,8 +73,19 @@ public:
     const Wavecity::HudObjects& Hud() const { return hud; }
     // The run ends the loop when it is over for good (headless); off, the loop runs to its limits.
     void SetQuitWhenRunEnds(bool on) { quitWhenRunEnds = on; }
+    // The meta game between runs (none in a load test): the application controller, the runs that
+    // ended in this session and how many were won, and the campaign's figures for the summary.
+    Wavecity::AppController* App() const;
+    int32_t RunsEnded() const { return runsEnded; }
+    nlohmann::json CampaignJson() const;
 
 private:
+    // The save, the application controller and the menu between runs, wired to the run's interface.
+    void AddMetaGame();
+    // The loop's end when headless: the runs asked for have ended (one unless --runs).
+    bool RunsDone() const;
+    static std::filesystem::path MakeTemporarySaveDir();
+
     Options options;
     int32_t seed = 0;
     bool quitWhenRunEnds = true;
@@ -83,6 +99,10 @@ private:
     std::unique_ptr<Toolkit::LocalesList> locales;
     std::unique_ptr<Engine::Scene> scene;
     Wavecity::HudObjects hud;
+    Engine::ComponentHandle<Wavecity::AppController> app;
+    std::filesystem::path temporarySaveDir; // removed at the end
+    int32_t runsEnded = 0;
+    int32_t runsWon = 0;
 };
 
 } // namespace App

@@ -32,8 +32,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                    "highest level, and report frame costs and memory (60 simulated seconds unless "
                    "--seconds or --frames)")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--runs", o.runs,
+                   "With --autoplay: play this many runs in a row from what the save holds, through the "
+                   "menus")
+        ->check(CLI::PositiveNumber);
     try {
         cli.parse(argc, argv);
+        o.levelGiven = cli.count("--level") > 0;
     } catch (const CLI::CallForHelp&) {
         std::fputs(cli.help().c_str(), stdout);
         return 0;

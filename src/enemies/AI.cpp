@@ -12,8 +12,8 @@
 #include "gamecore/CoreDef.h"
 #include "gamecore/defs/AIDef.h"
 #include "gamecore/defs/AiSpawningDef.h"
+#include "health/CharacterTarget.h"
 #include "health/Damageable.h"
-#include "player/Player.h"
 #include "toolkit/random/EngineRandom.h"
 
 #include <algorithm>
@@ -111,7 +111,7 @@ AI::~AI() {
         if (AIManager* manager = AIManager::Instance()) manager->UnRegister(this);
 }
 
-Player* AI::Target() const {
+CharacterTarget* AI::Target() const {
     return target.Get();
 }
 
@@ -130,7 +130,7 @@ void AI::Setup() {
     registered = true;
 }
 
-void AI::SetTarget(Player* player) {
+void AI::SetTarget(CharacterTarget* player) {
     target = Engine::HandleOf(player);
     if (!player) return;
     Engine::Vector3 forward = player->GetTransform().Position() - GetTransform().Position();
@@ -161,7 +161,7 @@ const AIDef* AI::GetAIDef() {
 }
 
 void AI::ManagedUpdate() {
-    Player* player = target.Get();
+    CharacterTarget* player = target.Get();
     if (!player) return;
     if (Object().IsDestroying()) return;
     Engine::Transform& transform = GetTransform();
@@ -183,7 +183,7 @@ void AI::ManagedUpdate() {
     }
 
     Engine::Vector3 steering =
-        player->VisibleForEnemies ? Engine::Vector3(d.x, 0, d.z) : GetRandomDirection();
+        player->IsVisibleForEnemies() ? Engine::Vector3(d.x, 0, d.z) : GetRandomDirection();
 
     const float dt = GetTime().DeltaTime();
     Engine::Vector3 forward = RotateTowards(transform.Forward(), steering, rotationSpeed * 0.017453292f * dt);

@@ -8,8 +8,8 @@
 #include "gamecore/CoreDef.h"
 #include "gamecore/defs/AIWorldRacesDef.h"
 #include "gamecore/defs/AiSpawningDef.h"
+#include "health/CharacterTarget.h"
 #include "health/Damageable.h"
-#include "player/Player.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/random/EngineRandom.h"
 #include "toolkit/random/RandomExtensions.h"
@@ -42,7 +42,7 @@ AISpawnPositionLogic* AILevelSpawner::SpawnPositionLogic() const {
     return dynamic_cast<AISpawnPositionLogic*>(spawnPositionLogic.Get());
 }
 
-Player* AILevelSpawner::GetPlayer() const {
+CharacterTarget* AILevelSpawner::GetPlayer() const {
     return player.Get();
 }
 
@@ -51,7 +51,7 @@ Engine::SceneObject* AILevelSpawner::Container() {
     return &Object();
 }
 
-void AILevelSpawner::Setup(int64_t worldIdx_, Player* player_, Engine::TemplateRef bossPrefab_,
+void AILevelSpawner::Setup(int64_t worldIdx_, CharacterTarget* player_, Engine::TemplateRef bossPrefab_,
                            int32_t bossHp_, AISpawnPositionLogic* logic, const AIWorldRacesDef* worldRacesDef,
                            std::function<int32_t()> remining) {
     worldIdx = worldIdx_;
@@ -177,7 +177,7 @@ const Engine::ObjectTemplate* AILevelSpawner::GetAIFromBurstRace(const AIRaceBur
 
 const std::vector<DistanceToPoint>* AILevelSpawner::Constraints(std::optional<float> overrideRadius) {
     if (!overrideRadius || !(*overrideRadius > 0)) return nullptr;
-    Player* p = player.Get();
+    CharacterTarget* p = player.Get();
     constraints.clear();
     constraints.push_back({*overrideRadius, p ? p->GetTransform().Position() : Engine::Vector3::Zero()});
     return &constraints;
@@ -202,7 +202,7 @@ int32_t AILevelSpawner::SpawnAi(const Engine::ObjectTemplate* prefab, int32_t co
     }
     const AI* prototypeAi = prefab->Root() ? prefab->Root()->GetComponent<AI>() : nullptr;
     const int32_t groupSizeMax = prototypeAi ? prototypeAi->spawnGroupSizeMax : 0;
-    Player* target = player.Get();
+    CharacterTarget* target = player.Get();
 
     Engine::Vector3 spawnPoint = logic->GetAiSpawnPos(Constraints(overrideRadius));
     int32_t group = 0;

@@ -3,7 +3,7 @@
 #include "engine/scene/Transform.h"
 #include "gamecore/CoreDef.h"
 #include "gamecore/defs/AiSpawningDef.h"
-#include "player/Player.h"
+#include "health/CharacterTarget.h"
 #include "toolkit/random/EngineRandom.h"
 
 #include <algorithm>
@@ -11,11 +11,11 @@
 
 namespace Wavecity {
 
-void AISpawnPositionLogicInfinite::Setup(Player* p) {
+void AISpawnPositionLogicInfinite::Setup(CharacterTarget* p) {
     player = Engine::HandleOf(p);
 }
 
-Player* AISpawnPositionLogicInfinite::GetPlayer() const {
+CharacterTarget* AISpawnPositionLogicInfinite::GetPlayer() const {
     return player.Get();
 }
 
@@ -29,7 +29,7 @@ AISpawnPositionLogicInfinite::GetAiSpawnPos(const std::vector<DistanceToPoint>* 
     static const AiSpawningDef kDefaults;
     const AiSpawningDef* def = SpawningDef();
     if (!def) def = &kDefaults;
-    Player* p = player.Get();
+    CharacterTarget* p = player.Get();
     Engine::Vector3 c = p ? p->GetTransform().Position() : Engine::Vector3::Zero();
     float angle = Toolkit::EngineRandom::MinMax(0.0f, 6.2831855f);
     float r;

@@ -5,21 +5,21 @@
 
 namespace Wavecity {
 
-class Player;
+class CharacterTarget;
 struct AiSpawningDef;
 
 class AISpawnPositionLogicInfinite : public CoreBehaviour, public AISpawnPositionLogic {
     WAVECITY_COMPONENT(AISpawnPositionLogicInfinite)
 public:
-    void Setup(Player* player);
-    Player* GetPlayer() const;
+    void Setup(CharacterTarget* player);
+    CharacterTarget* GetPlayer() const;
 
     Engine::Vector3 GetAiSpawnPos(const std::vector<DistanceToPoint>* distanceToPoints) override;
     void Stop() override {}
 
 private:
     const AiSpawningDef* SpawningDef();
-    Engine::ComponentHandle<Player> player;
+    Engine::ComponentHandle<CharacterTarget> player;
 };
 
 } // namespace Wavecity

@@ -4,7 +4,7 @@
 #include "engine/scene/Transform.h"
 #include "gamecore/CoreDef.h"
 #include "gamecore/defs/AiSpawningDef.h"
-#include "player/Player.h"
+#include "health/CharacterTarget.h"
 #include "toolkit/random/EngineRandom.h"
 
 #include <algorithm>
@@ -35,11 +35,11 @@ void AISpawnPositionLogicLevelDesign::VisitFields(Engine::FieldVisitor& v) {
     v.Field("minSpawnPositions", minSpawnPositions);
 }
 
-void AISpawnPositionLogicLevelDesign::Setup(Player* p) {
+void AISpawnPositionLogicLevelDesign::Setup(CharacterTarget* p) {
     player = Engine::HandleOf(p);
 }
 
-Player* AISpawnPositionLogicLevelDesign::GetPlayer() const {
+CharacterTarget* AISpawnPositionLogicLevelDesign::GetPlayer() const {
     return player.Get();
 }
 
@@ -65,7 +65,7 @@ void AISpawnPositionLogicLevelDesign::Stop() {
 
 void AISpawnPositionLogicLevelDesign::SortCandidates() {
     elligibleSpawnPositionsSorted = allSpawnPositions;
-    Player* p = player.Get();
+    CharacterTarget* p = player.Get();
     SortByDistance(elligibleSpawnPositionsSorted, p ? p->GetTransform().Position() : Engine::Vector3::Zero());
 }
 
@@ -80,7 +80,7 @@ Engine::Vector3 AISpawnPositionLogicLevelDesign::FallbackAroundCharacter() {
     static const AiSpawningDef kDefaults;
     const AiSpawningDef* def = SpawningDef();
     if (!def) def = &kDefaults;
-    Player* p = player.Get();
+    CharacterTarget* p = player.Get();
     Engine::Vector3 c = p ? p->GetTransform().Position() : Engine::Vector3::Zero();
     float angle = Toolkit::EngineRandom::MinMax(0.0f, 6.2831855f);
     float r = Toolkit::EngineRandom::MinMax(def->spawnDistMin, def->spawnDistMax);
@@ -114,7 +114,7 @@ AISpawnPositionLogicLevelDesign::GetAiSpawnPos(const std::vector<DistanceToPoint
     } else {
         nearDist = def->spawnDistMin;
         farDist = def->spawnDistMax;
-        Player* p = player.Get();
+        CharacterTarget* p = player.Get();
         reference = p ? p->GetTransform().Position() : Engine::Vector3::Zero();
     }
 

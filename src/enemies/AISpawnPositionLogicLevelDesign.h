@@ -11,7 +11,7 @@
 
 namespace Wavecity {
 
-class Player;
+class CharacterTarget;
 struct AiSpawningDef;
 
 class AISpawnPositionLogicLevelDesign : public CoreBehaviour, public AISpawnPositionLogic {
@@ -24,8 +24,8 @@ public:
     // allSpawnPositions sorted by distance to the character, refreshed every 0.5 s.
     std::vector<Engine::Vector3> elligibleSpawnPositionsSorted;
 
-    void Setup(Player* player);
-    Player* GetPlayer() const;
+    void Setup(CharacterTarget* player);
+    CharacterTarget* GetPlayer() const;
     void SetElligibleSpawnPositions(const std::vector<Engine::Vector3>& positions);
 
     // With no candidate at all (a section without valid tiles) the normal spawn distance around the
@@ -44,7 +44,7 @@ private:
     Engine::Vector3 FallbackAroundCharacter();
     const AiSpawningDef* SpawningDef();
 
-    Engine::ComponentHandle<Player> player;
+    Engine::ComponentHandle<CharacterTarget> player;
     Engine::RoutineHandle refresh;
     std::vector<Engine::Vector3> candidates; // scratch of GetAiSpawnPos
 };

@@ -12,7 +12,7 @@ namespace Wavecity {
 
 class AI;
 class Damageable;
-class Player;
+class CharacterTarget;
 
 struct SplitData {
     int32_t nbToSpawn = 3;

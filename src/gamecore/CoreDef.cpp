@@ -3,7 +3,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/scene/SceneObject.h"
 #include "gamecore/RunFeatures.h"
-#include "run/FinalCopter.h"
+#include "gamecore/TemplateChecks.h"
 
 #include <fmt/format.h>
 
@@ -110,14 +110,9 @@ void CoreDef::VisitFields(Engine::FieldVisitor& v) {
 void CoreDef::Validate(Engine::FieldValidation& v) const {
     if (!progression) v.Fail("progression", "the core definition needs a progression");
     if (ground.tilesSize <= 0) v.Fail("ground.tilesSize", "the default tile size must be positive");
-    if (finalCopter) {
-        const Engine::SceneObject* root = finalCopter->Root().Get();
-        const FinalCopter* copter = root ? root->GetComponent<FinalCopter>() : nullptr;
-        if (!copter)
-            v.Fail("finalCopter", "the template has no FinalCopter");
-        else if (std::string problem = copter->SpeedProblem(); !problem.empty())
-            v.Fail("finalCopter", finalCopter->Id() + ": " + problem);
-    }
+    if (finalCopter)
+        if (std::string problem = TemplateChecks::Run("finalCopter", *finalCopter); !problem.empty())
+            v.Fail("finalCopter", problem);
 }
 
 } // namespace Wavecity

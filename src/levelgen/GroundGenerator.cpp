@@ -8,7 +8,7 @@
 #include "gamecore/defs/GroundGenerationDef.h"
 #include "levelgen/AmbianceController.h"
 #include "levelgen/GroundParts.h"
-#include "run/TransitionZone.h"
+#include "levelgen/TransitionZone.h"
 #include "toolkit/random/EngineRandom.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "gamecore/CoreDef.h"
-#include "run/Section.h"
+#include "levelgen/Section.h"
 #include "toolkit/random/RandomExtensions.h"
 #include "toolkit/random/RandomPoolUtils.h"
 

@@ -5,7 +5,7 @@
 #include "gamecore/defs/PlayerDef.h"
 #include "player/DeathHandler.h"
 #include "player/Player.h"
-#include "run/TransitionHandler.h"
+#include "player/TransitionHandler.h"
 #include "toolkit/features/ABFeatures.h"
 
 namespace Wavecity {

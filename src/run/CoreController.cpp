@@ -13,13 +13,13 @@
 #include "levelgen/LevelGenerator.h"
 #include "levelgen/MapGenerator.h"
 #include "levelgen/OptionalElement.h"
+#include "levelgen/Section.h"
+#include "levelgen/TransitionZone.h"
+#include "player/TransitionHandler.h"
 #include "run/CamController.h"
 #include "run/FinalCopter.h"
 #include "run/IChestRoomHook.h"
-#include "run/Section.h"
 #include "run/StagesController.h"
-#include "run/TransitionHandler.h"
-#include "run/TransitionZone.h"
 #include "run/pickups/CoreCurrenciesController.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/random/RandomExtensions.h"
@@ -40,7 +40,7 @@ CoreController::CoreController()
 }
 
 CoreController::CoreController(const CoreController& o)
-    : CoreBehaviour(o), def(o.def), cam(o.cam), pickupController(o.pickupController),
+    : RunState(o), def(o.def), cam(o.cam), pickupController(o.pickupController),
       chestRoomController(o.chestRoomController), dynamicCont(o.dynamicCont),
       aiLevelSpawner(o.aiLevelSpawner), spawnPositionLogicInfinite(o.spawnPositionLogicInfinite),
       spawnPositionLogicLevelDesign(o.spawnPositionLogicLevelDesign), stagesController(o.stagesController),
@@ -141,6 +141,7 @@ void CoreController::PreWarm(int64_t levelIdx) {
 
 void CoreController::Warmup(int64_t levelIdx, PendingBuffData* buffData) {
     pendingBuffData = buffData;
+    if (buffData) onBuffRecordReceived.Raise(*buffData);
     PreWarm(levelIdx);
     gameStateMachine->SetState(&GS_WARMUP);
 }

@@ -6,7 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
-#include "gamecore/CoreBehaviour.h"
+#include "gamecore/RunState.h"
 #include "publisher/AdsConfiguration.h"
 #include "run/GameStateType.h"
 #include "toolkit/random/Random.h"
@@ -44,7 +44,7 @@ class GroundGenerator;
 struct LevelDef;
 struct PendingBuffData;
 
-class CoreController : public CoreBehaviour {
+class CoreController : public RunState {
     WAVECITY_COMPONENT(CoreController)
 public:
     enum class ScoreType : int32_t { DEFAULT_SCORE = 0 };
@@ -79,6 +79,8 @@ public:
     Engine::Event<AI&> onAiRegistered;
     Engine::Event<AI&> onAiKilled;
     Engine::Event<Pickup&> onPickupCaught;
+    // Raised as a warm-up receives the run's buff record, before anything reads it.
+    Engine::Event<PendingBuffData&> onBuffRecordReceived;
     std::vector<Engine::ComponentHandle<Section>> CurrentSectionInstances;
     int32_t CurrentSectionIndex = 0;
     int64_t Score = 0;
@@ -127,7 +129,9 @@ public:
 
     // ---- run operations
     void Respawn();
-    IInputsListener* GetCurrentInputsListener() const;
+    IInputsListener* GetCurrentInputsListener() const override;
+    // In the started state.
+    bool IsPlaying() const override { return CurrentState() == &GS_STARTED; }
     int32_t GetLevelRewardsPending() const;
     // False only for the item offered to hurt players while the player is at full health.
     bool CanWinItem(const std::string& itemName) const;

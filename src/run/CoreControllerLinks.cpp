@@ -11,26 +11,26 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "gamecore/CoreDef.h"
+#include "gamecore/Pickup.h"
 #include "gamecore/RunFeatures.h"
 #include "gamecore/defs/PlayerDef.h"
 #include "health/Damageable.h"
 #include "levelgen/GroundGenerator.h"
+#include "levelgen/Section.h"
 #include "player/DeathHandler.h"
 #include "player/Player.h"
-#include "player/progress/BuffDef.h"
-#include "player/progress/BuffsHandler.h"
 #include "player/progress/ItemDef.h"
 #include "player/progress/PickupCatcher.h"
 #include "player/progress/PlayerLevelHandler.h"
 #include "publisher/IPublisherKit.h"
 #include "publisher/MetaServices.h"
 #include "run/IChestRoomHook.h"
-#include "run/Section.h"
 #include "run/StagesController.h"
 #include "run/pickups/BuffPickup.h"
 #include "run/pickups/CoreCurrenciesController.h"
-#include "run/pickups/Pickup.h"
 #include "run/pickups/PickupsController.h"
+#include "stats/BuffDef.h"
+#include "stats/BuffsHandler.h"
 #include "stats/UpgradableStat.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/pooling/PrefabPoolSpawner.h"
@@ -256,7 +256,7 @@ void CoreController::LinkStartFirstStage() {
         std::vector<BossSpawnAI*> bosses;
         section->GetComponentsInChildren(bosses);
         for (BossSpawnAI* b : bosses) {
-            b->Setup(CurrentPlayer.Get(), this);
+            b->Setup(CurrentPlayer.Get());
             b->currentSpawnCooldown = b->spawnCooldown;
         }
     }

@@ -47,6 +47,11 @@ void DamagesZone::ContactEnd(Engine::SceneObject& other) {
     if (TouchingData* data = Find(other.GetComponentInParent<Damageable>(true))) data->isTouching = false;
 }
 
+void DamagesZone::OnDisable() {
+    for (TouchingData& data : touchingCache)
+        data.isTouching = false;
+}
+
 void DamagesZone::OnTriggerEnter(Engine::Collider& other) {
     ContactBegin(other.Object());
 }

@@ -47,6 +47,9 @@ public:
 
 protected:
     void Update() override;
+    // A zone switched off hears no contact end: every body counts as gone, and one still there when
+    // the zone comes back is touched anew by its contact's start.
+    void OnDisable() override;
 
 private:
     TouchingData* Find(const Damageable* damageable);

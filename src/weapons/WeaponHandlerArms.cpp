@@ -2,8 +2,8 @@
 
 #include "engine/scene/Scene.h"
 #include "gamecore/CoreDef.h"
+#include "gamecore/HumanIk.h"
 #include "gamecore/defs/PlayerDef.h"
-#include "player/HumanIk.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAim.h"
 #include "weapons/WeaponConstraints.h"

@@ -6,8 +6,10 @@
 #include "engine/audio/IHaptics.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "gamecore/Pickup.h"
+#include "meta/AppController.h"
+#include "meta/AppSettings.h"
 #include "run/CoreController.h"
-#include "run/pickups/Pickup.h"
 #include "run/pickups/PickupsController.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
@@ -16,7 +18,6 @@
 #include "toolkit/features/ABFeaturesController.h"
 #include "toolkit/pooling/PrefabSpawner.h"
 #include "ui/hud/Hud.h"
-#include "ui/hud/RunFlowController.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -37,11 +38,20 @@ protected:
         o.headless = true;
         o.autoplay = true;
         o.level = level;
+        o.levelGiven = true;
         o.seed = 3;
         o.seconds = 3600;
         o.dataDir = TestSupport::DataDir().string();
         o.saveDir = saves.Path().string();
         return o;
+    }
+
+    // Steps through the menu until the first run is being played.
+    static void StartPlaying(App::GameSession& session) {
+        const Wavecity::CoreController& core = *session.Hud().core;
+        for (int i = 0; i < 600 && core.CurrentState() != &core.GS_STARTED; ++i)
+            ASSERT_TRUE(session.Step());
+        ASSERT_EQ(core.CurrentState(), &core.GS_STARTED);
     }
 
     static bool FeatureOn(std::string_view id) {
@@ -89,7 +99,7 @@ TEST_F(GameWiringTest, FeatureSwitchesFollowTheCohortAndTheRemoteSettings) {
         o.cohort = c.cohort;
         App::GameSession session(o);
         ASSERT_TRUE(session.Open());
-        ASSERT_TRUE(session.Step()); // the first run starts
+        StartPlaying(session);
         EXPECT_EQ(FeatureOn("Ads_Banner"), c.banner);
         EXPECT_EQ(FeatureOn("Buffs_Collection"), c.buffsCollection);
         // The buffs that may drop: every authored one while the collection is on, none when it is off.
@@ -104,12 +114,12 @@ TEST_F(GameWiringTest, WithTheBuffCollectionOffNoRunCarriesBuffsIntoTheNext) {
     App::GameSession session(Headless());
     ASSERT_TRUE(session.Open());
     session.SetQuitWhenRunEnds(false);
-    ASSERT_TRUE(session.Step());
-    Wavecity::RunFlowController& flow = *session.Hud().flow;
-    flow.pendingBuffs.pendingBuffs.push_back({nullptr, 10});
-    flow.PlayAgain();
-    EXPECT_TRUE(flow.pendingBuffs.pendingBuffs.empty());
-    EXPECT_TRUE(flow.pendingBuffs.availableBuffs.empty());
+    StartPlaying(session);
+    Wavecity::AppController& app = *session.App();
+    app.pendingBuffs.pendingBuffs.push_back({nullptr, 10});
+    app.Restart();
+    EXPECT_TRUE(app.pendingBuffs.pendingBuffs.empty());
+    EXPECT_TRUE(app.pendingBuffs.availableBuffs.empty());
 }
 
 TEST_F(GameWiringTest, AWonRunSendsItsStartItsLevelUpsItsOffersAndItsEnd) {
@@ -140,7 +150,7 @@ TEST_F(GameWiringTest, TheSectionsPickupSpotsPlaceTheirPickupsInTheGamesLayout) 
         Engine::LogCapture log;
         App::GameSession session(Headless(level));
         ASSERT_TRUE(session.Open());
-        ASSERT_TRUE(session.Step()); // the first run is built
+        StartPlaying(session);
         EXPECT_FALSE(log.Contains("Missing pickup controller"));
         int spots = 0;
         session.GetScene().ForEachObject([&spots](Engine::SceneObject& o) {
@@ -164,14 +174,23 @@ TEST_F(GameWiringTest, TheSectionsPickupSpotsPlaceTheirPickupsInTheGamesLayout) 
     }
 }
 
-TEST_F(GameWiringTest, SoundAndHapticsGoThroughTheRunnersDrivers) {
+TEST_F(GameWiringTest, SoundAndHapticsGoThroughTheRunnersDriversAsThePlayersSettingsSay) {
     App::GameSession session(Headless());
     ASSERT_TRUE(session.Open());
     EXPECT_EQ(Toolkit::AudioManager::Device(), &session.Runner().Audio());
+    auto* settings = session.GetScene().FindComponent<Wavecity::AppSettings>();
+    ASSERT_NE(settings, nullptr);
+    auto* audio = Toolkit::AudioManager::Instance();
+    EXPECT_EQ(settings->audioManager.Get(), audio) << "the sound setting reaches the audio manager";
     auto& haptics = static_cast<Engine::NullHaptics&>(session.Runner().Haptics());
-    const int before = haptics.PulseCount();
-    Toolkit::VibrationManager::Vibrate(Toolkit::VibrationType::BIG);
-    EXPECT_EQ(haptics.PulseCount(), before + 1);
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "vibrations on" : "vibrations off");
+        settings->SetVibrationsEnabled(on);
+        const int before = haptics.PulseCount();
+        Toolkit::VibrationManager::lastVibrationFrameTime = -1; // no rate limit from an earlier pulse
+        Toolkit::VibrationManager::Vibrate(Toolkit::VibrationType::BIG);
+        EXPECT_EQ(haptics.PulseCount(), before + (on ? 1 : 0));
+    }
 }
 
 } // namespace

@@ -1,15 +1,16 @@
-// A run started again ("Play again", "Next") starts clean: the last run's enemies, pickups and
-// sections are gone, and what is alive at a run's start does not grow from one run to the next.
+// A run started again (the application controller's restart, or its quit and a new run) starts clean: the
+// last run's enemies, pickups and sections are gone, and what is alive at a run's start does not grow from
+// one run to the next.
 #include "app/GameHost.h"
 #include "enemies/AI.h"
 #include "engine/app/AppRunner.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "meta/AppController.h"
 #include "run/CoreController.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "ui/hud/Hud.h"
-#include "ui/hud/RunFlowController.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,20 @@ protected:
         o.headless = true;
         o.autoplay = true;
         o.level = level;
+        o.levelGiven = true;
         o.seed = 5;
         o.seconds = 3600;
         o.dataDir = TestSupport::DataDir().string();
         o.saveDir = saves.Path().string();
         return o;
+    }
+
+    // Steps through the menu until the first run is being played.
+    static void StartPlaying(App::GameSession& session) {
+        const Wavecity::CoreController& core = *session.Hud().core;
+        for (int i = 0; i < 600 && core.CurrentState() != &core.GS_STARTED; ++i)
+            ASSERT_TRUE(session.Step());
+        ASSERT_EQ(core.CurrentState(), &core.GS_STARTED);
     }
 
     static void PlayFor(App::GameSession& session, double seconds) {
@@ -62,7 +72,8 @@ TEST_F(RunRestartTest, EachNewRunStartsWithoutTheLastOnesObjects) {
     ASSERT_TRUE(session.Open());
     session.SetQuitWhenRunEnds(false);
     Wavecity::CoreController& core = *session.Hud().core;
-    Wavecity::RunFlowController& flow = *session.Hud().flow;
+    Wavecity::AppController& app = *session.App();
+    StartPlaying(session);
 
     std::vector<size_t> activeAtStart, objectsAtStart;
     for (int run = 0; run < 5; ++run) {
@@ -71,11 +82,14 @@ TEST_F(RunRestartTest, EachNewRunStartsWithoutTheLastOnesObjects) {
         PlayFor(session, 40);
         ASSERT_GT(ActiveEnemies(session.GetScene()), 0) << "enemies to leave behind";
         // Each run is built from one level seed, so each starts with the same sections.
-        flow.runsStarted = 0;
-        if (run % 2 == 0)
-            flow.PlayAgain();
-        else
-            flow.StartRun(1); // as "Next" does, without leaving the world
+        app.nextRunLevel = 1;
+        app.nextRunSeed = 5;
+        if (run % 2 == 0) {
+            app.Restart();
+        } else {
+            app.Quit(); // back to the menu, then on to the next run
+            app.Go();
+        }
         ASSERT_EQ(core.CurrentState(), &core.GS_STARTED);
         // Only the enemies the new run's sections placed are alive, all of them counted by the run.
         EXPECT_EQ(ActiveEnemies(session.GetScene()), core.AiToKillLevel);
@@ -84,11 +98,12 @@ TEST_F(RunRestartTest, EachNewRunStartsWithoutTheLastOnesObjects) {
         activeAtStart.push_back(ActiveObjects(session.GetScene()));
         objectsAtStart.push_back(session.GetScene().ObjectCount());
     }
-    // Cosmetic draws vary a little from run to run; a leak adds a horde's worth each time.
+    // Cosmetic draws and the sections' pickup spots vary from run to run; a leak adds a horde's worth
+    // each time.
     const std::string seen = "active objects at each start " + testing::PrintToString(activeAtStart) +
                              ", all objects " + testing::PrintToString(objectsAtStart);
     for (size_t i = 1; i < activeAtStart.size(); ++i)
-        EXPECT_LE(activeAtStart[i], activeAtStart[0] + activeAtStart[0] / 10) << seen;
+        EXPECT_LE(activeAtStart[i], activeAtStart[0] + activeAtStart[0] / 5) << seen;
     // The pools keep what they made for the next run, which needs no more than the last one did.
     for (size_t i = 2; i < objectsAtStart.size(); ++i)
         EXPECT_LE(objectsAtStart[i], objectsAtStart[1] + objectsAtStart[1] / 10) << seen;

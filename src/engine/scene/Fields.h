@@ -215,12 +215,20 @@ struct IsPlainField<std::vector<T>> : IsPlainField<T> {};
 class FieldVisitor {
 public:
     explicit FieldVisitor(bool referencesOnly = false) : referencesOnly(referencesOnly) {}
+    // Copies one value of a field's type onto another (the type's own assignment).
+    using AssignFn = void (*)(void* to, const void* from);
     virtual ~FieldVisitor() = default;
     FieldVisitor(const FieldVisitor&) = delete;
     FieldVisitor& operator=(const FieldVisitor&) = delete;
 
     template <typename T>
     void Field(std::string_view name, T& value) {
+        if (wholeFields) {
+            OnWholeField(name, &value, [](void* to, const void* from) {
+                *static_cast<T*>(to) = *static_cast<const T*>(from);
+            });
+            return;
+        }
         if constexpr (IsPlainField<T>::value)
             if (referencesOnly) return;
         if (BeginField(name)) {
@@ -293,6 +301,12 @@ public:
     bool ReferencesOnly() const { return referencesOnly; }
 
 protected:
+    // A visitor that takes each field whole rather than walking into its value (the copier).
+    struct WholeFields {};
+    explicit FieldVisitor(WholeFields) : referencesOnly(false), wholeFields(true) {}
+    // Called instead of everything below for each field when taking fields whole.
+    virtual void OnWholeField(std::string_view /*name*/, void* /*value*/, AssignFn /*assign*/) {}
+
     // Structure. BeginField returns false when the visitor has nothing for this field (for a reader:
     // the field is absent, so the default stays). BeginList returns the number of elements to visit;
     // the list is resized to it.
@@ -329,6 +343,7 @@ protected:
 
 private:
     bool referencesOnly;
+    bool wholeFields = false;
 };
 
 } // namespace Engine

@@ -3,8 +3,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
-#include "health/Damageable.h"
-#include "player/Player.h"
+#include "gamecore/TemplateChecks.h"
 
 #include <charconv>
 #include <cmath>
@@ -29,7 +28,8 @@ void PlayerDef::VisitFields(Engine::FieldVisitor& v) {
 void PlayerDef::Validate(Engine::FieldValidation& v) const {
     if (levelUpXpArray.empty()) v.Fail("levelUpXpArray", "needs the experience of at least one level");
     if (prefab)
-        if (std::string problem = CheckPlayerTemplate(*prefab); !problem.empty()) v.Fail("prefab", problem);
+        if (std::string problem = TemplateChecks::Run("player", *prefab); !problem.empty())
+            v.Fail("prefab", problem);
 }
 
 int32_t PlayerDef::GetlevelMaxXp(int32_t levelIdx) const {
@@ -101,24 +101,6 @@ void PlayerDef::LogLevels() const {
 void PlayerDef::LogCumulativeLevels() const {
     for (int32_t i = 0; i < 100; ++i)
         Engine::Log::Info("Lvl {0} => xpMax = {1}", i, GetCumulativeMaxXp(i));
-}
-
-std::string CheckPlayerTemplate(const Engine::ObjectTemplate& prefab) {
-    const Engine::SceneObject* root = prefab.Root().Get();
-    // A template still being built (it refers back to this definition) is checked when it is done.
-    if (!root) return {};
-    const Player* player = root->GetComponent<Player>();
-    if (!player) return "the character template \"" + prefab.Id() + "\" has no Player on its root";
-    if (!player->hpStat.statOverride)
-        return "the character template \"" + prefab.Id() + "\": Player.hpStat needs a statOverride";
-    if (!player->healStat.statOverride)
-        return "the character template \"" + prefab.Id() + "\": Player.healStat needs a statOverride";
-    const Damageable* health = player->damageable.Get();
-    if (!health) return "the character template \"" + prefab.Id() + "\": Player.damageable is not set";
-    if (health->destroyAtDeath)
-        return "the character template \"" + prefab.Id() +
-               "\": its Damageable must not destroy at death (the character can be revived)";
-    return {};
 }
 
 } // namespace Wavecity

@@ -52,14 +52,9 @@ public:
     void LogCumulativeLevels() const;
 
     void VisitFields(Engine::FieldVisitor& v) override;
-    // The table has an entry; the character template carries what the run relies on
-    // (see CheckPlayerTemplate).
+    // The table has an entry; the character template passes the "player" template check (the
+    // character's folder sets it: see TemplateChecks).
     void Validate(Engine::FieldValidation& v) const override;
 };
-
-// What every character template must carry, checked at load: a Player on its root whose HP and heal
-// stats both have a stat override, and a health that is not destroyed at death (the character may be
-// revived). Returns the first problem found, or an empty string.
-std::string CheckPlayerTemplate(const Engine::ObjectTemplate& prefab);
 
 } // namespace Wavecity

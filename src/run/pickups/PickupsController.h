@@ -10,7 +10,7 @@
 #include "engine/scene/Fields.h"
 #include "gamecore/CoreBehaviour.h"
 #include "gamecore/PickupType.h"
-#include "player/progress/IBuffListener.h"
+#include "stats/IBuffListener.h"
 #include "toolkit/random/RandomPoolElement.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/TextWidget.h"
 #include "gamecore/CoreDef.h"
-#include "player/InputController.h"
+#include "gamecore/InputController.h"
 #include "publisher/MetaServices.h"
 #include "run/CoreController.h"
 #include "ui/hud/HudWidgets.h"

@@ -6,8 +6,8 @@
 #include "gamecore/CoreDefProvider.h"
 #include "levelgen/GroundGenerator.h"
 #include "levelgen/GroundParts.h"
-#include "run/Section.h"
-#include "run/TransitionZone.h"
+#include "levelgen/Section.h"
+#include "levelgen/TransitionZone.h"
 
 #include <gmock/gmock.h>
 

@@ -5,8 +5,8 @@
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
 #include "gamecore/IInputsListener.h"
-#include "player/InputController.h"
-#include "player/JoystickMapping.h"
+#include "gamecore/InputController.h"
+#include "gamecore/JoystickMapping.h"
 #include "player/VirtualJoystick.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "PlayerWorld.h"
 
 #include "engine/core/Log.h"
-#include "player/progress/PendingBuffData.h"
+#include "stats/PendingBuffData.h"
 #include "stats/StatsProvider.h"
 #include "weapons/DamagesZone.h"
 #include "weapons/SpecialAttackHandler.h"

@@ -13,9 +13,9 @@
 #include "health/Damageable.h"
 #include "player/Player.h"
 #include "player/PlayerTypes.h"
-#include "player/progress/BuffDef.h"
-#include "player/progress/BuffsHandler.h"
 #include "player/progress/ProgressTypes.h"
+#include "stats/BuffDef.h"
+#include "stats/BuffsHandler.h"
 #include "support/TestData.h"
 #include "weapons/WeaponsTypes.h"
 

@@ -5,11 +5,11 @@
 #include "gamecore/CoreBehaviour.h"
 #include "gamecore/CoreDef.h"
 #include "gamecore/CoreDefProvider.h"
+#include "levelgen/TransitionZone.h"
+#include "player/TransitionHandler.h"
 #include "run/CamController.h"
 #include "run/FinalCopter.h"
 #include "run/StagesController.h"
-#include "run/TransitionHandler.h"
-#include "run/TransitionZone.h"
 
 #include <gmock/gmock.h>
 

@@ -7,12 +7,12 @@
 #include "gamecore/CoreDef.h"
 #include "gamecore/CoreDefProvider.h"
 #include "levelgen/AmbianceController.h"
+#include "levelgen/Section.h"
+#include "levelgen/TransitionZone.h"
+#include "player/TransitionHandler.h"
 #include "run/CamController.h"
 #include "run/CoreController.h"
-#include "run/Section.h"
 #include "run/StagesController.h"
-#include "run/TransitionHandler.h"
-#include "run/TransitionZone.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "player/progress/BuffDef.h"
+#include "stats/BuffDef.h"
 
 #include "toolkit/localization/LocalizationManager.h"
 #include "toolkit/localization/LocalizationUtils.h"

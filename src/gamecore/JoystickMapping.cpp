@@ -1,4 +1,4 @@
-#include "player/JoystickMapping.h"
+#include "gamecore/JoystickMapping.h"
 
 #include <algorithm>
 

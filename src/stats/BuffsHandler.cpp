@@ -1,7 +1,7 @@
-#include "player/progress/BuffsHandler.h"
+#include "stats/BuffsHandler.h"
 
 #include "engine/core/Log.h"
-#include "player/progress/BuffDef.h"
+#include "stats/BuffDef.h"
 
 #include <algorithm>
 

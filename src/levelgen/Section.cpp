@@ -1,4 +1,4 @@
-#include "run/Section.h"
+#include "levelgen/Section.h"
 
 #include "levelgen/GroundGenerator.h"
 

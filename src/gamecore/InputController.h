@@ -6,7 +6,7 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "player/JoystickMapping.h"
+#include "gamecore/JoystickMapping.h"
 #include "toolkit/features/UniqueInstance.h"
 
 #include <functional>
@@ -20,14 +20,14 @@ class Widget;
 
 namespace Wavecity {
 
-class CoreController;
+class RunState;
 class IInputsListener;
 
 class InputController : public Toolkit::UniqueInstance<InputController> {
     WAVECITY_COMPONENT(InputController)
 public:
-    // Asked at every event for the current listener.
-    Engine::ComponentHandle<CoreController> core;
+    // The run, asked at every event for the current listener.
+    Engine::ComponentHandle<RunState> core;
     // Fractions of the screen height: full deflection, dead zone, leash.
     float maxScreenRatio = 0.1f;
     float deadZoneRatio = 0.02f;

@@ -1,4 +1,4 @@
-#include "run/TransitionZone.h"
+#include "levelgen/TransitionZone.h"
 
 #include "engine/math/Mathf.h"
 #include "engine/scene/Scene.h"

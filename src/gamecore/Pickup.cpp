@@ -1,4 +1,4 @@
-#include "run/pickups/Pickup.h"
+#include "gamecore/Pickup.h"
 
 #include "engine/scene/Scene.h"
 #include "toolkit/audio/VibrationManager.h"

@@ -1,8 +1,8 @@
-#include "run/TransitionHandler.h"
+#include "player/TransitionHandler.h"
 
 #include "engine/scene/Scene.h"
+#include "levelgen/TransitionZone.h"
 #include "player/Player.h"
-#include "run/TransitionZone.h"
 #include "stats/UpgradableStat.h"
 
 namespace Wavecity {

@@ -1,10 +1,10 @@
-#include "player/InputController.h"
+#include "gamecore/InputController.h"
 
 #include "engine/input/InputState.h"
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
 #include "gamecore/IInputsListener.h"
-#include "run/CoreController.h"
+#include "gamecore/RunState.h"
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ size_t InputController::BlockerCount() {
 
 IInputsListener* InputController::CurrentListener() const {
     if (listenerOverride) return listenerOverride;
-    if (CoreController* c = core.Get()) return c->GetCurrentInputsListener();
+    if (const RunState* run = core.Get()) return run->GetCurrentInputsListener();
     return nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "player/BodyCharacterController.h"
+#include "gamecore/BodyCharacterController.h"
 
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"

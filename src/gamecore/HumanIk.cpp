@@ -1,4 +1,4 @@
-#include "player/HumanIk.h"
+#include "gamecore/HumanIk.h"
 
 #include "engine/math/Mathf.h"
 #include "engine/scene/Scene.h"

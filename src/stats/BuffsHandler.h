@@ -6,8 +6,8 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "player/progress/IBuffListener.h"
-#include "player/progress/PendingBuffData.h"
+#include "stats/IBuffListener.h"
+#include "stats/PendingBuffData.h"
 
 #include <memory>
 #include <vector>

@@ -1,0 +1,11 @@
+#pragma once
+// Registers the meta game's components and the methods scenes may wire to them.
+namespace Engine {
+class ComponentRegistry;
+class MethodRegistry;
+} // namespace Engine
+
+namespace Wavecity {
+void RegisterMetaTypes(Engine::ComponentRegistry& components);
+void RegisterMetaMethods(Engine::MethodRegistry& methods);
+} // namespace Wavecity
