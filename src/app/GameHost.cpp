@@ -23,6 +23,7 @@
 #include "player/progress/ItemsController.h"
 #include "player/progress/PlayerLevelHandler.h"
 #include "publisher/AnalyticsController.h"
+#include "publisher/NotificationSystem.h"
 #include "publisher/PublisherSceneBuilder.h"
 #include "run/CoreController.h"
 #include "run/GameSceneBuilder.h"
@@ -288,6 +289,7 @@ void GameSession::AddMetaGame() {
     controller->savedDataController = Engine::HandleOf(saved);
     controller->appInventoryController = Engine::HandleOf(inventory);
     controller->coreGame = Engine::HandleOf(hud.core);
+    controller->notificationSystem = Engine::HandleOf(meta->GetComponent<NotificationSystem>());
     // The command line's level and seed are for the first run only.
     if (options.levelGiven) controller->nextRunLevel = options.level;
     if (options.seed) controller->nextRunSeed = *options.seed;
@@ -329,6 +331,18 @@ void GameSession::AddMetaGame() {
     }
     meta->SetActive(true);
     menuObject->SetActive(true);
+
+    // Leaving the game (to the background, or closing the window) schedules the reminders; coming
+    // back clears them.
+    Engine::AppLifecycle& lifecycle = runner->Lifecycle();
+    auto pause = [a](bool paused) {
+        return [a, paused] {
+            if (AppController* c = a.Get()) c->OnApplicationPause(paused);
+        };
+    };
+    lifecycle.Subscribe(Engine::AppEvent::Pause, pause(true));
+    lifecycle.Subscribe(Engine::AppEvent::Quit, pause(true));
+    lifecycle.Subscribe(Engine::AppEvent::Resume, pause(false));
 }
 
 Wavecity::AppController* GameSession::App() const {

@@ -79,7 +79,7 @@ void BroadPhase::RebuildStaticGrid() {
         const ColliderSlot& c = slots.colliders[slot];
         const WorldShape& w = c.world;
         uint32_t index = static_cast<uint32_t>(staticProxies.size());
-        staticProxies.push_back({w.minX, w.minZ, w.maxX, w.maxZ, slot, c.generation});
+        staticProxies.push_back({w.minX, w.minZ, w.maxX, w.maxZ, slot, c.generation, 1u << c.layer});
         staticGrid.Add(index, w.minX, w.minZ, w.maxX, w.maxZ);
     }
     staticGrid.Finish();
@@ -105,7 +105,7 @@ void BroadPhase::RebuildMovingGrid() {
     movingGrid.Begin(std::max(base, MovingGrid::CellSizeFor(widest)));
     for (uint32_t slot : movingSlots) {
         const Mover& m = movers[slot];
-        movingGrid.Add(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ);
+        movingGrid.Add(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, 1u << m.layer);
     }
     movingGrid.Finish();
     for (const OverflowItem& o : gridOverflow)
@@ -125,14 +125,15 @@ void BroadPhase::UpdateMovingGrid() {
             if (!c.mover) continue;
             Mover& m = movers[slot];
             if (m.outOfGrid) {
-                gridOverflow[m.overflowIndex] = {m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, slot};
+                gridOverflow[m.overflowIndex] = {m.fatMinX, m.fatMinZ, m.fatMaxX,
+                                                 m.fatMaxZ, slot,      1u << m.layer};
                 continue;
             }
-            if (movingGrid.Update(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ)) continue;
+            if (movingGrid.Update(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, 1u << m.layer)) continue;
             movingGrid.Remove(slot);
             m.outOfGrid = true;
             m.overflowIndex = static_cast<uint32_t>(gridOverflow.size());
-            gridOverflow.push_back({m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, slot});
+            gridOverflow.push_back({m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, slot, 1u << m.layer});
             // Queries meet it through the list of changed colliders until the grid holds it.
             MarkQueryDirty(slot);
         }
@@ -216,6 +217,24 @@ bool BroadPhase::Registered(const Mover& m, const StepNeed& n) {
            m.maxZ + n.grow <= m.fatMaxZ;
 }
 
+// Whether the registration is wider than the step needs by more than a margin: a collider that was fast
+// or large is registered anew once it slows down or shrinks, rather than keeping every pair it met then.
+bool BroadPhase::Oversized(const Mover& m, const StepNeed& n, float margin) {
+    if (m.round) {
+        float widest = std::max(n.r[0], std::max(n.r[1], n.r[2]));
+        float spread = 0; // how far the circles it needs lie from the first
+        for (int k = 1; k < 3; ++k) {
+            float dx = n.x[k] - n.x[0], dz = n.z[k] - n.z[0];
+            spread = std::max(spread, dx * dx + dz * dz);
+        }
+        float excess = m.fatRadius - widest - 2 * margin;
+        return excess > 0 && excess * excess > spread;
+    }
+    float room = n.grow + 2 * margin;
+    return m.minX - m.fatMinX > room || m.minZ - m.fatMinZ > room || m.fatMaxX - m.maxX > room ||
+           m.fatMaxZ - m.maxZ > room;
+}
+
 void BroadPhase::RegisterQueryDirty() {
     RefreshMovingSet();
     for (uint32_t slot : queryDirty) {
@@ -262,7 +281,7 @@ void BroadPhase::SweepMovers(float dt, const ContactSolver& solver) {
         n.x[2] = m.x + sx, n.z[2] = m.z + sz, n.r[2] = r;
         n.grow = offset + reach + sweep;
         n.fast = reach > margin || sweep > margin;
-        if (!searchQueued[slot] && Registered(m, n)) continue;
+        if (!searchQueued[slot] && Registered(m, n) && !Oversized(m, n, margin)) continue;
         Register(m, n);
         QueueSearch(slot);
     }

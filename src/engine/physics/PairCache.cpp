@@ -262,11 +262,13 @@ void PairCache::DropUnmetPartners(uint32_t slot) {
 void PairCache::SearchMover(uint32_t slot) {
     MarkPartners(slot, false);
     const Mover& m = broadPhase.MoverOf(slot);
-    broadPhase.VisitMoving(m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, [&](uint32_t q) {
+    // Only the layers this one may meet are walked over.
+    uint32_t mask = touchMasks[m.layer];
+    broadPhase.VisitMoving(m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, mask, [&](uint32_t q) {
         if (q == slot || (searchMark[q] == searchRound && q < slot)) return;
         ConsiderPair(slot, q);
     });
-    broadPhase.VisitStatics(m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ,
+    broadPhase.VisitStatics(m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, mask,
                             [&](uint32_t q) { ConsiderPair(slot, q); });
     DropUnmetPartners(slot);
 }
@@ -275,8 +277,9 @@ void PairCache::SearchMover(uint32_t slot) {
 // over in the same round find it themselves.
 void PairCache::SearchStatic(uint32_t slot) {
     MarkPartners(slot, true);
-    const WorldShape& w = slots.colliders[slot].world;
-    broadPhase.VisitMoving(w.minX, w.minZ, w.maxX, w.maxZ, [&](uint32_t q) {
+    const ColliderSlot& c = slots.colliders[slot];
+    const WorldShape& w = c.world;
+    broadPhase.VisitMoving(w.minX, w.minZ, w.maxX, w.maxZ, touchMasks[c.layer], [&](uint32_t q) {
         if (searchMark[q] != searchRound) ConsiderPair(slot, q);
     });
     DropUnmetPartners(slot);
