@@ -78,9 +78,11 @@ TEST_F(RunRestartTest, EachNewRunStartsWithoutTheLastOnesObjects) {
     std::vector<size_t> activeAtStart, objectsAtStart;
     for (int run = 0; run < 5; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        // Forty seconds in, the bot fights inside a horde; the player starts again from there.
-        PlayFor(session, 40);
-        ASSERT_GT(ActiveEnemies(session.GetScene()), 0) << "enemies to leave behind";
+        // Half a minute in, the bot fights inside a horde; the player starts again from there.
+        PlayFor(session, 30);
+        for (int i = 0; i < 30 * 60 && ActiveEnemies(session.GetScene()) < 5; ++i)
+            ASSERT_TRUE(session.Step());
+        ASSERT_GE(ActiveEnemies(session.GetScene()), 5) << "a horde to leave behind";
         // Each run is built from one level seed, so each starts with the same sections.
         app.nextRunLevel = 1;
         app.nextRunSeed = 5;
