@@ -2,6 +2,8 @@
 // player's cohort and the remote settings, the buffs a run may drop, the analytics of the run, sound
 // and haptics through the runner's drivers.
 #include "app/GameHost.h"
+#include "enemies/AI.h"
+#include "enemies/AIManager.h"
 #include "engine/app/AppRunner.h"
 #include "engine/audio/IHaptics.h"
 #include "engine/core/Log.h"
@@ -9,7 +11,9 @@
 #include "gamecore/Pickup.h"
 #include "meta/AppController.h"
 #include "meta/AppSettings.h"
+#include "player/Player.h"
 #include "run/CoreController.h"
+#include "run/Tutorial.h"
 #include "run/pickups/PickupsController.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
@@ -22,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -172,6 +177,38 @@ TEST_F(GameWiringTest, TheSectionsPickupSpotsPlaceTheirPickupsInTheGamesLayout) 
         EXPECT_EQ(total, spots) << testing::PrintToString(placed);
         EXPECT_GT(placed["PT_CITY_COIN"] + placed["PT_PICKUP_SPAWNER"], 0);
     }
+}
+
+TEST_F(GameWiringTest, TheTutorialsEnemiesComeOutAtTheFireStepAsEnemiesOfTheRun) {
+    App::GameSession session(Headless(0));
+    ASSERT_TRUE(session.Open());
+    session.SetQuitWhenRunEnds(false);
+    StartPlaying(session);
+    const Wavecity::CoreController& core = *session.Hud().core;
+    auto* group = session.GetScene().FindComponent<Wavecity::TutorialEnemies>(true);
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(group->Released()) << "they wait for the character";
+    const int32_t countedBefore = core.AiToKillLevel;
+    // The bot walks into the fire step's zone.
+    for (int i = 0; i < 60 * 60 && !group->Released(); ++i)
+        ASSERT_TRUE(session.Step());
+    ASSERT_TRUE(group->Released());
+    const auto& registry = Wavecity::AIManager::Instance()->allAis;
+    const Wavecity::Player* character = core.CurrentPlayer.Get();
+    int placed = 0;
+    for (const Engine::Transform* child : group->GetTransform().Children()) {
+        const auto* ai = child->Object().GetComponent<Wavecity::AI>();
+        if (!ai) continue;
+        ++placed;
+        EXPECT_NE(std::find(registry.begin(), registry.end(), ai), registry.end()) << "updated by the run";
+        EXPECT_TRUE(character && ai->Target() == character) << "it goes for the character";
+    }
+    EXPECT_EQ(placed, int(group->positions.size()));
+    EXPECT_GE(core.AiToKillLevel - countedBefore, placed) << "their kills count";
+    // The bot clears the group, and the tutorial moves on to the special attack.
+    for (int i = 0; i < 60 * 60 && group->GetTransform().ChildCount() > 0; ++i)
+        ASSERT_TRUE(session.Step());
+    EXPECT_EQ(group->GetTransform().ChildCount(), 0u);
 }
 
 TEST_F(GameWiringTest, SoundAndHapticsGoThroughTheRunnersDriversAsThePlayersSettingsSay) {
