@@ -56,6 +56,10 @@ GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetData
     out.stages = scene.CreateObject("Stages", out.root)->AddComponent<StagesController>();
     Engine::SceneObject* rig = scene.CreateObject("CameraRig", out.root);
     out.cam = rig->AddComponent<CamController>();
+    // The rig's animator locks the camera onto the character at the victory; the camera renders its
+    // depth (DEPTH_PASS).
+    out.cam->animated = true;
+    out.cam->depthTexture = true;
     out.cam->gooRenderCont = scene.CreateObject("GooRender", rig)->Handle();
     Engine::SceneObject* camera = scene.CreateObject("Camera", out.root);
     camera->AddComponent<Engine::CameraComponent>()->fov = 50;

@@ -7,11 +7,13 @@
 #include "engine/app/AppRunner.h"
 #include "engine/audio/IHaptics.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "gamecore/Pickup.h"
 #include "meta/AppController.h"
 #include "meta/AppSettings.h"
 #include "player/Player.h"
+#include "run/CamController.h"
 #include "run/CoreController.h"
 #include "run/Tutorial.h"
 #include "run/pickups/PickupsController.h"
@@ -209,6 +211,25 @@ TEST_F(GameWiringTest, TheTutorialsEnemiesComeOutAtTheFireStepAsEnemiesOfTheRun)
     for (int i = 0; i < 60 * 60 && group->GetTransform().ChildCount() > 0; ++i)
         ASSERT_TRUE(session.Step());
     EXPECT_EQ(group->GetTransform().ChildCount(), 0u);
+}
+
+TEST_F(GameWiringTest, TheCameraRendersItsDepthAndLocksOntoTheCharacterAtTheVictory) {
+    App::GameSession session(Headless());
+    ASSERT_TRUE(session.Open());
+    StartPlaying(session);
+    Wavecity::CamController* cam = session.Hud().core->cam.Get();
+    ASSERT_NE(cam, nullptr);
+    Engine::RenderSystem* render = Engine::RenderSystem::Of(session.GetScene());
+    ASSERT_NE(render, nullptr);
+    EXPECT_TRUE(render->Renderer().IsKeywordEnabled("DEPTH_PASS"));
+    ASSERT_NE(cam->Anim(), nullptr) << "the game's rig is animated";
+    const Engine::SceneObject* character = session.Hud().core->CurrentPlayerObject();
+    cam->Won();
+    for (int i = 0; i < 20; ++i) // a third of a second: the smoothing has fallen to nothing
+        ASSERT_TRUE(session.Step());
+    EXPECT_FLOAT_EQ(cam->smoothTimeRuntime, 0);
+    const Engine::Vector3 rig = cam->GetTransform().Position(), at = character->GetTransform().Position();
+    EXPECT_LT(Engine::Vector3::Distance(rig, at), 1e-3f) << "the camera tracks the character exactly";
 }
 
 TEST_F(GameWiringTest, SoundAndHapticsGoThroughTheRunnersDriversAsThePlayersSettingsSay) {
