@@ -24,6 +24,7 @@
 #include "player/progress/PlayerLevelHandler.h"
 #include "publisher/AnalyticsController.h"
 #include "publisher/NotificationSystem.h"
+#include "publisher/PerformanceManager.h"
 #include "publisher/PublisherSceneBuilder.h"
 #include "run/CoreController.h"
 #include "run/GameSceneBuilder.h"
@@ -192,9 +193,38 @@ void AddAudio(Engine::SceneObject& managers, Engine::AppRunner& runner) {
     Toolkit::VibrationManager::SetHaptics(&runner.Haptics());
 }
 
-// The game scene: feature switches (with the player's cohort and the remote settings), sound and
-// haptics, localization, the publisher side, the run's objects, the interface, the analytics and,
-// with --autoplay, the bot at the controls.
+// Automatic quality from the desktop's levels: a window's frames step the renderer's preset, the
+// frame rate and the physics step down when they stay slow; headless runs and scripted screenshots
+// hold the best level with the scene's own step, so that their frames repeat.
+void AddAutomaticQuality(Engine::SceneObject& managers, Engine::AssetDatabase& assets,
+                         Engine::AppRunner& runner, const Options& o) {
+    auto* quality = managers.AddComponent<Wavecity::PerformanceManager>();
+    quality->def = assets.Ref<Wavecity::QualityLevelsDef>("quality/desktop");
+    const bool repeatable = runner.IsHeadless() || !o.screenshot.empty();
+    quality->applyTimeStep = !repeatable;
+    quality->applyToPlatform = [&runner](const Wavecity::QualityLevel& level) {
+        runner.Renderer().SetQuality(level.engineQuality);
+        runner.SetTargetFrameRate(level.targetFramerate);
+    };
+}
+
+// The run's measured span: from its start (or a revive) to its end.
+void RecordRunsForQuality(Wavecity::CoreController& core) {
+    auto start = [] {
+        if (auto* quality = Wavecity::PerformanceManager::Instance()) quality->StartRecord();
+    };
+    auto stop = [] {
+        if (auto* quality = Wavecity::PerformanceManager::Instance()) quality->StopRecord();
+    };
+    core.onGameStarted.Subscribe(&core, start);
+    core.onRevive.Subscribe(&core, start);
+    core.onGameWon.Subscribe(&core, stop);
+    core.onGameOver.Subscribe(&core, stop);
+}
+
+// The game scene: feature switches (with the player's cohort and the remote settings), automatic
+// quality, sound and haptics, localization, the publisher side, the run's objects, the interface, the
+// analytics and, with --autoplay, the bot at the controls.
 Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase& assets,
                                     Engine::AppRunner& runner, const Toolkit::ABFeaturesDef& features,
                                     const Toolkit::LocalesList& locales, const Options& o, int32_t seed,
@@ -205,6 +235,7 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     auto* remote = managers->AddComponent<Toolkit::RemoteFeaturesOverride>();
     switches->featuresOverride = Engine::HandleOf(static_cast<Toolkit::FeaturesOverride*>(remote));
     managers->AddComponent<Toolkit::LocalizationManager>(&locales);
+    AddAutomaticQuality(*managers, assets, runner, o);
     managers->SetActive(true);
 
     // The publisher kit knows the player's cohort (--cohort, else the remote settings') and the
@@ -230,6 +261,7 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     options.autoStart = !metaGame;
     Wavecity::HudObjects hud = Wavecity::AddHud(scene, runner.UiCanvas(), &assets, options);
     OfferAllItems(*hud.core, assets);
+    RecordRunsForQuality(*hud.core);
     EquipRunBuffs(*hud.core, assets);
     ConnectAnalytics(*publisher.analytics, hud);
     Engine::SceneObject* countsObj = scene.CreateObject("RunCounts", nullptr, false);
@@ -294,6 +326,10 @@ void GameSession::AddMetaGame() {
     if (options.levelGiven) controller->nextRunLevel = options.level;
     if (options.seed) controller->nextRunSeed = *options.seed;
     app = Engine::HandleOf(controller);
+    // A run left for the menu is no longer measured.
+    controller->onGameExited.Subscribe(controller, [] {
+        if (auto* quality = PerformanceManager::Instance()) quality->StopRecord();
+    });
     for (const std::string& problem : saved->Problems())
         std::fprintf(stderr, "wavecity: %s\n", problem.c_str());
 
@@ -383,8 +419,9 @@ bool GameSession::Open() {
     dataDir = FindDataDir(o);
     seed = o.seed ? *o.seed : static_cast<int32_t>(std::random_device{}() & 0x7fffffff);
 
-    // Headless runs repeat exactly: even the generators the game leaves unseeded start from the seed.
-    if (o.headless) SeedRunRandomness(seed);
+    // Headless runs and scripted screenshots repeat exactly: even the generators the game leaves
+    // unseeded start from the seed.
+    if (o.headless || !o.screenshot.empty()) SeedRunRandomness(seed);
 
     // The layer table comes first: templates name their layers through it.
     try {

@@ -202,7 +202,7 @@ void AppController::Restart() {
 
 void AppController::ResetProgress() {
     Saved().ResetData();
-    pendingBuffs = PendingBuffData{};
+    *pendingBuffs = PendingBuffData{};
     onLevelChanged.Raise();
     Quit();
 }
@@ -223,7 +223,7 @@ void AppController::Warmup() {
         core.PreWarm(level); // selects the level; the seed then holds through the warm-up
         core.currentLevelSeed = *nextRunSeed;
     }
-    core.Warmup(level, &pendingBuffs);
+    core.Warmup(level, pendingBuffs);
     nextRunLevel.reset();
     nextRunSeed.reset();
 }

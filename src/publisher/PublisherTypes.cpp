@@ -8,6 +8,7 @@
 #include "publisher/LocalPublisherKit.h"
 #include "publisher/MetaServices.h"
 #include "publisher/NotificationSystem.h"
+#include "publisher/PerformanceManager.h"
 #include "publisher/PublisherCohortProvider.h"
 #include "publisher/PublisherLoaders.h"
 
@@ -22,7 +23,9 @@ void RegisterPublisherTypes(Engine::ComponentRegistry& components, Engine::Asset
     components.Register<NotificationSystem>();
     components.Register<MetaServicesLoader>();
     components.Register<PublisherSdkLoader>();
+    components.Register<PerformanceManager>();
     assets.Register<AdsConfiguration>();
+    assets.Register<QualityLevelsDef>();
 }
 
 } // namespace Wavecity

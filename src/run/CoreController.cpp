@@ -3,7 +3,6 @@
 #include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
 #include "enemies/AIManager.h"
-#include "player/PlayerSkinDef.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Log.h"
@@ -21,6 +20,7 @@
 #include "levelgen/Section.h"
 #include "levelgen/TransitionZone.h"
 #include "player/Player.h"
+#include "player/PlayerSkinDef.h"
 #include "player/TransitionHandler.h"
 #include "run/CamController.h"
 #include "run/FinalCopter.h"
@@ -146,9 +146,9 @@ void CoreController::PreWarm(int64_t levelIdx) {
     gameStateMachine->SetState(&GS_PRE_WARMUP);
 }
 
-void CoreController::Warmup(int64_t levelIdx, PendingBuffData* buffData) {
-    pendingBuffData = buffData;
-    if (buffData) onBuffRecordReceived.Raise(*buffData);
+void CoreController::Warmup(int64_t levelIdx, std::shared_ptr<PendingBuffData> buffData) {
+    pendingBuffData = std::move(buffData);
+    if (pendingBuffData) onBuffRecordReceived.Raise(*pendingBuffData);
     PreWarm(levelIdx);
     gameStateMachine->SetState(&GS_WARMUP);
 }

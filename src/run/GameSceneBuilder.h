@@ -4,6 +4,8 @@
 // two spawn position logics, all under one root that provides the core definition and holds the
 // pickups registry.
 // The application adds the managers of other layers (feature switches, interface, meta game).
+#include "engine/scene/Handle.h"
+
 #include <string_view>
 
 namespace Engine {
@@ -18,18 +20,17 @@ class AILevelSpawner;
 class AmbianceController;
 class CamController;
 class CoreController;
-class PickupsController;
 class StagesController;
 
+// What Build made, as handles: a holder finds them gone rather than dangling once the scene drops them.
 struct GameSceneObjects {
-    Engine::SceneObject* root = nullptr;
-    Engine::SceneObject* dynamicCont = nullptr;
-    CoreController* core = nullptr;
-    StagesController* stages = nullptr;
-    CamController* cam = nullptr;
-    AmbianceController* ambiance = nullptr;
-    AILevelSpawner* spawner = nullptr;
-    PickupsController* pickups = nullptr;
+    Engine::ObjectHandle root;
+    Engine::ObjectHandle dynamicCont;
+    Engine::ComponentHandle<CoreController> core;
+    Engine::ComponentHandle<StagesController> stages;
+    Engine::ComponentHandle<CamController> cam;
+    Engine::ComponentHandle<AmbianceController> ambiance;
+    Engine::ComponentHandle<AILevelSpawner> spawner;
 };
 
 struct GameSceneBuilder {

@@ -123,10 +123,10 @@ TEST_F(GameWiringTest, WithTheBuffCollectionOffNoRunCarriesBuffsIntoTheNext) {
     session.SetQuitWhenRunEnds(false);
     StartPlaying(session);
     Wavecity::AppController& app = *session.App();
-    app.pendingBuffs.pendingBuffs.push_back({nullptr, 10});
+    app.pendingBuffs->pendingBuffs.push_back({nullptr, 10});
     app.Restart();
-    EXPECT_TRUE(app.pendingBuffs.pendingBuffs.empty());
-    EXPECT_TRUE(app.pendingBuffs.availableBuffs.empty());
+    EXPECT_TRUE(app.pendingBuffs->pendingBuffs.empty());
+    EXPECT_TRUE(app.pendingBuffs->availableBuffs.empty());
 }
 
 TEST_F(GameWiringTest, AWonRunSendsItsStartItsLevelUpsItsOffersAndItsEnd) {

@@ -14,6 +14,7 @@
 #include "player/progress/ItemsController.h"
 #include "player/progress/PlayerLevelHandler.h"
 #include "publisher/MetaServices.h"
+#include "publisher/PerformanceManager.h"
 #include "run/CoreController.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
@@ -92,6 +93,9 @@ void UILevelUp::ClearSlots() {
 
 void UILevelUp::Show() {
     Toolkit::UIMenuBase::Show();
+    // Time spent choosing is no measure of how fast the game draws.
+    if (PerformanceManager* quality = PerformanceManager::Instance(); quality && !opened)
+        quality->StopRecord();
     opened = true;
     if (!setUp) OnSetup();
     ClearSlots();
@@ -216,6 +220,8 @@ void UILevelUp::Close() {
 
 void UILevelUp::Hide() {
     InputController::RemoveBlocker(Object().Handle());
+    if (PerformanceManager* quality = PerformanceManager::Instance(); quality && opened)
+        quality->StartRecord();
     opened = false;
     Toolkit::UIMenuBase::Hide();
 }
