@@ -1,16 +1,22 @@
 #include "run/CamController.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "player/Player.h"
 #include "stats/UpgradableStat.h"
 
 namespace Wavecity {
 
+namespace {
+constexpr std::string_view kDepthPassKeyword = "DEPTH_PASS";
+} // namespace
+
 CamController::CamController(const CamController& o)
     : Component(o), smoothTime(o.smoothTime), smoothTimeRuntime(o.smoothTimeRuntime),
-      smoothTimeTarget(o.smoothTimeTarget), animated(o.animated), gooRenderCont(o.gooRenderCont), cam(o.cam),
-      renderCamera(o.renderCamera), cameraOffset(o.cameraOffset), lookOffset(o.lookOffset) {}
+      smoothTimeTarget(o.smoothTimeTarget), animated(o.animated), depthTexture(o.depthTexture),
+      gooRenderCont(o.gooRenderCont), cam(o.cam), renderCamera(o.renderCamera), cameraOffset(o.cameraOffset),
+      lookOffset(o.lookOffset) {}
 
 void CamController::Setup(Player* player) {
     Setup(player ? &player->Object() : nullptr);
@@ -29,6 +35,12 @@ void CamController::Setup(Engine::SceneObject* character) {
     if (character) GetTransform().SetPosition(character->GetTransform().Position());
     posVelocity = Engine::Vector3::Zero();
     smoothTimeRuntime = smoothTimeTarget = smoothTime;
+    if (Engine::RenderSystem* system = Engine::RenderSystem::Of(*this)) {
+        if (depthTexture)
+            system->Renderer().EnableKeyword(kDepthPassKeyword);
+        else
+            system->Renderer().DisableKeyword(kDepthPassKeyword);
+    }
     PlaceCamera();
 }
 
@@ -74,6 +86,7 @@ void CamController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("smoothTimeRuntime", smoothTimeRuntime);
     v.Field("smoothTimeTarget", smoothTimeTarget);
     v.Field("animated", animated);
+    v.Field("depthTexture", depthTexture);
     v.Field("gooRenderCont", gooRenderCont);
     v.Field("renderCamera", renderCamera);
     v.Field("cameraOffset", cameraOffset);
