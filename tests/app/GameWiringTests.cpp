@@ -10,6 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "gamecore/Pickup.h"
+#include "gamecore/defs/LevelDef.h"
 #include "meta/AppController.h"
 #include "meta/AppSettings.h"
 #include "player/Player.h"
@@ -230,6 +231,20 @@ TEST_F(GameWiringTest, TheCameraRendersItsDepthAndLocksOntoTheCharacterAtTheVict
     EXPECT_FLOAT_EQ(cam->smoothTimeRuntime, 0);
     const Engine::Vector3 rig = cam->GetTransform().Position(), at = character->GetTransform().Position();
     EXPECT_LT(Engine::Vector3::Distance(rig, at), 1e-3f) << "the camera tracks the character exactly";
+}
+
+TEST_F(GameWiringTest, TheBotFinishesAnEndlessRunSwitchedOnByRemoteSettings) {
+    saves.Write("remote.json", R"({"disableFeatures": ["Map_Level_Design"]})");
+    App::Options o = Headless();
+    o.seconds = 400;
+    App::GameSession session(o);
+    ASSERT_TRUE(session.Open());
+    session.Run();
+    const Wavecity::CoreController& core = *session.Hud().core;
+    EXPECT_FALSE(core.IsLevelDesign());
+    EXPECT_TRUE(Wavecity::RunHasEnded(session.Hud())) << "every stage's zone is reached and passed";
+    EXPECT_EQ(Wavecity::ReadRunReport(session.Hud()).sectionsCleared,
+              int(core.CurrentLevelDef->stages.size()));
 }
 
 TEST_F(GameWiringTest, SoundAndHapticsGoThroughTheRunnersDriversAsThePlayersSettingsSay) {
