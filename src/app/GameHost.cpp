@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlAppPlatform.h"
 #include "gamecore/CoreDef.h"
+#include "gamecore/InputController.h"
 #include "gamecore/RunFeatures.h"
 #include "meta/AppController.h"
 #include "meta/AppInventoryController.h"
@@ -23,6 +24,7 @@
 #include "player/progress/ItemsController.h"
 #include "player/progress/PlayerLevelHandler.h"
 #include "publisher/AnalyticsController.h"
+#include "publisher/LoadingController.h"
 #include "publisher/NotificationSystem.h"
 #include "publisher/PerformanceManager.h"
 #include "publisher/PublisherSceneBuilder.h"
@@ -88,6 +90,8 @@ Engine::AppRunSettings RunSettings(const Options& o, const std::filesystem::path
     s.screenshot = o.screenshot;
     s.screenshotFrame = o.screenshotFrame;
     s.window.fullscreen = o.fullscreen;
+    s.window.width = o.windowWidth;
+    s.window.height = o.windowHeight;
     s.dataDir = dataDir;
     return s;
 }
@@ -147,7 +151,7 @@ void EquipRunBuffs(Wavecity::CoreController& core, Engine::AssetDatabase& assets
 // The run's moments reach the analytics: its start and end, the character's level-ups and the
 // level-up panel's offers and choices.
 void ConnectAnalytics(Wavecity::AnalyticsController& analytics, const Wavecity::HudObjects& hud) {
-    Wavecity::CoreController& core = *hud.core;
+    Wavecity::CoreController& core = *hud.core.Get();
     const Engine::ComponentHandle<Wavecity::AnalyticsController> target = Engine::HandleOf(&analytics);
     auto characterLevel = [&core] {
         const Wavecity::Player* player = core.CurrentPlayer.Get();
@@ -173,7 +177,7 @@ void ConnectAnalytics(Wavecity::AnalyticsController& analytics, const Wavecity::
                 if (Wavecity::AnalyticsController* a = target.Get()) a->OnCharacterLevelUp(characterLevel());
             });
     });
-    if (Wavecity::UILevelUp* panel = hud.levelUp) {
+    if (Wavecity::UILevelUp* panel = hud.levelUp.Get()) {
         panel->onShowItem.Subscribe(&analytics, [target](const Wavecity::ItemDef& item) {
             if (Wavecity::AnalyticsController* a = target.Get()) a->OnItemShown(item.AssetName());
         });
@@ -260,13 +264,13 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     // With the meta game, runs start from its menu; without it (the load test), at once.
     options.autoStart = !metaGame;
     Wavecity::HudObjects hud = Wavecity::AddHud(scene, runner.UiCanvas(), &assets, options);
-    OfferAllItems(*hud.core, assets);
-    RecordRunsForQuality(*hud.core);
-    EquipRunBuffs(*hud.core, assets);
+    OfferAllItems(*hud.core.Get(), assets);
+    RecordRunsForQuality(*hud.core.Get());
+    EquipRunBuffs(*hud.core.Get(), assets);
     ConnectAnalytics(*publisher.analytics, hud);
     Engine::SceneObject* countsObj = scene.CreateObject("RunCounts", nullptr, false);
     auto* counts = countsObj->AddComponent<Wavecity::RunCountsTracker>();
-    counts->core = Engine::HandleOf(hud.core);
+    counts->core = hud.core;
     counts->kit = Engine::HandleOf(publisher.kit);
     countsObj->SetActive(true);
     if (o.autoplay) Wavecity::AddAutoplay(scene, hud, runner.Input());
@@ -316,11 +320,9 @@ void GameSession::AddMetaGame() {
                                  "AppSettings and AppController");
     inventory->savedDataController = Engine::HandleOf(saved);
     settings->savedDataController = Engine::HandleOf(saved);
-    // The player's sound setting drives the game's audio manager.
-    settings->audioManager = Engine::HandleOf(Toolkit::AudioManager::Instance());
     controller->savedDataController = Engine::HandleOf(saved);
     controller->appInventoryController = Engine::HandleOf(inventory);
-    controller->coreGame = Engine::HandleOf(hud.core);
+    controller->coreGame = hud.core;
     controller->notificationSystem = Engine::HandleOf(meta->GetComponent<NotificationSystem>());
     // The command line's level and seed are for the first run only.
     if (options.levelGiven) controller->nextRunLevel = options.level;
@@ -330,24 +332,38 @@ void GameSession::AddMetaGame() {
     controller->onGameExited.Subscribe(controller, [] {
         if (auto* quality = PerformanceManager::Instance()) quality->StopRecord();
     });
+    // The device settings drive what they switch: the sound groups (when the game has a mixer) and
+    // the on-screen stick, which shows only while on (otherwise the character follows the finger).
+    settings->audioManager = Engine::HandleOf(Toolkit::AudioManager::Instance());
+    const Engine::ComponentHandle<AppSettings> deviceSettings = Engine::HandleOf(settings);
+    auto stickOn = [deviceSettings] {
+        const AppSettings* s = deviceSettings.Get();
+        return s && s->JoystickEnabled();
+    };
+    hud.inputController->joystickEnabled = stickOn;
+    hud.coreGame->joystickEnabled = stickOn;
+    const Engine::ComponentHandle<UICoreGame> coreGame = hud.coreGame;
+    settings->OnJoystickStatusChanged.Subscribe(hud.coreGame.Get(), [coreGame, stickOn] {
+        if (UICoreGame* game = coreGame.Get()) game->OnJoystickSettingChanged(stickOn());
+    });
     for (const std::string& problem : saved->Problems())
         std::fprintf(stderr, "wavecity: %s\n", problem.c_str());
 
     // The menu between runs, over the run's interface.
-    Engine::SceneObject* menuObject = scene->CreateObject("InterimMenu", hud.root, false);
+    Engine::SceneObject* menuObject = scene->CreateObject("InterimMenu", hud.root.Get(), false);
     auto* menu = menuObject->AddComponent<UIInterimMenu>();
     menu->app = app;
     menu->settings = Engine::HandleOf(settings);
     menu->savedData = Engine::HandleOf(saved);
     menu->inventory = Engine::HandleOf(inventory);
-    menu->core = Engine::HandleOf(hud.core);
-    menu->coreGame = Engine::HandleOf(hud.coreGame);
-    menu->endPanel = Engine::HandleOf(hud.endPanel);
+    menu->core = hud.core;
+    menu->coreGame = hud.coreGame;
+    menu->endPanel = hud.endPanel;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"));
 
     // The end panel's answers lead back to the menu: the same world again, or the next one.
     const Engine::ComponentHandle<AppController> a = app;
-    const Engine::ComponentHandle<CoreController> core = Engine::HandleOf(hud.core);
+    const Engine::ComponentHandle<CoreController> core = hud.core;
     hud.endPanel->onPlayAgain = [a] {
         if (AppController* c = a.Get()) c->Quit();
     };
@@ -362,11 +378,32 @@ void GameSession::AddMetaGame() {
         auto* campaign = menuObject->AddComponent<CampaignAutoplay>();
         campaign->app = app;
         campaign->menu = Engine::HandleOf(menu);
-        campaign->endPanel = Engine::HandleOf(hud.endPanel);
+        campaign->endPanel = hud.endPanel;
         campaign->Bind(&runner->Input(), hud.canvas);
     }
-    meta->SetActive(true);
-    menuObject->SetActive(true);
+    // In a window the game starts behind the loading screen, which wakes the meta game once the
+    // publisher's kit is ready and a second has passed. Headless runs have no screen to show and
+    // start at once, so that their frames count from the first run's start.
+    const Engine::ObjectHandle metaHandle = meta->Handle(), menuHandle = menuObject->Handle();
+    auto wake = [metaHandle, menuHandle] {
+        if (Engine::SceneObject* o = metaHandle.Get()) o->SetActive(true);
+        if (Engine::SceneObject* o = menuHandle.Get()) o->SetActive(true);
+    };
+    if (runner->IsHeadless()) {
+        wake();
+    } else {
+        Engine::SceneObject* loading = scene->CreateObject("Loading", hud.root.Get(), false);
+        auto* controller = loading->AddComponent<LoadingController>();
+        auto* view = loading->AddComponent<LoadingScreenView>();
+        view->_controller = Engine::HandleOf(controller);
+        view->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "LoadingScreen"));
+        const Engine::ComponentHandle<LoadingScreenView> viewHandle = Engine::HandleOf(view);
+        controller->loadGameScene = [wake, viewHandle] {
+            wake();
+            if (LoadingScreenView* v = viewHandle.Get()) v->Hide();
+        };
+        loading->SetActive(true);
+    }
 
     // Leaving the game (to the background, or closing the window) schedules the reminders; coming
     // back clears them.
@@ -476,7 +513,8 @@ Engine::AppRunResult GameSession::Run() {
 
 nlohmann::json GameSession::SummaryJson(const Engine::AppRunResult& result) const {
     Summary summary;
-    summary.level = options.level;
+    // The level the run played: the save's choice unless the command line gave one.
+    summary.level = hud.core ? hud.core->CurrentLevelIdx : options.level;
     summary.seed = seed;
     summary.frames = result.frames;
     summary.simSeconds = result.simSeconds;

@@ -244,7 +244,7 @@ StressRun::StressRun(GameSession& s, int32_t count, double warmup)
         AfterFrame();
     };
 
-    if (Wavecity::CoreController* core = session.Hud().core) {
+    if (Wavecity::CoreController* core = session.Hud().core.Get()) {
         const Wavecity::AiSpawningDef spawning =
             core->GetCoreDef() ? core->GetCoreDef()->aiSpawningDef : Wavecity::AiSpawningDef{};
         layout = StressLayout::For(enemies, spawning.spawnDistMax, spawning.destroyDist);
@@ -304,7 +304,7 @@ void StressRun::BeforeFrame() {
         nextTrackAt = warmupSeconds + trackEvery;
     }
 
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     if (!core) return;
     if (Wavecity::RunHasEnded(session.Hud()) && session.Hud().flow) {
         ++runs;
@@ -349,7 +349,7 @@ void StressRun::Sample(double simSeconds) {
 // ---- the character
 
 void StressRun::Arm() {
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     Wavecity::Player* player = core ? core->CurrentPlayer.Get() : nullptr;
     if (player) {
         Engine::Transform& t = player->GetTransform();
@@ -368,7 +368,7 @@ void StressRun::Arm() {
 }
 
 void StressRun::KeepGodMode() {
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     Wavecity::Player* player = core->CurrentPlayer.Get();
     Wavecity::DeathHandler* death = player ? player->deathHandler.Get() : nullptr;
     // Buffs and stage changes switch the character's protection off again; the load test keeps it.
@@ -386,14 +386,14 @@ void StressRun::PinCharacter() {
 }
 
 void StressRun::AnswerLevelUp() {
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     Engine::InputState& input = session.Runner().Input();
     // The touch that follows a choice: pressed for one frame, then released.
     if (touchPhase == 1) {
         input.SetScriptedSteering(std::nullopt);
         touchPhase = 0;
     }
-    Wavecity::UILevelUp* panel = session.Hud().levelUp;
+    Wavecity::UILevelUp* panel = session.Hud().levelUp.Get();
     if (panel && panel->IsShowing()) {
         // Chosen at once, without waiting for the cards to stop spinning: under load the run should
         // be played, not spend most of its time on the panel.
@@ -451,7 +451,7 @@ void StressRun::ListenToSpawns() {
 }
 
 void StressRun::TopUp() {
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     Wavecity::AILevelSpawner* spawner = core->aiLevelSpawner.Get();
     if (!spawner || !InPlay(*core)) return;
     RefreshTemplates(*spawner);
@@ -506,7 +506,7 @@ StressReport StressRun::Report() {
         worldDrawCalls.empty() ? 0 : *std::max_element(worldDrawCalls.begin(), worldDrawCalls.end());
     r.medianBatches = Median(batches);
     r.weaponsAuthored = int32_t(weaponItems.size());
-    const Wavecity::CoreController* core = session.Hud().core;
+    const Wavecity::CoreController* core = session.Hud().core.Get();
     const Wavecity::Player* player = core ? core->CurrentPlayer.Get() : nullptr;
     if (const Wavecity::ItemsController* items = player ? player->Items() : nullptr)
         for (const Wavecity::ItemDef* item : weaponItems)

@@ -53,7 +53,6 @@ void AppController::Awake() {
     CoreController* core = coreGame.Get();
     if (listening || !core) return;
     listening = true;
-    core->onGameStarted.Subscribe(this, &AppController::OnGameStarted);
     core->onGameOver.Subscribe(this, &AppController::OnGameOver);
     core->onGameWon.Subscribe(this, &AppController::OnGameEnded);
     // Every coin and city coin caught during a run is banked and saved at once.
@@ -227,8 +226,6 @@ void AppController::Warmup() {
     nextRunLevel.reset();
     nextRunSeed.reset();
 }
-
-void AppController::OnGameStarted() {}
 
 void AppController::OnGameEnded() {
     WeaponsData& weapons = Saved().GetSavedData().weaponsData;

@@ -104,7 +104,6 @@ protected:
 
 private:
     void Warmup();
-    void OnGameStarted();
     void OnGameOver();
     void OnGameEnded();
     void RegisterBestScore();

@@ -4,6 +4,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "publisher/AdsConfiguration.h"
 #include "publisher/AnalyticsController.h"
+#include "publisher/LoadingController.h"
 #include "publisher/LocalNotificationsManager.h"
 #include "publisher/LocalPublisherKit.h"
 #include "publisher/MetaServices.h"
@@ -21,6 +22,8 @@ void RegisterPublisherTypes(Engine::ComponentRegistry& components, Engine::Asset
     components.Register<AnalyticsController>();
     components.Register<LocalNotificationsManager>();
     components.Register<NotificationSystem>();
+    components.Register<LoadingController>();
+    components.Register<LoadingScreenView>();
     components.Register<MetaServicesLoader>();
     components.Register<PublisherSdkLoader>();
     components.Register<PerformanceManager>();

@@ -56,7 +56,7 @@ protected:
 
     // Steps through the menu until the first run is being played.
     static void StartPlaying(App::GameSession& session) {
-        const Wavecity::CoreController& core = *session.Hud().core;
+        const Wavecity::CoreController& core = *session.Hud().core.Get();
         for (int i = 0; i < 600 && core.CurrentState() != &core.GS_STARTED; ++i)
             ASSERT_TRUE(session.Step());
         ASSERT_EQ(core.CurrentState(), &core.GS_STARTED);
@@ -134,13 +134,14 @@ TEST_F(GameWiringTest, AWonRunSendsItsStartItsLevelUpsItsOffersAndItsEnd) {
     App::GameSession session(Headless());
     ASSERT_TRUE(session.Open());
     session.Run();
-    const Wavecity::CoreController& core = *session.Hud().core;
+    const Wavecity::CoreController& core = *session.Hud().core.Get();
     ASSERT_EQ(core.CurrentState(), &core.GS_WON);
     const std::map<std::string, int> events = AnalyticsEvents();
     SCOPED_TRACE(testing::PrintToString(events));
     EXPECT_EQ(events.count("game_started"), 1u);
-    EXPECT_EQ(events.count("game_finished"), 1u);
-    EXPECT_EQ(events.at("progression"), 2) << "start, then complete";
+    // A game over ends the run for the analytics too, even when a revive then carries it on.
+    ASSERT_GE(events.count("game_finished"), 1u);
+    EXPECT_EQ(events.at("progression"), 1 + events.at("game_finished")) << "start, then each end";
     EXPECT_EQ(events.count("design:start_sub_2"), 1u) << "the first level-up";
     EXPECT_EQ(events.count("design:win_time_level_2"), 1u);
     int shown = 0, taken = 0;
@@ -187,7 +188,7 @@ TEST_F(GameWiringTest, TheTutorialsEnemiesComeOutAtTheFireStepAsEnemiesOfTheRun)
     ASSERT_TRUE(session.Open());
     session.SetQuitWhenRunEnds(false);
     StartPlaying(session);
-    const Wavecity::CoreController& core = *session.Hud().core;
+    const Wavecity::CoreController& core = *session.Hud().core.Get();
     auto* group = session.GetScene().FindComponent<Wavecity::TutorialEnemies>(true);
     ASSERT_NE(group, nullptr);
     EXPECT_FALSE(group->Released()) << "they wait for the character";
@@ -218,13 +219,13 @@ TEST_F(GameWiringTest, TheCameraRendersItsDepthAndLocksOntoTheCharacterAtTheVict
     App::GameSession session(Headless());
     ASSERT_TRUE(session.Open());
     StartPlaying(session);
-    Wavecity::CamController* cam = session.Hud().core->cam.Get();
+    Wavecity::CamController* cam = session.Hud().core.Get()->cam.Get();
     ASSERT_NE(cam, nullptr);
     Engine::RenderSystem* render = Engine::RenderSystem::Of(session.GetScene());
     ASSERT_NE(render, nullptr);
     EXPECT_TRUE(render->Renderer().IsKeywordEnabled("DEPTH_PASS"));
     ASSERT_NE(cam->Anim(), nullptr) << "the game's rig is animated";
-    const Engine::SceneObject* character = session.Hud().core->CurrentPlayerObject();
+    const Engine::SceneObject* character = session.Hud().core.Get()->CurrentPlayerObject();
     cam->Won();
     for (int i = 0; i < 20; ++i) // a third of a second: the smoothing has fallen to nothing
         ASSERT_TRUE(session.Step());
@@ -240,7 +241,7 @@ TEST_F(GameWiringTest, TheBotFinishesAnEndlessRunSwitchedOnByRemoteSettings) {
     App::GameSession session(o);
     ASSERT_TRUE(session.Open());
     session.Run();
-    const Wavecity::CoreController& core = *session.Hud().core;
+    const Wavecity::CoreController& core = *session.Hud().core.Get();
     EXPECT_FALSE(core.IsLevelDesign());
     EXPECT_TRUE(Wavecity::RunHasEnded(session.Hud())) << "every stage's zone is reached and passed";
     EXPECT_EQ(Wavecity::ReadRunReport(session.Hud()).sectionsCleared,

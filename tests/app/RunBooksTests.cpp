@@ -59,7 +59,7 @@ protected:
         return *session;
     }
 
-    CoreController& Core() const { return *session->Hud().core; }
+    CoreController& Core() const { return *session->Hud().core.Get(); }
     Wavecity::CoreCurrenciesController& Purse() const { return *Core().Currencies(); }
     Wavecity::Player& Character() const { return *Core().CurrentPlayer.Get(); }
     Wavecity::StagesController& Stages() const { return *Core().stagesController.Get(); }

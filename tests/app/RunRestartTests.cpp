@@ -39,7 +39,7 @@ protected:
 
     // Steps through the menu until the first run is being played.
     static void StartPlaying(App::GameSession& session) {
-        const Wavecity::CoreController& core = *session.Hud().core;
+        const Wavecity::CoreController& core = *session.Hud().core.Get();
         for (int i = 0; i < 600 && core.CurrentState() != &core.GS_STARTED; ++i)
             ASSERT_TRUE(session.Step());
         ASSERT_EQ(core.CurrentState(), &core.GS_STARTED);
@@ -71,7 +71,7 @@ TEST_F(RunRestartTest, EachNewRunStartsWithoutTheLastOnesObjects) {
     App::GameSession session(Autoplay(1));
     ASSERT_TRUE(session.Open());
     session.SetQuitWhenRunEnds(false);
-    Wavecity::CoreController& core = *session.Hud().core;
+    Wavecity::CoreController& core = *session.Hud().core.Get();
     Wavecity::AppController& app = *session.App();
     StartPlaying(session);
 

@@ -37,7 +37,7 @@ protected:
         return o;
     }
 
-    static Wavecity::CoreController& Core(App::GameSession& session) { return *session.Hud().core; }
+    static Wavecity::CoreController& Core(App::GameSession& session) { return *session.Hud().core.Get(); }
     static Wavecity::Player* Character(App::GameSession& session) {
         return Core(session).CurrentPlayer.Get();
     }

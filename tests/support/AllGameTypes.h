@@ -13,6 +13,7 @@
 #include "toolkit/features/FeatureTypes.h"
 #include "toolkit/fx/FxTypes.h"
 #include "toolkit/localization/LocalizationTypes.h"
+#include "toolkit/menus/MenusTypes.h"
 #include "toolkit/pooling/PoolingTypes.h"
 #include "weapons/WeaponsTypes.h"
 
@@ -28,6 +29,7 @@ inline void RegisterAllGameTypes(Engine::AssetDatabase& db) {
     Toolkit::RegisterFeatureTypes(c, a);
     Toolkit::RegisterFxTypes(c);
     Toolkit::RegisterLocalizationTypes(c);
+    Toolkit::RegisterMenusTypes(c);
     Wavecity::RegisterRunTypes(c, a);
     Wavecity::RegisterLevelgenTypes(c, a);
     Wavecity::RegisterPickupsTypes(c, a);

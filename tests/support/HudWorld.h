@@ -11,6 +11,7 @@
 #include "toolkit/localization/LocaleDef.h"
 #include "toolkit/localization/LocalizationManager.h"
 #include "ui/hud/Hud.h"
+#include "ui/hud/HudTypes.h"
 #include "ui/hud/RunFlowController.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
@@ -37,10 +38,13 @@ public:
         options.routePointer = true;
         options.layoutTemplate = "";
         options.debug = &debug;
-        hud = Wavecity::AddHud(w.scene, canvas, nullptr, options);
+        // The game's own in-run screen; the level-up panel is the world's, made from the game's template.
+        Wavecity::RegisterHudTypes(w.db->ComponentTypes());
+        w.dir.Write("templates/ui/core_game.json", TestSupport::ReadDataFile("templates/ui/core_game.json"));
+        hud = Wavecity::AddHud(w.scene, canvas, w.db.get(), options);
     }
 
-    Wavecity::UICoreGame& Game() const { return *hud.coreGame; }
+    Wavecity::UICoreGame& Game() const { return *hud.coreGame.Get(); }
     void Frame(float dt = 1.0f / 60) {
         input.BeginFrame();
         w.Tick(1, dt);

@@ -9,6 +9,7 @@
 #include "enemies/AILevelSpawner.h"
 #include "enemies/AIManager.h"
 #include "enemies/EnemiesTypes.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "gamecore/CoreDef.h"
@@ -215,9 +216,11 @@ public:
         spawner = run.spawner;
         dynamic = run.dynamic;
 
-        // The panel starts closed, as the interface builds it.
-        Engine::SceneObject* panelObj = scene.CreateObject("LevelUp", nullptr, false);
-        panel = panelObj->AddComponent<Wavecity::UILevelUp>();
+        // The game's own panel, closed at the start as its template says.
+        dir.Write("templates/ui/levelup.json", TestSupport::ReadDataFile("templates/ui/levelup.json"));
+        Engine::SceneObject* panelObj =
+            Engine::Instantiate(db->GetTemplate("ui/levelup"), scene, nullptr, false);
+        panel = panelObj->GetComponent<Wavecity::UILevelUp>();
         panel->core = Engine::HandleOf(core);
         panel->metaLevel = [this] { return metaLevel; };
         takeAll = scene.CreateObject("TakeAll", panelObj);

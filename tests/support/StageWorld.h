@@ -8,9 +8,12 @@
 #include "engine/ui/Canvas.h"
 #include "levelgen/TransitionZone.h"
 #include "player/TransitionHandler.h"
+#include "support/TestData.h"
 #include "ui/hud/Hud.h"
+#include "ui/hud/HudTypes.h"
 #include "ui/hud/RunFlowController.h"
 #include "ui/hud/UICoreGame.h"
+#include "ui/levelup/LevelUpTypes.h"
 
 namespace HudTest {
 
@@ -67,7 +70,12 @@ public:
         options.input = &input;
         options.routePointer = true;
         options.layoutTemplate = "";
-        hud = Wavecity::AddHud(scene, canvas, nullptr, options);
+        // The game's own screens.
+        Wavecity::RegisterHudTypes(db->ComponentTypes());
+        Wavecity::RegisterLevelUpTypes(db->ComponentTypes());
+        for (const char* file : {"templates/ui/core_game.json", "templates/ui/levelup.json"})
+            dir.Write(file, TestSupport::ReadDataFile(file));
+        hud = Wavecity::AddHud(scene, canvas, db.get(), options);
     }
 
     Wavecity::Player& Hero() const { return *core->CurrentPlayer.Get(); }

@@ -5,6 +5,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextWidget.h"
 #include "gamecore/InputController.h"
+#include "toolkit/localization/LocaleDef.h"
+#include "toolkit/localization/LocalizationManager.h"
 
 #include <gmock/gmock.h>
 
@@ -263,7 +265,15 @@ using namespace Wavecity;
 using LevelUpTest::LevelUpWorld;
 
 TEST(LevelUpWidgets, CardsMirrorTheSlotsAndATapChooses) {
+    // The game's own texts, in English.
+    Toolkit::LocalesList locales =
+        Toolkit::LocalesList::LoadFolder(TestSupport::DataDir() / "localization", "localization");
     LevelUpWorld w;
+    Engine::SceneObject* texts = w.scene.CreateObject("Localization", nullptr, false);
+    texts->AddComponent<Toolkit::LocalizationManager>(&locales)->deviceLanguage = [] {
+        return Toolkit::SystemLanguage::English;
+    };
+    texts->SetActive(true);
     Engine::Canvas canvas;
     canvas.SetScreenSize(1080, 1920);
     w.panel->BindWidgets(canvas.Root());

@@ -10,6 +10,7 @@
 #include "stats/BuffDef.h"
 #include "stats/BuffsHandler.h"
 #include "toolkit/menus/UIMenuBase.h"
+#include "toolkit/menus/UIMenusController.h"
 #include "ui/levelup/UILevelUp.h"
 
 #include <gtest/gtest.h>
@@ -46,22 +47,22 @@ TEST(HudRun, ShowsAtTheStartAndItsCountersFollowKillsAndScore) {
     UICoreGame& game = h.Game();
     ASSERT_TRUE(game.IsShown()) << "the run's start shows the in-run interface";
     h.Frames(30);
-    EXPECT_EQ(TextOf(h.canvas, "Hud/CoreGame/Top/StageBack/Kills"), "0/50");
+    EXPECT_EQ(TextOf(h.canvas, "Hud/CoreGame/Top/StageRow/Kills"), "0/50");
     EXPECT_EQ(game.stageProgressionText, "Stage 1/1");
-    EXPECT_EQ(TextOf(h.canvas, "Hud/CoreGame/Top/LevelBack/Level"), "Lv 1");
-    EXPECT_EQ(TextOf(h.canvas, "Hud/CoreGame/Score"), "0");
+    EXPECT_EQ(TextOf(h.canvas, "Hud/CoreGame/Top/LevelRow/Level"), "Lv 1");
+    EXPECT_EQ(TextOf(h.canvas, "Hud/CoreGame/Top/HealthRow/Score"), "0");
     EXPECT_TRUE(MissingTexts(h.canvas.Root()).empty())
         << testing::PrintToString(MissingTexts(h.canvas.Root()));
 
     h.w.Kill(h.w.AddEnemy());
     h.w.Kill(h.w.AddEnemy({-2, 0, 2}));
     h.w.Kill(h.w.AddEnemy({0, 0, -3}));
-    EXPECT_EQ(game.score.TargetValue(), 3);
-    EXPECT_EQ(game.levelKill.TargetValue(), 3);
+    EXPECT_EQ(game.score->targetValue, 3);
+    EXPECT_EQ(game.levelKill->targetValue, 3);
     h.Frames(30); // the counters roll on real time
-    EXPECT_EQ(TextOf(h.canvas, "Hud/CoreGame/Score"), "3");
-    EXPECT_EQ(TextOf(h.canvas, "Hud/CoreGame/Top/StageBack/Kills"), "3/50");
-    EXPECT_NEAR(game.progressionGaugeStage.TargetValue(), 3.0f / 50, 1e-5);
+    EXPECT_EQ(TextOf(h.canvas, "Hud/CoreGame/Top/HealthRow/Score"), "3");
+    EXPECT_EQ(TextOf(h.canvas, "Hud/CoreGame/Top/StageRow/Kills"), "3/50");
+    EXPECT_NEAR(game.progressionGaugeStage->targetValue(), 3.0f / 50, 1e-5);
     EXPECT_FALSE(game.stageComplete);
 }
 
@@ -92,7 +93,7 @@ TEST(HudRun, OpensTheLevelUpPanelAfterItsDelayOncePerPendingReward) {
     // One experience point shows the margin; the gauge is set, the panel is not due.
     levels.WinXp(1);
     h.Frames(60);
-    EXPECT_NEAR(game.progressionGauge.TargetValue(), 0.2f + 0.6f * 1 / 4, 1e-4);
+    EXPECT_NEAR(game.progressionGauge->targetValue(), 0.2f + 0.6f * 1 / 4, 1e-4);
     EXPECT_FALSE(panel.IsShowing());
 
     // Two level-ups in a row: two rewards pending.
@@ -101,10 +102,10 @@ TEST(HudRun, OpensTheLevelUpPanelAfterItsDelayOncePerPendingReward) {
     ASSERT_EQ(h.w.core->GetLevelRewardsPending(), 2);
     h.Frames(20); // a third of a second: not yet
     EXPECT_FALSE(panel.IsShowing());
-    EXPECT_FLOAT_EQ(game.progressionGauge.TargetValue(), 1) << "the gauge fills while the panel is due";
+    EXPECT_FLOAT_EQ(game.progressionGauge->targetValue(), 1) << "the gauge fills while the panel is due";
     ASSERT_TRUE(h.FramesUntil([&] { return panel.IsShowing(); }, 30));
     EXPECT_FLOAT_EQ(h.w.TimeScale(), 0);
-    EXPECT_EQ(game.level.TargetValue(), 2) << "the level counter moves to the level being rewarded";
+    EXPECT_EQ(game.level->targetValue, 2) << "the level counter moves to the level being rewarded";
     EXPECT_FALSE(game.CanShowNewPopup());
 
     // Take the first card; the second reward opens the panel again, after the delay once more.
@@ -116,7 +117,7 @@ TEST(HudRun, OpensTheLevelUpPanelAfterItsDelayOncePerPendingReward) {
     h.Frames(20);
     EXPECT_FALSE(panel.IsShowing());
     ASSERT_TRUE(h.FramesUntil([&] { return panel.IsShowing(); }, 30));
-    EXPECT_EQ(game.level.TargetValue(), 3);
+    EXPECT_EQ(game.level->targetValue, 3);
     ASSERT_TRUE(h.w.WaitForSlots());
     h.w.Slot(1)->OnClick();
     EXPECT_EQ(h.w.core->GetLevelRewardsPending(), 0);
@@ -137,9 +138,9 @@ TEST(HudRun, NoLevelUpPanelWhileAnItemChestShowsAndAChestWaitsForPlay) {
     UICoreGame& game = h.Game();
     game.levelUpDelay = 0.1f;
     // The item chest screen of the game, reduced to a menu.
-    Engine::SceneObject* chestObj = h.w.scene.CreateObject("Chest", h.hud.root, false);
+    Engine::SceneObject* chestObj = h.w.scene.CreateObject("Chest", h.hud.root.Get(), false);
     auto* chest = chestObj->AddComponent<Toolkit::UIMenuBase>();
-    chest->SetMenuController(h.hud.menus);
+    chest->SetMenuController(h.hud.menus.Get());
     game.chestPopup = Engine::HandleOf(chest);
 
     // A chest caught while the level-up panel shows waits for it to close.
@@ -195,7 +196,7 @@ TEST(HudRun, BuffsGetASlotWithTheirTimeAndLeaveWhenTheyEnd) {
 TEST(HudRun, TheWalletPopsForTheRunsCoinsAndTheBossGetsAnArrow) {
     HudWorld h;
     h.w.StartRun();
-    UIHud& wallet = *h.hud.wallet;
+    UIHud& wallet = *h.hud.wallet.Get();
     EXPECT_FALSE(wallet.uiCoins.IsActive()) << "the wallet shows only on a gain during a run";
     h.w.core->Currencies()->WinCurrency(250, h.w.Hero().Object().Parent());
     EXPECT_TRUE(wallet.uiCoins.IsActive());

@@ -25,7 +25,7 @@ using HudTest::HudWorld;
 TEST(RunFlow, TheFirstRunStartsByItselfAndAGameOverOffersARevive) {
     HudWorld h(true);
     CoreController& core = *h.w.core;
-    UIRunEndPanel& panel = *h.hud.endPanel;
+    UIRunEndPanel& panel = *h.hud.endPanel.Get();
     h.Frame();
     ASSERT_EQ(core.CurrentState(), &core.GS_STARTED);
     EXPECT_EQ(h.hud.flow->runsStarted, 1);
@@ -61,7 +61,7 @@ TEST(RunFlow, TheFirstRunStartsByItselfAndAGameOverOffersARevive) {
 TEST(RunFlow, AnUnwatchedOfferRunsOutThenTheRunEndsAndPlaysAgain) {
     HudWorld h(true);
     CoreController& core = *h.w.core;
-    UIRunEndPanel& panel = *h.hud.endPanel;
+    UIRunEndPanel& panel = *h.hud.endPanel.Get();
     h.Frame();
     Damageable* enemy = h.w.AddEnemy();
     enemy->GetComponent<AI>()->Setup(); // in the enemy manager's list, as the spawner does
@@ -112,7 +112,7 @@ TEST(RunFlow, AVictoryEndsTheRunAndTheNextLevelFollows) {
     CoreController& core = *h.w.core;
     h.Frame();
     bool ended = false, won = false;
-    h.hud.flow->onRunEnded.Subscribe(h.hud.flow, [&](bool w) { ended = true, won = w; });
+    h.hud.flow->onRunEnded.Subscribe(h.hud.flow.Get(), [&](bool w) { ended = true, won = w; });
     core.Win();
     EXPECT_FALSE(RunHasEnded(h.hud)) << "the run ends when the vehicle has the character";
     core.onGameWon.Raise();
@@ -123,7 +123,7 @@ TEST(RunFlow, AVictoryEndsTheRunAndTheNextLevelFollows) {
     EXPECT_EQ(ReadRunReport(h.hud).sectionsCleared, 1);
     EXPECT_TRUE(h.hud.wallet->uiCoins.keepVisible) << "the end screens keep the wallet up";
 
-    h.Tap(*h.hud.endPanel->NextLevelButton());
+    h.Tap(*h.hud.endPanel.Get()->NextLevelButton());
     EXPECT_EQ(core.CurrentLevelIdx, 1);
     EXPECT_EQ(core.CurrentState(), &core.GS_STARTED);
     EXPECT_FALSE(h.hud.wallet->uiCoins.keepVisible);

@@ -16,7 +16,7 @@ TEST(StageFlow, AClearedStageOpensTheWayAndTheNextSectionStartsTheNextStage) {
     StageWorld s;
     s.Frame();
     ASSERT_EQ(s.core->CurrentState(), &s.core->GS_STARTED);
-    UICoreGame& game = *s.hud.coreGame;
+    UICoreGame& game = *s.hud.coreGame.Get();
     ASSERT_EQ(game.sectionsProgression.sections.size(), 2u);
     EXPECT_FALSE(game.transitionArrow.target);
 
@@ -43,7 +43,7 @@ TEST(StageFlow, AClearedStageOpensTheWayAndTheNextSectionStartsTheNextStage) {
     EXPECT_EQ(s.Stages().CurrentStageIdx, 1);
     EXPECT_FALSE(game.messageTransitionClearShown);
     EXPECT_FALSE(game.transitionArrow.target) << "a new stage has no way on yet";
-    EXPECT_EQ(game.levelKill.TargetValue(), 0);
+    EXPECT_EQ(game.levelKill->targetValue, 0);
     EXPECT_TRUE(game.sectionsProgression.sections[1].Current);
 }
 
