@@ -10,6 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "gamecore/Pickup.h"
+#include "gamecore/defs/LevelDef.h"
 #include "meta/AppController.h"
 #include "meta/AppSettings.h"
 #include "player/Player.h"
@@ -141,8 +142,9 @@ TEST_F(GameWiringTest, AWonRunSendsItsStartItsLevelUpsItsOffersAndItsEnd) {
     const std::map<std::string, int> events = AnalyticsEvents();
     SCOPED_TRACE(testing::PrintToString(events));
     EXPECT_EQ(events.count("game_started"), 1u);
-    EXPECT_EQ(events.count("game_finished"), 1u);
-    EXPECT_EQ(events.at("progression"), 2) << "start, then complete";
+    // A game over ends the run for the analytics too, even when a revive then carries it on.
+    ASSERT_GE(events.count("game_finished"), 1u);
+    EXPECT_EQ(events.at("progression"), 1 + events.at("game_finished")) << "start, then each end";
     EXPECT_EQ(events.count("design:start_sub_2"), 1u) << "the first level-up";
     EXPECT_EQ(events.count("design:win_time_level_2"), 1u);
     int shown = 0, taken = 0;
@@ -220,19 +222,33 @@ TEST_F(GameWiringTest, TheCameraRendersItsDepthAndLocksOntoTheCharacterAtTheVict
     App::GameSession session(Headless());
     ASSERT_TRUE(session.Open());
     StartPlaying(session);
-    Wavecity::CamController* cam = session.Hud().core->cam.Get();
+    Wavecity::CamController* cam = session.Hud().core.Get()->cam.Get();
     ASSERT_NE(cam, nullptr);
     Engine::RenderSystem* render = Engine::RenderSystem::Of(session.GetScene());
     ASSERT_NE(render, nullptr);
     EXPECT_TRUE(render->Renderer().IsKeywordEnabled("DEPTH_PASS"));
     ASSERT_NE(cam->Anim(), nullptr) << "the game's rig is animated";
-    const Engine::SceneObject* character = session.Hud().core->CurrentPlayerObject();
+    const Engine::SceneObject* character = session.Hud().core.Get()->CurrentPlayerObject();
     cam->Won();
     for (int i = 0; i < 20; ++i) // a third of a second: the smoothing has fallen to nothing
         ASSERT_TRUE(session.Step());
     EXPECT_FLOAT_EQ(cam->smoothTimeRuntime, 0);
     const Engine::Vector3 rig = cam->GetTransform().Position(), at = character->GetTransform().Position();
     EXPECT_LT(Engine::Vector3::Distance(rig, at), 1e-3f) << "the camera tracks the character exactly";
+}
+
+TEST_F(GameWiringTest, TheBotFinishesAnEndlessRunSwitchedOnByRemoteSettings) {
+    saves.Write("remote.json", R"({"disableFeatures": ["Map_Level_Design"]})");
+    App::Options o = Headless();
+    o.seconds = 400;
+    App::GameSession session(o);
+    ASSERT_TRUE(session.Open());
+    session.Run();
+    const Wavecity::CoreController& core = *session.Hud().core.Get();
+    EXPECT_FALSE(core.IsLevelDesign());
+    EXPECT_TRUE(Wavecity::RunHasEnded(session.Hud())) << "every stage's zone is reached and passed";
+    EXPECT_EQ(Wavecity::ReadRunReport(session.Hud()).sectionsCleared,
+              int(core.CurrentLevelDef->stages.size()));
 }
 
 TEST_F(GameWiringTest, SoundAndHapticsGoThroughTheRunnersDriversAsThePlayersSettingsSay) {
