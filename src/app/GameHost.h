@@ -64,6 +64,8 @@ public:
     Engine::AppRunner& Runner() { return *runner; }
     Engine::Scene& GetScene() { return *scene; }
     Engine::AssetDatabase& Assets() { return *assets; }
+    // The feature switches' defaults the scene reads (the stress mode plays on open ground).
+    Toolkit::ABFeaturesDef& Features() { return *features; }
     const Wavecity::HudObjects& Hud() const { return hud; }
     // The run ends the loop when it is over for good (headless); off, the loop runs to its limits.
     void SetQuitWhenRunEnds(bool on) { quitWhenRunEnds = on; }

@@ -57,7 +57,7 @@ void RegisterGameTypes(Engine::AssetDatabase& assets, Engine::MethodRegistry& me
     Wavecity::RegisterLevelUpMethods(methods);
     Wavecity::RegisterHudTypes(components);
     Wavecity::RegisterHudMethods(methods);
-    Wavecity::RegisterMetaTypes(components);
+    Wavecity::RegisterMetaTypes(components, defs);
     Wavecity::RegisterMetaMethods(methods);
     Wavecity::RegisterMenuTypes(components);
     Wavecity::RegisterMenuMethods(methods);

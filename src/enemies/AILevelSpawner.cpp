@@ -11,7 +11,6 @@
 #include "health/CharacterTarget.h"
 #include "health/Damageable.h"
 #include "toolkit/pooling/PoolsManager.h"
-#include "toolkit/random/EngineRandom.h"
 #include "toolkit/random/RandomExtensions.h"
 
 #include <algorithm>
@@ -204,14 +203,14 @@ int32_t AILevelSpawner::SpawnAi(const Engine::ObjectTemplate* prefab, int32_t co
     const int32_t groupSizeMax = prototypeAi ? prototypeAi->spawnGroupSizeMax : 0;
     CharacterTarget* target = player.Get();
 
-    Engine::Vector3 spawnPoint = logic->GetAiSpawnPos(Constraints(overrideRadius));
+    Engine::Vector3 spawnPoint = logic->GetAiSpawnPos(random, Constraints(overrideRadius));
     int32_t group = 0;
     int32_t spawned = 0;
     for (int32_t i = 0; i < count; ++i) {
         Engine::Vector3 position = spawnPoint;
         if (group >= 1) {
-            position.x += Toolkit::EngineRandom::MinMax(-0.1f, 0.01f);
-            position.z += Toolkit::EngineRandom::MinMax(-0.1f, 0.01f);
+            position.x += Toolkit::RandomExtensions::MinMax(random, -0.1f, 0.01f);
+            position.z += Toolkit::RandomExtensions::MinMax(random, -0.1f, 0.01f);
         }
         Engine::SceneObject* object = Toolkit::PoolsManager::InstantiatePrefab(
             *prefab, Container(), Engine::Vector3::Zero(), Engine::Quaternion::Identity(), false);
@@ -234,7 +233,7 @@ int32_t AILevelSpawner::SpawnAi(const Engine::ObjectTemplate* prefab, int32_t co
             bossConstraints.clear();
             bossConstraints.push_back({0, c + (core ? core->specialBossSpawnDp : Engine::Vector3::Zero())});
             bossConstraints.push_back({core ? core->specialBoss_MAP_LD_SpawnMinDistance : 0, c});
-            object->GetTransform().SetPosition(logic->GetAiSpawnPos(&bossConstraints));
+            object->GetTransform().SetPosition(logic->GetAiSpawnPos(random, &bossConstraints));
             if (Damageable* health = ai->GetDamageable()) health->SetupHp(bossHp);
         }
         onSpawnAi.Raise(ai);
@@ -242,7 +241,7 @@ int32_t AILevelSpawner::SpawnAi(const Engine::ObjectTemplate* prefab, int32_t co
         ++spawned;
         ++group;
         if (group > groupSizeMax) {
-            spawnPoint = logic->GetAiSpawnPos(Constraints(overrideRadius));
+            spawnPoint = logic->GetAiSpawnPos(random, Constraints(overrideRadius));
             group = 0;
         }
     }

@@ -14,7 +14,8 @@ public:
     void Setup(CharacterTarget* player);
     CharacterTarget* GetPlayer() const;
 
-    Engine::Vector3 GetAiSpawnPos(const std::vector<DistanceToPoint>* distanceToPoints) override;
+    Engine::Vector3 GetAiSpawnPos(Toolkit::Random& random,
+                                  const std::vector<DistanceToPoint>* distanceToPoints) override;
     void Stop() override {}
 
 private:

@@ -30,7 +30,8 @@ public:
 
     // With no candidate at all (a section without valid tiles) the normal spawn distance around the
     // character is used instead, as on open ground.
-    Engine::Vector3 GetAiSpawnPos(const std::vector<DistanceToPoint>* distanceToPoints) override;
+    Engine::Vector3 GetAiSpawnPos(Toolkit::Random& random,
+                                  const std::vector<DistanceToPoint>* distanceToPoints) override;
     void Stop() override;
 
     void VisitFields(Engine::FieldVisitor& v) override;
@@ -41,7 +42,7 @@ public:
 private:
     Engine::Routine RefreshRoutine();
     void SortCandidates();
-    Engine::Vector3 FallbackAroundCharacter();
+    Engine::Vector3 FallbackAroundCharacter(Toolkit::Random& random);
     const AiSpawningDef* SpawningDef();
 
     Engine::ComponentHandle<CharacterTarget> player;

@@ -1,13 +1,19 @@
 #include "meta/AppController.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Clock.h"
 #include "engine/scene/Scene.h"
 #include "gamecore/CoreDef.h"
 #include "gamecore/defs/ProgressionDef.h"
 #include "meta/AppInventoryController.h"
+#include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "publisher/NotificationSystem.h"
 #include "run/CoreController.h"
 #include "run/pickups/CoreCurrenciesController.h"
+#include "toolkit/features/ABFeatures.h"
+#include "toolkit/features/ABFeaturesController.h"
+#include "toolkit/localization/LocalizationManager.h"
 #include "weapons/SpecialAttackDef.h"
 
 #include <algorithm>
@@ -15,12 +21,15 @@
 
 namespace Wavecity {
 
-
 void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("coreGame", coreGame);
     v.Field("savedDataController", savedDataController);
     v.Field("appInventoryController", appInventoryController);
     v.Field("specialAttack", specialAttack);
+    v.Field("notificationSystem", notificationSystem);
+    v.Field("notificationReminders", notificationReminders);
+    v.Field("askNotificationPermissionMinLevel", askNotificationPermissionMinLevel);
+    v.Field("metaItemToAskNotifications", metaItemToAskNotifications);
     v.Field("onGameExited", onGameExited);
     v.Field("onLevelChanged", onLevelChanged);
     v.Field("onLevelCleared", onLevelCleared);
@@ -44,7 +53,6 @@ void AppController::Awake() {
     CoreController* core = coreGame.Get();
     if (listening || !core) return;
     listening = true;
-    core->onGameStarted.Subscribe(this, &AppController::OnGameStarted);
     core->onGameOver.Subscribe(this, &AppController::OnGameOver);
     core->onGameWon.Subscribe(this, &AppController::OnGameEnded);
     // Every coin and city coin caught during a run is banked and saved at once.
@@ -85,6 +93,9 @@ int64_t AppController::GetPlayerLevel() {
 }
 
 bool AppController::LevelUnlocked(int64_t levelIdx) {
+    // The command line's level is open for its run, whatever the save holds: a tester plays the
+    // world asked for.
+    if (nextRunLevel && std::clamp<int64_t>(*nextRunLevel, 0, GetMaxLevelIdx()) == levelIdx) return true;
     return GetPlayerLevel() >= levelIdx;
 }
 
@@ -124,6 +135,63 @@ void AppController::Go() {
 void AppController::Quit() {
     Core().PreWarm(GetPlayingLevel());
     onGameExited.Raise();
+    // Meta items are not there yet to ask for the permission on their first upgrade: the menu asks.
+    AskPermissionForNotificationIfNeeded();
+}
+
+namespace {
+bool NotificationsOn() {
+    Toolkit::ABFeaturesController* features = Toolkit::ABFeaturesController::Instance();
+    return features && features->IsFeatureActive(Toolkit::ABFeatures::NOTIFICATIONS, true);
+}
+} // namespace
+
+void AppController::AskPermissionForNotificationIfNeeded(std::function<void()> callback) {
+    NotificationSystem* notifications = notificationSystem.Get();
+    if (notifications && NotificationsOn() && !Saved().GetSavedData().hasAskedNotificationPermission &&
+        Core().CurrentLevelIdx >= askNotificationPermissionMinLevel) {
+        const Engine::ComponentHandle<AppController> self = Engine::HandleOf(this);
+        notifications->AskForPermissionAsync([self, callback](bool) {
+            if (AppController* app = self.Get()) {
+                app->Saved().GetSavedData().hasAskedNotificationPermission = true;
+                app->Saved().SaveData();
+            }
+            if (callback) callback();
+        });
+        return;
+    }
+    if (callback) callback();
+}
+
+void AppController::OnApplicationPause(bool paused) {
+    NotificationSystem* notifications = notificationSystem.Get();
+    if (!notifications || !NotificationsOn()) return;
+    if (!paused) {
+        notifications->DismissAllNotifications();
+        return;
+    }
+    const SavedData& data = Saved().GetSavedData();
+    if (!data.hasAskedNotificationPermission) return;
+    const Toolkit::LocalizationManager* texts = Toolkit::LocalizationManager::Instance();
+    auto localize = [texts](const std::string& key) {
+        return texts ? texts->Localize(key) : "#" + key + "#";
+    };
+    const int64_t now = Engine::Platform::Clock().UtcNowTicks();
+    for (const auto& ref : notificationReminders) {
+        const NotificationReminder* reminder = ref.Get();
+        if (!reminder) continue;
+        if (!reminder->requiredMetaItem.empty()) {
+            const auto& items = data.metaItems.items;
+            auto it = std::find_if(items.begin(), items.end(), [&](const MetaItemSavedData& item) {
+                return item.id == reminder->requiredMetaItem;
+            });
+            if (it == items.end() || it->level <= 0) continue;
+        }
+        notifications->SendNotification(
+            localize(reminder->titleKey), localize(reminder->bodyKey),
+            now + Engine::SecondsToTicks(reminder->delayInSecondsToShowNotification), std::nullopt, false, {},
+            reminder->smallIcon);
+    }
 }
 
 void AppController::Restart() {
@@ -133,7 +201,7 @@ void AppController::Restart() {
 
 void AppController::ResetProgress() {
     Saved().ResetData();
-    pendingBuffs = PendingBuffData{};
+    *pendingBuffs = PendingBuffData{};
     onLevelChanged.Raise();
     Quit();
 }
@@ -145,19 +213,19 @@ void AppController::SynchronizeCityWorlds() {
 
 void AppController::Warmup() {
     CoreController& core = Core();
-    // The player's choices, before the level is built.
+    // The player's choices, before the level is built. The owners of skins, pets and weapons will
+    // hand theirs here (SetPlayerSkin, SetPet, SetUnlockedWeaponsDef); until they exist a run keeps
+    // the default character, no pet and its base weapon, with the configured special attack.
     if (const SpecialAttackDef* attack = specialAttack.Get()) core.SetSpecialAttack(attack);
     const int64_t level = GetPlayingLevel();
     if (nextRunSeed) {
         core.PreWarm(level); // selects the level; the seed then holds through the warm-up
         core.currentLevelSeed = *nextRunSeed;
     }
-    core.Warmup(level, &pendingBuffs);
+    core.Warmup(level, pendingBuffs);
     nextRunLevel.reset();
     nextRunSeed.reset();
 }
-
-void AppController::OnGameStarted() {}
 
 void AppController::OnGameEnded() {
     WeaponsData& weapons = Saved().GetSavedData().weaponsData;

@@ -16,12 +16,18 @@
 #include "stats/PendingBuffData.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace Wavecity {
 
 class AppInventoryController;
 class CoreController;
+class NotificationSystem;
+struct NotificationReminder;
 class SavedDataController;
 class SpecialAttackDef;
 
@@ -33,6 +39,14 @@ public:
     Engine::ComponentHandle<AppInventoryController> appInventoryController;
     // The special attack every run is given, until the player can own and choose one.
     Engine::AssetRef<SpecialAttackDef> specialAttack;
+    Engine::ComponentHandle<NotificationSystem> notificationSystem;
+    // The reminders scheduled when the player leaves, in order, and the level from which the
+    // permission to send them is asked.
+    std::vector<Engine::AssetRef<NotificationReminder>> notificationReminders;
+    int64_t askNotificationPermissionMinLevel = 1;
+    // The meta item whose upgrade asks for the permission (with no meta items yet, the return to the
+    // menu asks instead).
+    std::string metaItemToAskNotifications;
 
     // Each time the game returns to the menu state.
     Engine::SceneEvent<> onGameExited;
@@ -51,7 +65,7 @@ public:
     std::optional<int32_t> nextRunSeed;
 
     // Buffs won in a run and carried to the next one.
-    PendingBuffData pendingBuffs;
+    std::shared_ptr<PendingBuffData> pendingBuffs = std::make_shared<PendingBuffData>();
 
     // ---- what the session played (not stored)
     int32_t runsStarted = 0;
@@ -72,11 +86,16 @@ public:
     void Restart();
     // The world progression from the cities: there are none yet, so nothing changes.
     void SynchronizeCityWorlds();
+    // Asks once for the permission to send reminders, when the feature "Notifications" is on and the
+    // run's level is high enough; `callback` (may be empty) follows the answer, or comes at once.
+    void AskPermissionForNotificationIfNeeded(std::function<void()> callback = {});
+    // The platform sends the game to the background (true) or brings it back (false): reminders are
+    // scheduled on leaving and all of them cleared on coming back, while "Notifications" is on.
+    void OnApplicationPause(bool paused);
     // Back to a new player's data, saved, in the menu state.
     void ResetProgress();
 
     void VisitFields(Engine::FieldVisitor& v) override;
-
 
 protected:
     void Awake() override;
@@ -85,7 +104,6 @@ protected:
 
 private:
     void Warmup();
-    void OnGameStarted();
     void OnGameOver();
     void OnGameEnded();
     void RegisterBestScore();

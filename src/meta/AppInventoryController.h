@@ -43,7 +43,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-
 private:
     SavedDataInventory& Inventory() const;
     void SaveAndAnnounce();

@@ -33,7 +33,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-
 protected:
     void AwakeInstance() override;
 

@@ -1,5 +1,7 @@
 #include "player/PlayerTypes.h"
 
+#include "player/PlayerSkinDef.h"
+
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -47,6 +49,7 @@ void RegisterPlayerTypes(Engine::ComponentRegistry& components, Engine::AssetReg
     components.Register<InputController>();
     components.Register<VirtualJoystick>();
     assets.Register<PlayerDef>();
+    assets.Register<PlayerSkinDef>();
     assets.Register<StatNamesDef>();
     TemplateChecks::Set("player", &CheckPlayerTemplate);
 }

@@ -25,6 +25,8 @@ BroadPhase::BroadPhase(const CollisionSlots& collisionSlots, const CollisionWorl
 void BroadPhase::AddSlot() {
     movers.emplace_back();
     searchQueued.push_back(0);
+    posedQueued.push_back(0);
+    heightRefused.push_back(0);
     queryListed.push_back(0);
     queryStamp.push_back(0);
 }
@@ -67,8 +69,23 @@ void BroadPhase::SearchAllMovers() {
 void BroadPhase::TakeSearches(std::vector<uint32_t>& out) {
     out.swap(searches);
     searches.clear();
-    for (uint32_t slot : out)
+    for (uint32_t slot : out) {
         searchQueued[slot] = 0;
+        heightRefused[slot] = 0; // its search notes the refusals again
+    }
+}
+
+void BroadPhase::ColliderPosed(uint32_t slot) {
+    if (!posedQueued[slot]) {
+        posedQueued[slot] = 1;
+        posed.push_back(slot);
+    }
+    MarkQueryDirty(slot);
+}
+
+void BroadPhase::TakePosed(std::vector<uint32_t>& out) {
+    out.swap(kept);
+    kept.clear();
 }
 
 void BroadPhase::RebuildStaticGrid() {
@@ -79,7 +96,7 @@ void BroadPhase::RebuildStaticGrid() {
         const ColliderSlot& c = slots.colliders[slot];
         const WorldShape& w = c.world;
         uint32_t index = static_cast<uint32_t>(staticProxies.size());
-        staticProxies.push_back({w.minX, w.minZ, w.maxX, w.maxZ, slot, c.generation});
+        staticProxies.push_back({w.minX, w.minZ, w.maxX, w.maxZ, slot, c.generation, 1u << c.layer});
         staticGrid.Add(index, w.minX, w.minZ, w.maxX, w.maxZ);
     }
     staticGrid.Finish();
@@ -105,7 +122,7 @@ void BroadPhase::RebuildMovingGrid() {
     movingGrid.Begin(std::max(base, MovingGrid::CellSizeFor(widest)));
     for (uint32_t slot : movingSlots) {
         const Mover& m = movers[slot];
-        movingGrid.Add(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ);
+        movingGrid.Add(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, 1u << m.layer);
     }
     movingGrid.Finish();
     for (const OverflowItem& o : gridOverflow)
@@ -125,14 +142,15 @@ void BroadPhase::UpdateMovingGrid() {
             if (!c.mover) continue;
             Mover& m = movers[slot];
             if (m.outOfGrid) {
-                gridOverflow[m.overflowIndex] = {m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, slot};
+                gridOverflow[m.overflowIndex] = {m.fatMinX, m.fatMinZ, m.fatMaxX,
+                                                 m.fatMaxZ, slot,      1u << m.layer};
                 continue;
             }
-            if (movingGrid.Update(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ)) continue;
+            if (movingGrid.Update(slot, m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, 1u << m.layer)) continue;
             movingGrid.Remove(slot);
             m.outOfGrid = true;
             m.overflowIndex = static_cast<uint32_t>(gridOverflow.size());
-            gridOverflow.push_back({m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, slot});
+            gridOverflow.push_back({m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, slot, 1u << m.layer});
             // Queries meet it through the list of changed colliders until the grid holds it.
             MarkQueryDirty(slot);
         }
@@ -216,18 +234,45 @@ bool BroadPhase::Registered(const Mover& m, const StepNeed& n) {
            m.maxZ + n.grow <= m.fatMaxZ;
 }
 
+// Whether the registration is wider than the step needs by more than a margin: a collider that was fast
+// or large is registered anew once it slows down or shrinks, rather than keeping every pair it met then.
+bool BroadPhase::Oversized(const Mover& m, const StepNeed& n, float margin) {
+    if (m.round) {
+        float widest = std::max(n.r[0], std::max(n.r[1], n.r[2]));
+        float spread = 0; // how far the circles it needs lie from the first
+        for (int k = 1; k < 3; ++k) {
+            float dx = n.x[k] - n.x[0], dz = n.z[k] - n.z[0];
+            spread = std::max(spread, dx * dx + dz * dz);
+        }
+        float excess = m.fatRadius - widest - 2 * margin;
+        return excess > 0 && excess * excess > spread;
+    }
+    float room = n.grow + 2 * margin;
+    return m.minX - m.fatMinX > room || m.minZ - m.fatMinZ > room || m.fatMaxX - m.maxX > room ||
+           m.fatMaxZ - m.maxZ > room;
+}
+
 void BroadPhase::RegisterQueryDirty() {
     RefreshMovingSet();
+    bool moved = false;
     for (uint32_t slot : queryDirty) {
         const ColliderSlot& c = slots.colliders[slot];
+        queryListed[slot] = 0;
         if (!c.mover) continue;
         Mover& m = movers[slot];
+        // Still inside its registration (posed anew within it): the grid meets it where it is.
+        const WorldShape& w = c.world;
+        bool inside = !m.outOfGrid && w.minX >= m.fatMinX && w.minZ >= m.fatMinZ && w.maxX <= m.fatMaxX &&
+                      w.maxZ <= m.fatMaxZ;
+        if (inside) continue;
         TakeShape(m, c);
         Register(m, StillNeed(m));
         // Registered somewhere new: its pairs are looked for again at the next Step.
         QueueSearch(slot);
+        moved = true;
     }
-    RebuildMovingGrid();
+    queryDirty.clear();
+    if (moved) RebuildMovingGrid();
 }
 
 // The bounds each moving collider sweeps over the step; those that leave their registration (and those
@@ -236,6 +281,25 @@ void BroadPhase::SweepMovers(float dt, const ContactSolver& solver) {
     RefreshMovingSet();
     for (uint32_t slot : searches)
         if (slots.colliders[slot].mover) TakeShape(movers[slot], slots.colliders[slot]);
+    // A collider posed anew keeps its pairs when no pair can begin or end by it: its registration still
+    // holds it (checked below with the others), and a round one did not shrink in height or radius, nor
+    // grow while a pair was turned down for the heights (pairs of round solid colliders depend on them).
+    kept.clear();
+    for (uint32_t slot : posed) {
+        posedQueued[slot] = 0;
+        const ColliderSlot& c = slots.colliders[slot];
+        if (!c.mover || searchQueued[slot]) continue;
+        Mover& m = movers[slot];
+        float y0 = m.y0, y1 = m.y1, radius = m.radius;
+        TakeShape(m, c);
+        bool same = m.y0 == y0 && m.y1 == y1 && m.radius == radius;
+        bool grew = m.y0 <= y0 && m.y1 >= y1 && m.radius >= radius;
+        if (!m.round || same || (grew && !heightRefused[slot]))
+            kept.push_back(slot);
+        else
+            QueueSearch(slot);
+    }
+    posed.clear();
     float offset = settings.contactOffset, margin = settings.broadPhaseMargin;
     for (uint32_t slot : movingSlots) {
         Mover& m = movers[slot];
@@ -262,7 +326,7 @@ void BroadPhase::SweepMovers(float dt, const ContactSolver& solver) {
         n.x[2] = m.x + sx, n.z[2] = m.z + sz, n.r[2] = r;
         n.grow = offset + reach + sweep;
         n.fast = reach > margin || sweep > margin;
-        if (!searchQueued[slot] && Registered(m, n)) continue;
+        if (!searchQueued[slot] && Registered(m, n) && !Oversized(m, n, margin)) continue;
         Register(m, n);
         QueueSearch(slot);
     }

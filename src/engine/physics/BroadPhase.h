@@ -50,6 +50,11 @@ public:
     void StaticsChanged() { staticDirty = true; }
     // The collider was changed by script (placed, switched, turned static or moving).
     void ColliderChanged(uint32_t slot, bool moverChanged);
+    // Only where the moving collider lies changed: if its registration still holds it, it keeps its pairs
+    // and only brings their rows up to date (see TakePosed), unless it grew where a pair may begin.
+    void ColliderPosed(uint32_t slot);
+    // A pair of these two was turned down for their heights: the pair may begin when either grows.
+    void NoteHeightRefusal(uint32_t a, uint32_t b) { heightRefused[a] = heightRefused[b] = 1; }
     // A moving collider was destroyed: it leaves the moving grid at once.
     void MoverGone(uint32_t slot);
     // The collider looks for its pairs at the next Step.
@@ -66,6 +71,8 @@ public:
     // The colliders that look for their pairs this step, in the order they were listed; the list is empty
     // afterwards.
     void TakeSearches(std::vector<uint32_t>& out);
+    // The colliders that were posed anew and keep their pairs this step (after TakeSearches).
+    void TakePosed(std::vector<uint32_t>& out);
     // After a step moved the collider's body: the collider's new bounds.
     void FollowBody(uint32_t slot);
 
@@ -75,19 +82,20 @@ public:
         return movingSlots;
     }
 
-    // The moving colliders whose registrations overlap the region, in the grid or kept aside.
+    // The moving colliders on the layers of the mask whose registrations overlap the region, in the grid
+    // or kept aside.
     template <typename F>
-    void VisitMoving(float minX, float minZ, float maxX, float maxZ, F&& f) const;
-    // The static colliders whose bounds overlap the region, each once.
+    void VisitMoving(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) const;
+    // The static colliders on the layers of the mask whose bounds overlap the region, each once.
     template <typename F>
-    void VisitStatics(float minX, float minZ, float maxX, float maxZ, F&& f);
+    void VisitStatics(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f);
 
-    // Queries: every collider that may overlap the region, each once.
+    // Queries: every collider on the layers of the mask that may overlap the region, each once.
     template <typename F>
-    void VisitCandidates(float minX, float minZ, float maxX, float maxZ, F&& f);
-    // Every collider that may lie within `radius` of the segment, each once.
+    void VisitCandidates(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f);
+    // Every collider on the layers of the mask that may lie within `radius` of the segment, each once.
     template <typename F>
-    void VisitAlongSegment(Vector3 from, Vector3 to, float radius, F&& f);
+    void VisitAlongSegment(Vector3 from, Vector3 to, float radius, uint32_t layerMask, F&& f);
     // Calls f(minX, minZ, maxX, maxZ) with bounds that together hold every registered collider.
     template <typename F>
     void VisitRegisteredBounds(F&& f);
@@ -96,12 +104,14 @@ private:
     struct OverflowItem {
         float minX, minZ, maxX, maxZ;
         uint32_t slot;
+        uint32_t layers;
     };
     // A static collider as registered in the static grid.
     struct Proxy {
         float minX, minZ, maxX, maxZ;
         uint32_t collider;
         uint32_t generation;
+        uint32_t layers;
     };
     // What one step may take of a moving collider's registration. Round ones: three circles (where it
     // is, where it goes, where its sweep began) it must keep inside; boxes: how far around their bounds.
@@ -110,6 +120,7 @@ private:
         float grow;
         bool fast; // it moves further in a step than the margin: no margin helps it
     };
+    static constexpr int64_t kMaxRegionCells = 4096;
     static bool BoundsOverlap(float aMinX, float aMinZ, float aMaxX, float aMaxZ, float bMinX, float bMinZ,
                               float bMaxX, float bMaxZ) {
         return aMinX <= bMaxX && bMinX <= aMaxX && aMinZ <= bMaxZ && bMinZ <= aMaxZ;
@@ -126,6 +137,7 @@ private:
     void TakeShape(Mover& m, const CollisionSlots::ColliderSlot& c) const;
     void Register(Mover& m, const StepNeed& need) const;
     static bool Registered(const Mover& m, const StepNeed& need);
+    static bool Oversized(const Mover& m, const StepNeed& need, float margin);
 
     const CollisionSlots& slots;
     const CollisionWorldSettings& settings;
@@ -140,6 +152,9 @@ private:
     std::vector<uint32_t> movingSlots;      // live colliders on moving bodies, in slot order
     std::vector<uint32_t> searches;         // colliders to look for their pairs anew
     std::vector<uint8_t> searchQueued;      // by collider slot
+    std::vector<uint32_t> posed, kept;      // colliders posed anew; those of them that keep their pairs
+    std::vector<uint8_t> posedQueued;       // by collider slot
+    std::vector<uint8_t> heightRefused;     // by collider slot: a pair was turned down for the heights
     std::vector<uint32_t> queryDirty;       // moving colliders that may lie outside what the grid holds
     std::vector<uint8_t> queryListed;       // by collider slot: in queryDirty (kept when a slot is reused)
     std::vector<uint32_t> queryStamp;       // by collider slot: the last query that met it
@@ -156,16 +171,20 @@ inline void BroadPhase::FollowBody(uint32_t slot) {
 }
 
 template <typename F>
-void BroadPhase::VisitMoving(float minX, float minZ, float maxX, float maxZ, F&& f) const {
-    movingGrid.VisitRegion(minX, minZ, maxX, maxZ, [&](const MovingGrid::Item& it) { f(it.index); });
+void BroadPhase::VisitMoving(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask,
+                             F&& f) const {
+    movingGrid.VisitRegion(minX, minZ, maxX, maxZ, layerMask,
+                           [&](const MovingGrid::Item& it) { f(it.index); });
     for (const OverflowItem& o : gridOverflow)
-        if (BoundsOverlap(minX, minZ, maxX, maxZ, o.minX, o.minZ, o.maxX, o.maxZ)) f(o.slot);
+        if ((o.layers & layerMask) && BoundsOverlap(minX, minZ, maxX, maxZ, o.minX, o.minZ, o.maxX, o.maxZ))
+            f(o.slot);
 }
 
 template <typename F>
-void BroadPhase::VisitStatics(float minX, float minZ, float maxX, float maxZ, F&& f) {
+void BroadPhase::VisitStatics(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) {
     PrepareStatics();
     auto accept = [&](const Proxy& p) {
+        if (!(p.layers & layerMask)) return;
         const CollisionSlots::ColliderSlot& c = slots.colliders[p.collider];
         if (!c.alive || c.generation != p.generation || !slots.IsStatic(c)) return;
         f(p.collider);
@@ -174,6 +193,14 @@ void BroadPhase::VisitStatics(float minX, float minZ, float maxX, float maxZ, F&
     if (staticGrid.Bounds(gx0, gz0, gx1, gz1)) {
         int x0 = std::max(staticGrid.CellOf(minX), gx0), x1 = std::min(staticGrid.CellOf(maxX), gx1);
         int z0 = std::max(staticGrid.CellOf(minZ), gz0), z1 = std::min(staticGrid.CellOf(maxZ), gz1);
+        int64_t cells = x1 < x0 || z1 < z0 ? 0 : (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1);
+        if (cells > kMaxRegionCells + 4 * static_cast<int64_t>(staticProxies.size())) {
+            // A region over far more cells than there are statics (a collider flung across the world):
+            // each static is looked at once instead.
+            for (const Proxy& p : staticProxies)
+                if (BoundsOverlap(minX, minZ, maxX, maxZ, p.minX, p.minZ, p.maxX, p.maxZ)) accept(p);
+            return;
+        }
         for (int cx = x0; cx <= x1; ++cx)
             for (int cz = z0; cz <= z1; ++cz)
                 staticGrid.VisitCell(cx, cz, [&](const SpatialGrid::Entry& e) {
@@ -192,10 +219,10 @@ void BroadPhase::VisitStatics(float minX, float minZ, float maxX, float maxZ, F&
 }
 
 template <typename F>
-void BroadPhase::VisitCandidates(float minX, float minZ, float maxX, float maxZ, F&& f) {
+void BroadPhase::VisitCandidates(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) {
     PrepareForQueries();
-    VisitStatics(minX, minZ, maxX, maxZ, f);
-    movingGrid.VisitRegion(minX, minZ, maxX, maxZ, [&](const MovingGrid::Item& it) {
+    VisitStatics(minX, minZ, maxX, maxZ, layerMask, f);
+    movingGrid.VisitRegion(minX, minZ, maxX, maxZ, layerMask, [&](const MovingGrid::Item& it) {
         const CollisionSlots::ColliderSlot& c = slots.colliders[it.index];
         if (!c.mover || queryListed[it.index]) return; // the changed ones are checked from the list below
         f(it.index);
@@ -214,15 +241,17 @@ namespace BroadPhaseDetail {
 // from-to, column by column (the cells within reach of the part of the segment over that column). An
 // item may be filed up to `lead` cells before the cells it covers (moving colliders go in the cell of
 // their low corner).
+// Returns false, having visited nothing, when the segment crosses more than maxColumns columns.
 template <typename Grid, typename Visit>
-void ForCellsAlongSegment(const Grid& grid, float cellSize, int lead, Vector3 from, Vector3 to, float radius,
-                          Visit&& visit) {
+bool ForCellsAlongSegment(const Grid& grid, float cellSize, int lead, Vector3 from, Vector3 to, float radius,
+                          int64_t maxColumns, Visit&& visit) {
     int gx0, gz0, gx1, gz1;
-    if (!grid.Bounds(gx0, gz0, gx1, gz1)) return;
+    if (!grid.Bounds(gx0, gz0, gx1, gz1)) return true;
     const float before = float(lead) * cellSize;
     float dx = to.x - from.x, dz = to.z - from.z;
     int x0 = std::max(grid.CellOf(std::min(from.x, to.x) - radius - before), gx0);
     int x1 = std::min(grid.CellOf(std::max(from.x, to.x) + radius), gx1);
+    if (int64_t{x1} - x0 + 1 > maxColumns) return false;
     for (int cx = x0; cx <= x1; ++cx) {
         float slabMin = cx * cellSize - radius, slabMax = (cx + 1 + lead) * cellSize + radius;
         float t0 = 0, t1 = 1;
@@ -240,12 +269,13 @@ void ForCellsAlongSegment(const Grid& grid, float cellSize, int lead, Vector3 fr
         for (int cz = z0; cz <= z1; ++cz)
             visit(cx, cz);
     }
+    return true;
 }
 
 } // namespace BroadPhaseDetail
 
 template <typename F>
-void BroadPhase::VisitAlongSegment(Vector3 from, Vector3 to, float radius, F&& f) {
+void BroadPhase::VisitAlongSegment(Vector3 from, Vector3 to, float radius, uint32_t layerMask, F&& f) {
     PrepareStatics();
     PrepareForQueries();
     if (++queryCounter == 0) {
@@ -259,27 +289,36 @@ void BroadPhase::VisitAlongSegment(Vector3 from, Vector3 to, float radius, F&& f
     };
     auto acceptStatic = [&](uint32_t item) {
         const Proxy& p = staticProxies[item];
+        if (!(p.layers & layerMask)) return;
         const CollisionSlots::ColliderSlot& c = slots.colliders[p.collider];
         if (!c.alive || c.generation != p.generation || !slots.IsStatic(c)) return;
         once(p.collider);
     };
+    // A segment across far more columns than there are colliders (one flung across the world) looks at
+    // each collider once instead.
+    auto most = [](size_t items) { return kMaxRegionCells + 4 * static_cast<int64_t>(items); };
     for (uint32_t item : staticGrid.LargeItems())
         acceptStatic(item);
-    BroadPhaseDetail::ForCellsAlongSegment(
-        staticGrid, settings.cellSize, 0, from, to, radius, [&](int cx, int cz) {
-            staticGrid.VisitCell(cx, cz, [&](const SpatialGrid::Entry& e) { acceptStatic(e.item); });
-        });
+    if (!BroadPhaseDetail::ForCellsAlongSegment(
+            staticGrid, settings.cellSize, 0, from, to, radius, most(staticProxies.size()),
+            [&](int cx, int cz) {
+                staticGrid.VisitCell(cx, cz, [&](const SpatialGrid::Entry& e) { acceptStatic(e.item); });
+            }))
+        for (uint32_t item = 0; item < staticProxies.size(); ++item)
+            acceptStatic(item);
     // Moving colliders sit in the cell of their low corner, at most one cell before what they cover.
     auto acceptMoving = [&](const MovingGrid::Item& it) {
+        if (!(it.layers & layerMask)) return;
         const CollisionSlots::ColliderSlot& c = slots.colliders[it.index];
         if (!c.mover || queryListed[it.index]) return;
         once(it.index);
     };
     for (const MovingGrid::Item& it : movingGrid.BigItems())
         acceptMoving(it);
-    BroadPhaseDetail::ForCellsAlongSegment(
-        movingGrid, movingGrid.CellSize(), 1, from, to, radius,
-        [&](int cx, int cz) { movingGrid.VisitCell(cx, cz, acceptMoving); });
+    if (!BroadPhaseDetail::ForCellsAlongSegment(
+            movingGrid, movingGrid.CellSize(), 1, from, to, radius, most(movingSlots.size()),
+            [&](int cx, int cz) { movingGrid.VisitCell(cx, cz, acceptMoving); }))
+        movingGrid.VisitItems(acceptMoving);
     for (uint32_t slot : queryDirty) {
         const CollisionSlots::ColliderSlot& c = slots.colliders[slot];
         if (c.alive && !slots.IsStatic(c)) once(slot);

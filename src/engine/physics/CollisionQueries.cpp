@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Engine {
 
@@ -30,7 +31,7 @@ int CollisionQueries::OverlapSphere(Vector3 center, float radius, uint32_t layer
     query.minX = center.x - radius, query.maxX = center.x + radius;
     query.minZ = center.z - radius, query.maxZ = center.z + radius;
     int count = 0;
-    broadPhase.VisitCandidates(query.minX, query.minZ, query.maxX, query.maxZ, [&](uint32_t slot) {
+    broadPhase.VisitCandidates(query.minX, query.minZ, query.maxX, query.maxZ, layerMask, [&](uint32_t slot) {
         if (count >= capacity) return;
         const ColliderSlot& c = slots.colliders[slot];
         if (!Accepts(c, layerMask, triggers)) return;
@@ -57,14 +58,15 @@ bool CollisionQueries::Cast(Vector3 origin, float radius, Vector3 direction, flo
             extent = std::max(extent, std::sqrt(fx * fx + fz * fz));
         };
         broadPhase.VisitRegisteredBounds(farthest);
-        reach = extent + radius;
+        // Colliders flung far away make the extent overflow: a segment that long still ends in numbers.
+        reach = std::min(extent + radius, std::numeric_limits<float>::max() / 4);
     }
     Vector3 to = origin + dir * reach;
     bool found = false;
     float best = maxDistance;
     uint32_t bestSlot = CollisionSlots::kNone;
     ShapeGeometry::CastResult bestResult;
-    broadPhase.VisitAlongSegment(origin, to, radius, [&](uint32_t slot) {
+    broadPhase.VisitAlongSegment(origin, to, radius, layerMask, [&](uint32_t slot) {
         const ColliderSlot& c = slots.colliders[slot];
         if (!Accepts(c, layerMask, triggers)) return;
         ShapeGeometry::CastResult r;

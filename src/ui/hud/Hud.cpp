@@ -76,9 +76,44 @@ Engine::SceneObject* CreateRoot(Engine::Scene& scene, Engine::AssetDatabase* ass
 
 } // namespace
 
+namespace {
+// AddHud's pieces while it builds them; handed back as handles.
+struct BuiltHud {
+    Engine::SceneObject* root = nullptr;
+    Engine::Canvas* canvas = nullptr;
+    CoreController* core = nullptr;
+    InputController* inputController = nullptr;
+    Toolkit::UIMenusController* menus = nullptr;
+    UICoreGame* coreGame = nullptr;
+    UIHud* wallet = nullptr;
+    UILevelUp* levelUp = nullptr;
+    UIRunEndPanel* endPanel = nullptr;
+    RunFlowController* flow = nullptr;
+    RunStatsTracker* stats = nullptr;
+    RunDebugKeys* debugKeys = nullptr;
+};
+
+HudObjects Handles(const BuiltHud& b) {
+    HudObjects h;
+    h.root = b.root ? b.root->Handle() : Engine::ObjectHandle();
+    h.canvas = b.canvas;
+    h.core = Engine::HandleOf(b.core);
+    h.inputController = Engine::HandleOf(b.inputController);
+    h.menus = Engine::HandleOf(b.menus);
+    h.coreGame = Engine::HandleOf(b.coreGame);
+    h.wallet = Engine::HandleOf(b.wallet);
+    h.levelUp = Engine::HandleOf(b.levelUp);
+    h.endPanel = Engine::HandleOf(b.endPanel);
+    h.flow = Engine::HandleOf(b.flow);
+    h.stats = Engine::HandleOf(b.stats);
+    h.debugKeys = Engine::HandleOf(b.debugKeys);
+    return h;
+}
+} // namespace
+
 HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDatabase* assets,
                   const HudOptions& options) {
-    HudObjects out;
+    BuiltHud out;
     out.canvas = &canvas;
     out.core = scene.FindComponent<CoreController>(true);
     if (!out.core) throw std::logic_error("AddHud: the game scene has no run controller");
@@ -159,7 +194,7 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
 
     root.SetActive(true);
     out.wallet->Setup(out.core);
-    return out;
+    return Handles(out);
 }
 
 RunReport ReadRunReport(const HudObjects& hud) {

@@ -15,6 +15,7 @@
 #include "player/progress/ItemsController.h"
 #include "player/progress/PlayerLevelHandler.h"
 #include "publisher/MetaServices.h"
+#include "publisher/PerformanceManager.h"
 #include "run/CoreController.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
@@ -104,6 +105,9 @@ void UILevelUp::ClearSlots() {
 
 void UILevelUp::Show() {
     Toolkit::UIMenuBase::Show();
+    // Time spent choosing is no measure of how fast the game draws.
+    if (PerformanceManager* quality = PerformanceManager::Instance(); quality && !opened)
+        quality->StopRecord();
     opened = true;
     if (!setUp) OnSetup();
     ClearSlots();
@@ -228,6 +232,8 @@ void UILevelUp::Close() {
 
 void UILevelUp::Hide() {
     InputController::RemoveBlocker(Object().Handle());
+    if (PerformanceManager* quality = PerformanceManager::Instance(); quality && opened)
+        quality->StartRecord();
     opened = false;
     Toolkit::UIMenuBase::Hide();
 }
