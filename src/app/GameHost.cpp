@@ -13,22 +13,31 @@
 #include "engine/scene/MethodRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlAppPlatform.h"
+#include "gamecore/CoreDef.h"
 #include "gamecore/InputController.h"
+#include "gamecore/RunFeatures.h"
 #include "meta/AppController.h"
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
 #include "player/Player.h"
 #include "player/progress/ItemsController.h"
+#include "player/progress/PlayerLevelHandler.h"
+#include "publisher/AnalyticsController.h"
 #include "publisher/LoadingController.h"
 #include "publisher/NotificationSystem.h"
 #include "publisher/PerformanceManager.h"
 #include "publisher/PublisherSceneBuilder.h"
 #include "run/CoreController.h"
 #include "run/GameSceneBuilder.h"
+#include "run/RunCounts.h"
+#include "stats/BuffDef.h"
 #include "toolkit/audio/AudioManager.h"
+#include "toolkit/audio/VibrationManager.h"
+#include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
 #include "toolkit/features/ABFeaturesDef.h"
+#include "toolkit/features/RemoteFeatures.h"
 #include "toolkit/localization/LocaleDef.h"
 #include "toolkit/localization/LocalizationManager.h"
 #include "toolkit/pooling/PrefabPoolSpawner.h"
@@ -39,8 +48,10 @@
 #include "ui/hud/RunFlowController.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIRunEndPanel.h"
+#include "ui/levelup/UILevelUp.h"
 #include "ui/menu/CampaignAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "weapons/SpecialAttackDef.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -118,6 +129,74 @@ void OfferAllItems(Wavecity::CoreController& core, Engine::AssetDatabase& assets
     });
 }
 
+// Until the meta game keeps a buff collection: with the collection switched on, every authored buff
+// may drop in every run and buffs still running at a run's end go on in the next one; switched off,
+// each run starts with an empty record, as the meta game's buff controller hands out then.
+void EquipRunBuffs(Wavecity::CoreController& core, Engine::AssetDatabase& assets) {
+    std::vector<const Wavecity::BuffDef*> authored;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(assets.DataDir() / "defs/buffs"))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end()); // a fixed order: drops are drawn from it
+    for (const auto& file : files)
+        authored.push_back(&assets.Get<Wavecity::BuffDef>("buffs/" + file.stem().string()));
+    core.onBuffRecordReceived.Subscribe(&core, [authored](Wavecity::PendingBuffData& record) {
+        if (Wavecity::RunFeatures::IsActive(Wavecity::RunFeatures::BuffsCollection))
+            record.availableBuffs = authored;
+        else
+            record = {};
+    });
+}
+
+// The run's moments reach the analytics: its start and end, the character's level-ups and the
+// level-up panel's offers and choices.
+void ConnectAnalytics(Wavecity::AnalyticsController& analytics, const Wavecity::HudObjects& hud) {
+    Wavecity::CoreController& core = *hud.core.Get();
+    const Engine::ComponentHandle<Wavecity::AnalyticsController> target = Engine::HandleOf(&analytics);
+    auto characterLevel = [&core] {
+        const Wavecity::Player* player = core.CurrentPlayer.Get();
+        const Wavecity::PlayerLevelHandler* levels = player ? player->levelHandler.Get() : nullptr;
+        return levels ? levels->CurrentLevelIdx : 0;
+    };
+    core.onGameStarted.Subscribe(&analytics, [&core, target] {
+        if (Wavecity::AnalyticsController* a = target.Get()) a->OnRunStarted(int32_t(core.CurrentLevelIdx));
+    });
+    core.onGameWon.Subscribe(&analytics, [&core, target, characterLevel] {
+        if (Wavecity::AnalyticsController* a = target.Get())
+            a->OnRunWon(core.AiKilledLevel, characterLevel());
+    });
+    core.onGameOver.Subscribe(&analytics, [&core, target, characterLevel] {
+        if (Wavecity::AnalyticsController* a = target.Get())
+            a->OnRunLost(core.AiKilledLevel, characterLevel());
+    });
+    // Each run's character is a new one: follow its level-ups from the warm-up on.
+    core.onWarmup.Subscribe(&analytics, [&core, target, characterLevel] {
+        Wavecity::Player* player = core.CurrentPlayer.Get();
+        if (Wavecity::PlayerLevelHandler* levels = player ? player->levelHandler.Get() : nullptr)
+            levels->onLevelUp.Subscribe(player, [target, characterLevel] {
+                if (Wavecity::AnalyticsController* a = target.Get()) a->OnCharacterLevelUp(characterLevel());
+            });
+    });
+    if (Wavecity::UILevelUp* panel = hud.levelUp.Get()) {
+        panel->onShowItem.Subscribe(&analytics, [target](const Wavecity::ItemDef& item) {
+            if (Wavecity::AnalyticsController* a = target.Get()) a->OnItemShown(item.AssetName());
+        });
+        panel->onTakeItem.Subscribe(&analytics, [target](const Wavecity::ItemDef& item) {
+            if (Wavecity::AnalyticsController* a = target.Get()) a->OnItemTaken(item.AssetName());
+        });
+    }
+}
+
+// Sound and haptics through the drivers of the runner: sound starts as the feature switch says
+// until the player's settings keep their own choice.
+void AddAudio(Engine::SceneObject& managers, Engine::AppRunner& runner) {
+    auto* audio = managers.AddComponent<Toolkit::AudioManager>();
+    audio->mixer = &runner.Audio();
+    const bool on = Wavecity::RunFeatures::IsActive(Toolkit::ABFeatures::SOUNDS_DEFAULT_ON);
+    audio->Setup(on, on, on);
+    Toolkit::VibrationManager::SetHaptics(&runner.Haptics());
+}
+
 // Automatic quality from the desktop's levels: a window's frames step the renderer's preset, the
 // frame rate and the physics step down when they stay slow; headless runs and scripted screenshots
 // hold the best level with the scene's own step, so that their frames repeat.
@@ -147,24 +226,32 @@ void RecordRunsForQuality(Wavecity::CoreController& core) {
     core.onGameOver.Subscribe(&core, stop);
 }
 
-// The game scene: feature switches, localization, the publisher side, the run's objects, the
-// interface and, with --autoplay, the bot at the controls.
+// The game scene: feature switches (with the player's cohort and the remote settings), automatic
+// quality, sound and haptics, localization, the publisher side, the run's objects, the interface, the
+// analytics and, with --autoplay, the bot at the controls.
 Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase& assets,
                                     Engine::AppRunner& runner, const Toolkit::ABFeaturesDef& features,
                                     const Toolkit::LocalesList& locales, const Options& o, int32_t seed,
                                     bool metaGame) {
     Engine::SceneObject* managers = scene.CreateObject("Managers", nullptr, false);
-    managers->AddComponent<Toolkit::ABFeaturesController>()->def =
-        Engine::AssetRef<Toolkit::ABFeaturesDef>(&features);
+    auto* switches = managers->AddComponent<Toolkit::ABFeaturesController>();
+    switches->def = Engine::AssetRef<Toolkit::ABFeaturesDef>(&features);
+    auto* remote = managers->AddComponent<Toolkit::RemoteFeaturesOverride>();
+    switches->featuresOverride = Engine::HandleOf(static_cast<Toolkit::FeaturesOverride*>(remote));
     managers->AddComponent<Toolkit::LocalizationManager>(&locales);
     AddAutomaticQuality(*managers, assets, runner, o);
     managers->SetActive(true);
 
+    // The publisher kit knows the player's cohort (--cohort, else the remote settings') and the
+    // remote settings; the feature switches ask it before anything asks them.
     Wavecity::LocalKitSettings kit =
         Wavecity::LocalKitSettings::Load(Wavecity::LocalKitSettings::DefaultFile(assets.DataDir()));
     kit.interactive = !runner.IsHeadless();
     if (!o.cohort.empty()) kit.cohort = o.cohort;
-    Wavecity::BuildPublisherServices(scene, nullptr, kit);
+    const Wavecity::PublisherObjects publisher = Wavecity::BuildPublisherServices(scene, nullptr, kit, false);
+    switches->cohortProvider = Engine::HandleOf(static_cast<Toolkit::IABCohortProvider*>(publisher.cohorts));
+    Wavecity::ConnectRemoteFeatures(*remote, *publisher.kit);
+    AddAudio(*managers, runner);
 
     scene.CreateObject("Interface");
     Wavecity::GameSceneBuilder::Build(scene, assets);
@@ -179,6 +266,13 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     Wavecity::HudObjects hud = Wavecity::AddHud(scene, runner.UiCanvas(), &assets, options);
     OfferAllItems(*hud.core.Get(), assets);
     RecordRunsForQuality(*hud.core.Get());
+    EquipRunBuffs(*hud.core.Get(), assets);
+    ConnectAnalytics(*publisher.analytics, hud);
+    Engine::SceneObject* countsObj = scene.CreateObject("RunCounts", nullptr, false);
+    auto* counts = countsObj->AddComponent<Wavecity::RunCountsTracker>();
+    counts->core = hud.core;
+    counts->kit = Engine::HandleOf(publisher.kit);
+    countsObj->SetActive(true);
     if (o.autoplay) Wavecity::AddAutoplay(scene, hud, runner.Input());
     return hud;
 }
@@ -198,6 +292,8 @@ GameSession::GameSession(const Options& o) : options(o) {}
 GameSession::~GameSession() {
     // The scene goes first: its components still reach the drivers and the data while they go.
     scene.reset();
+    // The haptics driver goes with the runner.
+    Toolkit::VibrationManager::SetHaptics(nullptr);
     if (!temporarySaveDir.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(temporarySaveDir, ignored);
@@ -425,9 +521,34 @@ nlohmann::json GameSession::SummaryJson(const Engine::AppRunResult& result) cons
     summary.stateHash = Engine::StateHash(*scene);
     summary.objects = scene->ObjectCount();
     summary.run = Wavecity::ReadRunReport(hud).ToJson();
+    if (const auto* counts = scene->FindComponent<Wavecity::RunCountsTracker>())
+        summary.counts = counts->Counts().ToJson();
     nlohmann::json out = summary.ToJson();
     if (app) out["campaign"] = CampaignJson();
     return out;
+}
+
+std::optional<int> CheckOptionsAgainstData(const Options& o) {
+    const std::filesystem::path dataDir = FindDataDir(o);
+    int64_t levels = 0;
+    try {
+        std::unique_ptr<Engine::PhysicsWorld> layers =
+            Engine::PhysicsWorld::Load(dataDir / "physics/layers.json");
+        Engine::AssetDatabase assets(dataDir);
+        Engine::MethodRegistry methods;
+        assets.SetLayerNames(layers.get());
+        RegisterGameTypes(assets, methods);
+        levels = assets.Get<Wavecity::CoreDef>(std::string(Wavecity::GameSceneBuilder::DefaultCoreDef))
+                     .AuthoredLevelCount();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (o.level < levels) return std::nullopt;
+    std::fprintf(
+        stderr,
+        "wavecity: --level %lld: the game has levels 0 to %lld\nRun with --help for the list of flags.\n",
+        static_cast<long long>(o.level), static_cast<long long>(levels - 1));
+    return 2;
 }
 
 int RunGame(const Options& o) {

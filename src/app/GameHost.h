@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace Engine {
 class AppRunner;
@@ -34,6 +35,11 @@ namespace App {
 
 // Returns the process exit status: 0 when the game ran, 1 when its data could not be loaded.
 int RunGame(const Options& options);
+
+// Checks the flags against the game's data: a --level beyond the authored levels is refused with a
+// message and exit status 2, as a bad flag is. Nothing when the flags stand (or the data cannot be
+// read, which the run itself then reports).
+std::optional<int> CheckOptionsAgainstData(const Options& options);
 
 // Restarts every generator a run leaves unseeded from the run's seed: the generators made without a
 // seed, the process-wide cosmetic source and the pool spawners' shared generator. Two runs started

@@ -18,6 +18,7 @@ nlohmann::json Summary::ToJson() const {
                 {"simSeconds", seconds},
                 {"stateHash", HashToHex(stateHash)},
                 {"objects", objects}});
+    if (!counts.is_null()) out["counts"] = counts;
     return out;
 }
 

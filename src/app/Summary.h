@@ -17,6 +17,8 @@ struct Summary {
     size_t objects = 0;
     // What the run reports of itself (state, score, kills, ...), merged into the summary.
     nlohmann::json run = nlohmann::json::object();
+    // What happened in the run, counted from the game's events (RunCounts); none: left out.
+    nlohmann::json counts;
 
     nlohmann::json ToJson() const;
 };

@@ -27,6 +27,10 @@ void AIManager::ForceUpdate() {
         allAis[i]->ManagedUpdate();
 }
 
+void AIManager::Report(EnemyMoment moment) {
+    if (AIManager* manager = Instance()) manager->onMoment.Raise(moment);
+}
+
 void AIManager::Clear() {
     allAis.clear();
     CanUpdate = false;

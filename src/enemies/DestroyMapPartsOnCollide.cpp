@@ -1,5 +1,6 @@
 #include "enemies/DestroyMapPartsOnCollide.h"
 
+#include "enemies/AIManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
 #include "health/Destroyable.h"
@@ -11,6 +12,7 @@ void DestroyMapPartsOnCollide::OnContactBegin(Engine::SceneObject& other) {
     if (!piece || piece->IsDestroying()) return;
     piece->Smash();
     ++smashedCount;
+    AIManager::Report(EnemyMoment::MAP_PART_SMASHED);
 }
 
 void DestroyMapPartsOnCollide::OnCollisionEnter(Engine::Collider& other) {

@@ -1,6 +1,7 @@
 #include "enemies/FreezeAI.h"
 
 #include "enemies/AI.h"
+#include "enemies/AIManager.h"
 #include "engine/scene/Transform.h"
 #include "health/Damageable.h"
 #include "health/DeathZone.h"
@@ -33,6 +34,7 @@ void FreezeAI::FreezeNow(float duration, bool block, int32_t damages_) {
     }
     enemy->updateVelocity = false;
     running = true;
+    AIManager::Report(block ? EnemyMoment::FREEZE : EnemyMoment::STUN);
     StartRoutine(Unfreeze(duration));
 }
 

@@ -1,6 +1,7 @@
 #include "enemies/SlowDownAI.h"
 
 #include "enemies/AI.h"
+#include "enemies/AIManager.h"
 
 namespace Wavecity {
 
@@ -12,6 +13,7 @@ void SlowDownAI::SlowNow(float duration, float ratio) {
     }
     ai = Engine::HandleOf(enemy);
     enemy->SetSpeedRatio(ratio);
+    AIManager::Report(EnemyMoment::SLOW);
     StopRoutine(slowRoutine);
     slowRoutine = StartRoutine(EndSlow(duration));
 }

@@ -55,6 +55,15 @@ const LevelDef* CoreDef::GetLevel(int64_t index) const {
     return i < 0 ? nullptr : &p->levels[size_t(i)];
 }
 
+int64_t CoreDef::AuthoredLevelCount() const {
+    const ProgressionDef* p = progression.Get();
+    int64_t n = 0;
+    if (p)
+        for (const LevelDef& level : p->levels)
+            n += level.levelCount;
+    return n;
+}
+
 const ChestsDef& CoreDef::GetChestsDef() const {
     return RunFeatures::IsActive(RunFeatures::ChestPoolV2) ? chestDefV2 : chestDef;
 }

@@ -84,6 +84,8 @@ public:
     // indices, the last one every index beyond; a negative index gives the first. Null only when the
     // progression holds no level (which loading refuses).
     const LevelDef* GetLevel(int64_t index) const;
+    // The level indices authored one by one: the sum of the levels' `levelCount`.
+    int64_t AuthoredLevelCount() const;
     const ProgressionDef* GetProgression() const { return progression.Get(); }
     const AiSpawningDef& GetAiSpawningDef() const { return aiSpawningDef; }
     // `chestDefV2` while FEAT_CHEST_POOL_V2 is active, else `chestDef`.

@@ -1,6 +1,8 @@
 #pragma once
 // The feature switches the run asks about, always with the cache on: once asked, an answer stands
 // for the application's lifetime.
+#include "toolkit/features/ABFeatures.h"
+
 #include <string_view>
 
 namespace Wavecity::RunFeatures {
@@ -9,6 +11,8 @@ inline constexpr std::string_view MapLevelDesign = "Map_Level_Design";
 inline constexpr std::string_view MapParts = "Map_Parts";
 inline constexpr std::string_view AdsProgression = "Ads_Progression";
 inline constexpr std::string_view ChestPoolV2 = "Chest_Pool_V2";
+// Buffs drop in runs and carry over from one run to the next.
+inline constexpr std::string_view BuffsCollection = Toolkit::ABFeatures::BUFFS_COLLECTION;
 
 bool IsActive(std::string_view feature);
 

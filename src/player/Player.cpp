@@ -346,7 +346,7 @@ void Player::OnBuff(int32_t buffType, float value, bool start) {
         PlayFx(buffSpeedFx, start);
         break;
     case kBuffDamages:
-        // The arm weapons and the special attack only; other weapons keep their ratio.
+        // Every weapon the character holds and its special attack.
         LinkSetDamagesRatio(start ? value : 1.0f);
         PlayFx(buffDamagesFx, start);
         break;

@@ -165,6 +165,7 @@ void Player::LinkUpdateWeaponsMove(const Engine::Vector3& velocity) {
 void Player::LinkSetDamagesRatio(float ratio) {
     if (SpecialAttackHandler* special = specialAttackController.Get()) special->DamagesRatio = ratio;
     if (WeaponMultiHandler* arms = weaponMultiHandler.Get()) arms->SetDamagesRatio(ratio);
+    if (WeaponsContainerSimple* container = weaponsContainer.Get()) container->SetDamagesRatio(ratio);
 }
 
 void Player::LinkRespawnBlast() {

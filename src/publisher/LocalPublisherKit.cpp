@@ -119,7 +119,9 @@ void LocalPublisherKit::Record(const std::string& event, nlohmann::json fields) 
         // Analytics are never worth stopping for: report once and go on without them.
         Engine::Log::Error("Analytics cannot be written to {}", path->generic_string());
         analyticsFailed = true;
+        return;
     }
+    onRecorded.Raise(fields);
 }
 
 void LocalPublisherKit::SetBuildVersion(std::string_view version) {

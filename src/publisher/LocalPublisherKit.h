@@ -6,6 +6,7 @@
 // in the save folder; remote settings and the cohort come from a JSON file there and the settings.
 // Like a real kit it answers on the main thread one frame after the request (at the earliest): no
 // callback ever runs inside the call that asked for it, nor later in the frame that asked.
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "publisher/IPublisherKit.h"
 #include "publisher/LocalKitSettings.h"
@@ -66,6 +67,8 @@ public:
     void DesignEvent(std::string_view eventName, std::optional<float> value) override;
 
     // ---- inspection and control (tests, the autoplay bot)
+    // Each analytics line as it is written: its "event" and its fields.
+    Engine::Event<const nlohmann::json&> onRecorded;
     Screen ShowingScreen() const { return screen; }
     float ScreenRemainingSeconds() const { return screenRemaining; }
     bool BannerShown() const { return bannerShown; }

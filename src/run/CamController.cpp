@@ -1,11 +1,16 @@
 #include "run/CamController.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "player/Player.h"
 #include "stats/UpgradableStat.h"
 
 namespace Wavecity {
+
+namespace {
+constexpr std::string_view kDepthPassKeyword = "DEPTH_PASS";
+} // namespace
 
 void CamController::Setup(Player* player) {
     Setup(player ? &player->Object() : nullptr);
@@ -24,6 +29,12 @@ void CamController::Setup(Engine::SceneObject* character) {
     if (character) GetTransform().SetPosition(character->GetTransform().Position());
     posVelocity = Engine::Vector3::Zero();
     smoothTimeRuntime = smoothTimeTarget = smoothTime;
+    if (Engine::RenderSystem* system = Engine::RenderSystem::Of(*this)) {
+        if (depthTexture)
+            system->Renderer().EnableKeyword(kDepthPassKeyword);
+        else
+            system->Renderer().DisableKeyword(kDepthPassKeyword);
+    }
     PlaceCamera();
 }
 
@@ -69,6 +80,7 @@ void CamController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("smoothTimeRuntime", smoothTimeRuntime);
     v.Field("smoothTimeTarget", smoothTimeTarget);
     v.Field("animated", animated);
+    v.Field("depthTexture", depthTexture);
     v.Field("gooRenderCont", gooRenderCont);
     v.Field("renderCamera", renderCamera);
     v.Field("cameraOffset", cameraOffset);

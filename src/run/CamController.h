@@ -19,6 +19,8 @@ public:
     float smoothTimeTarget = 0.2f;
     // The rig is animated: it owns an animator with the triggers "Reset" and "Won".
     bool animated = false;
+    // The camera renders a depth texture: the global shader keyword "DEPTH_PASS" is on while it does.
+    bool depthTexture = false;
     // Kept at ground height under the rig.
     Engine::ObjectHandle gooRenderCont;
     // The followed character's object; empty when cleared.

@@ -3,7 +3,6 @@
 #include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
 #include "enemies/AIManager.h"
-#include "player/PlayerSkinDef.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Log.h"
@@ -21,6 +20,7 @@
 #include "levelgen/Section.h"
 #include "levelgen/TransitionZone.h"
 #include "player/Player.h"
+#include "player/PlayerSkinDef.h"
 #include "player/TransitionHandler.h"
 #include "run/CamController.h"
 #include "run/FinalCopter.h"
@@ -134,6 +134,7 @@ void CoreController::PreWarm(int64_t levelIdx) {
 
 void CoreController::Warmup(int64_t levelIdx, std::shared_ptr<PendingBuffData> buffData) {
     pendingBuffData = std::move(buffData);
+    if (pendingBuffData) onBuffRecordReceived.Raise(*pendingBuffData);
     PreWarm(levelIdx);
     gameStateMachine->SetState(&GS_WARMUP);
 }
@@ -598,9 +599,11 @@ void CoreController::RegisterAiToKill(AI* ai) {
     if (!ai) return;
     LinkRegisterAiToKill(ai);
     AiToKillLevel += 1;
+    onAiRegistered.Raise(*ai);
 }
 
 void CoreController::OnKillAi(AI* ai) {
+    if (ai) onAiKilled.Raise(*ai);
     LinkSpecialAttackOnKill(ai);
     Engine::SceneObject* aiObj = ai ? &ai->Object() : nullptr;
     IncScore(1, aiObj, ScoreType::DEFAULT_SCORE);
@@ -623,6 +626,7 @@ void CoreController::OnKillAi(AI* ai) {
 }
 
 void CoreController::OnCatchPickup(Pickup* p) {
+    if (p) onPickupCaught.Raise(*p);
     LinkCatchPickup(p);
 }
 

@@ -75,6 +75,13 @@ public:
 
     // ---- run state
     Engine::Event<> onKillCountChanged;
+    // Every enemy the run counts to kill (spawned, placed in a section or split off), each kill, and
+    // each pickup caught (before it gives what it gives).
+    Engine::Event<AI&> onAiRegistered;
+    Engine::Event<AI&> onAiKilled;
+    Engine::Event<Pickup&> onPickupCaught;
+    // Raised as a warm-up receives the run's buff record, before anything reads it.
+    Engine::Event<PendingBuffData&> onBuffRecordReceived;
     std::vector<Engine::ComponentHandle<Section>> CurrentSectionInstances;
     int32_t CurrentSectionIndex = 0;
     int64_t Score = 0;

@@ -39,7 +39,9 @@ GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetData
     AILevelSpawner* spawner = spawnerObj->AddComponent<AILevelSpawner>();
     auto* endless = spawnerObj->AddComponent<AISpawnPositionLogicInfinite>();
     auto* designed = spawnerObj->AddComponent<AISpawnPositionLogicLevelDesign>();
-    auto* pickups = scene.CreateObject("Pickups", root)->AddComponent<PickupsController>();
+    // The pickups registry sits on the root, among the parents of every section placed under the
+    // dynamic container, where the sections' pickup spawners look for it.
+    auto* pickups = root->AddComponent<PickupsController>();
 
     Engine::SceneObject* ambianceObj = scene.CreateObject("Ambiance", root);
     AmbianceController* ambiance = ambianceObj->AddComponent<AmbianceController>();
@@ -53,12 +55,19 @@ GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetData
     StagesController* stages = scene.CreateObject("Stages", root)->AddComponent<StagesController>();
     Engine::SceneObject* rig = scene.CreateObject("CameraRig", root);
     CamController* cam = rig->AddComponent<CamController>();
+    // The rig's animator locks the camera onto the character at the victory; the camera renders its
+    // depth (DEPTH_PASS).
+    cam->animated = true;
+    cam->depthTexture = true;
     cam->gooRenderCont = scene.CreateObject("GooRender", rig)->Handle();
     Engine::SceneObject* camera = scene.CreateObject("Camera", root);
     camera->AddComponent<Engine::CameraComponent>()->fov = 50;
     cam->renderCamera = camera->Handle();
 
+    // Everything a run creates lives under the dynamic container, which the run's clean-up empties:
+    // the spawner's enemies too, or a new run would start inside the last one's horde.
     Engine::SceneObject* dynamicCont = scene.CreateObject("Dynamic", root);
+    spawner->spawnCont = dynamicCont->Handle();
     CoreController* controller = scene.CreateObject("Core", root)->AddComponent<CoreController>();
     controller->def = core;
     controller->dynamicCont = dynamicCont->Handle();

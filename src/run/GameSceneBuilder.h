@@ -1,7 +1,8 @@
 #pragma once
 // Builds the run's root objects in a game scene from the core definition: the run controller with its
-// dynamic container, the stages, the camera rig, the ambiance, the pickups, the enemy manager, the
-// spawner and its two spawn position logics, all under one root that provides the core definition.
+// dynamic container, the stages, the camera rig, the ambiance, the enemy manager, the spawner and its
+// two spawn position logics, all under one root that provides the core definition and holds the
+// pickups registry.
 // The application adds the managers of other layers (feature switches, interface, meta game).
 #include "engine/scene/Handle.h"
 

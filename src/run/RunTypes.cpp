@@ -12,6 +12,7 @@
 #include "player/TransitionHandler.h"
 #include "run/CamController.h"
 #include "run/CoreController.h"
+#include "run/RunCounts.h"
 #include "run/FinalCopter.h"
 #include "run/StagesController.h"
 #include "run/Tutorial.h"
@@ -31,6 +32,7 @@ std::string CheckFinalCopterTemplate(const Engine::ObjectTemplate& prefab) {
 
 void RegisterRunTypes(Engine::ComponentRegistry& components, Engine::AssetRegistry& assets) {
     components.Register<CoreController>();
+    components.Register<RunCountsTracker>();
     components.Register<CoreDefProvider>();
     components.Register<StagesController>();
     // On the character, driven by the run.

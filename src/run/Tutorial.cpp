@@ -1,5 +1,6 @@
 #include "run/Tutorial.h"
 
+#include "enemies/AI.h"
 #include "enemies/AIManager.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -84,6 +85,10 @@ void TutorialHandler::StartAimInstructions() {
     if (hasNotifiedStartFire) return;
     hasNotifiedStartFire = true;
     if (TutorialListener* l = listener.Get()) l->DidStartFire();
+    // The group to clear comes out now, with the weapons firing at it.
+    if (Engine::SceneObject* group = aiSpawnerToKillToAdvanceToSpecial.Get())
+        if (auto* enemies = group->GetComponent<TutorialEnemies>())
+            if (CoreController* run = core.Get()) enemies->Release(*run);
 }
 
 void TutorialHandler::StartWaitForSpecialAttack() {
@@ -117,6 +122,23 @@ void TutorialEnemies::Awake() {
     if (!prefab) return;
     for (const Engine::Vector3& p : positions)
         Toolkit::PoolsManager::InstantiatePrefab(prefab, &Object(), p);
+}
+
+void TutorialEnemies::Release(CoreController& run) {
+    if (released) return;
+    released = true;
+    // Each copy becomes an enemy of the run, as the spawner's are: it goes for the character, moves,
+    // attacks, and its kill gives experience and charges the special attack.
+    Player* character = run.CurrentPlayer.Get();
+    std::vector<AI*> copies;
+    for (Engine::Transform* child : GetTransform().Children())
+        if (AI* ai = child->Object().GetComponent<AI>()) copies.push_back(ai);
+    for (AI* ai : copies) {
+        ai->Setup();
+        ai->SetTarget(character);
+        ai->SetCanMove(true);
+        run.RegisterAiToKill(ai);
+    }
 }
 
 // ---- trigger

@@ -67,7 +67,9 @@ private:
 };
 
 // The tutorial's group of enemies: copies of `prefab` placed as direct children of this object when it
-// wakes, so that the handler sees the group empty once every one of them is gone.
+// wakes, so that the handler sees the group empty once every one of them is gone. They wait, still,
+// until the fire step releases them as enemies of the run (far from the character they would be
+// dropped as left behind).
 class TutorialEnemies : public Engine::Component {
     WAVECITY_COMPONENT(TutorialEnemies)
 public:
@@ -79,8 +81,15 @@ public:
         v.Field("positions", positions);
     }
 
+    // Once: the copies become enemies of `run`, targeting its character and counted to kill.
+    void Release(CoreController& run);
+    bool Released() const { return released; }
+
 protected:
     void Awake() override;
+
+private:
+    bool released = false;
 };
 
 // A trigger zone that fires `action` when the player's character enters it.

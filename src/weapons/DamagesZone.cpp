@@ -71,7 +71,8 @@ void DamagesZone::Evaluate(TouchingData& data) {
     if (!damageable) return;
     const double now = GetTime().Now();
     if (now - data.lastDamageTime < double(repeatDamagesDelayUp.Value())) return;
-    damageable->TakeDamages(Engine::Mathf::CeilToInt(damagesUp.Value()), &GetTransform(), false);
+    damageable->TakeDamages(Engine::Mathf::CeilToInt(damagesUp.Value() * damagesRatio), &GetTransform(),
+                            false);
     data.lastDamageTime = now;
 }
 

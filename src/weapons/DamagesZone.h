@@ -27,6 +27,8 @@ public:
 
     FloatValue damagesUp{2, {}};
     FloatValue repeatDamagesDelayUp{0.5f, {}};
+    // Multiplies every hit (the damage buff, from the weapon carrying the zone).
+    float damagesRatio = 1;
     std::vector<TouchingData> touchingCache;
 
     void ContactBegin(Engine::SceneObject& other);

@@ -32,8 +32,8 @@ void Explosion::VisitFields(Engine::FieldVisitor& v) {
     v.Field("explosionFx", explosionFx);
 }
 
-int32_t Explosion::DamagesAt(float distance) const {
-    const int32_t full = Engine::Mathf::CeilToInt(damagesUp.Value());
+int32_t Explosion::DamagesAt(float distance, float damagesRatio) const {
+    const int32_t full = Engine::Mathf::CeilToInt(damagesUp.Value() * damagesRatio);
     if (!reduceDamagesWithDist) return full;
     // A blast of no size has no edge to fall off toward.
     if (!(explosionRadius > 0)) return full;
@@ -41,7 +41,7 @@ int32_t Explosion::DamagesAt(float distance) const {
     return reduced > 0 ? reduced : 0;
 }
 
-void Explosion::Explode() {
+void Explosion::Explode(float damagesRatio) {
     const Engine::Transform& t = GetTransform();
     const Engine::Vector3 center = t.Position();
     if (const Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(GetScene())) {
@@ -55,7 +55,7 @@ void Explosion::Explode() {
             Damageable* damageable = hit.GetComponentInParent<Damageable>();
             if (!damageable) continue;
             const Engine::Vector3 bodyPosition = hit.GetTransform().Position();
-            const int32_t damages = DamagesAt(Engine::Vector3::Distance(center, bodyPosition));
+            const int32_t damages = DamagesAt(Engine::Vector3::Distance(center, bodyPosition), damagesRatio);
             damageable->TakeDamages(damages, &GetTransform(), bodyPosition - source, false);
         }
     }

@@ -24,9 +24,10 @@ public:
     bool reduceDamagesWithDist = true;
     Engine::TemplateRef explosionFx;
 
-    // The damage a collider at `distance` from the centre takes.
-    int32_t DamagesAt(float distance) const;
-    void Explode();
+    // The damage a collider at `distance` from the centre takes, the blast's damage multiplied by
+    // `damagesRatio` (the damage buff of the launch).
+    int32_t DamagesAt(float distance, float damagesRatio = 1) const;
+    void Explode(float damagesRatio = 1);
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

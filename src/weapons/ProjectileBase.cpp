@@ -41,6 +41,8 @@ void ProjectileBase::Launch(Engine::Transform& launcherTransform, const Engine::
     launcher = launcherTransform.Object().Handle();
     destroyTime = -1;
     disabled = false;
+    finishingContact = {};
+    finishingTime = -1;
     damagesRatio = ratio;
     // A zero direction faces world forward.
     if (dir.SqrMagnitude() > 0)
@@ -76,6 +78,18 @@ void ProjectileBase::Disable() {
     destroyTime = GetTime().Now() + double(disableDuration);
 }
 
+bool ProjectileBase::TakesContact(const Engine::SceneObject& other) const {
+    if (!disabled) return true;
+    return finishingContact == other.Handle() && finishingTime == GetTime().Now();
+}
+
+void ProjectileBase::DisableOnContact(const Engine::SceneObject& other) {
+    if (disabled) return;
+    Disable();
+    finishingContact = other.Handle();
+    finishingTime = GetTime().Now();
+}
+
 void ProjectileBase::ReachTarget() {
     onReachTarget.Raise();
 }
@@ -105,6 +119,8 @@ void ProjectileBase::OnRelease() {
 void ProjectileBase::OnReset() {
     destroyTime = -1;
     disabled = false;
+    finishingContact = {};
+    finishingTime = -1;
 }
 
 } // namespace Wavecity

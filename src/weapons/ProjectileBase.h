@@ -2,7 +2,8 @@
 // The motion part of a pooled projectile. A launch arms it (visible, colliding, trail cleared); each
 // physics step the kind derived from it moves it; the effect parts on the same object listen to its
 // events and contacts and finish it with Disable: hidden and not colliding at once, its trail fading
-// for `disableDuration`, then released to its pool.
+// for `disableDuration`, then released to its pool. Every part hears the contact that finished it
+// (a frost shard damages and freezes the enemy it hits, in whichever order its parts come).
 #include "engine/core/Event.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
@@ -48,7 +49,7 @@ public:
     bool disabled = false;
     float defaultTrailTime = 0;
     Engine::Vector3 launchPos;
-    // Damage multiplier of the launch. Carried, not applied: the damage budget is the item's.
+    // Damage multiplier of the launch (the damage buff), applied by the parts that deal damage.
     float damagesRatio = 1;
 
     // Velocity: set by straight projectiles only, zero for the other kinds.
@@ -57,6 +58,11 @@ public:
     virtual void Launch(Engine::Transform& launcherTransform, const Engine::Vector3& target,
                         const Engine::Vector3& dir, float damagesRatio);
     void Disable();
+    // Whether a part should act on a contact with `other`: while flying, or when `other` is the
+    // contact that finished it in this very step, so that the other parts of that contact run too.
+    bool TakesContact(const Engine::SceneObject& other) const;
+    // Disable, noting the contact that finished it.
+    void DisableOnContact(const Engine::SceneObject& other);
     // Raises onReachTarget.
     void ReachTarget();
     // The transform the projectile was launched from, or null once it is gone.
@@ -83,6 +89,8 @@ protected:
 
 private:
     Engine::ComponentHandle<Engine::Body> body;
+    Engine::ObjectHandle finishingContact;
+    double finishingTime = -1;
 };
 
 } // namespace Wavecity

@@ -1,5 +1,6 @@
 #include "weapons/ProjectileExplosive.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "weapons/Explosion.h"
 #include "weapons/ProjectileBase.h"
@@ -27,16 +28,24 @@ void ProjectileExplosive::Explode() {
     ProjectileBase* p = projectile.Get();
     if (exploded || (p && p->disabled)) return;
     exploded = true;
-    if (Explosion* e = explosion.Get()) e->Explode();
+    if (Explosion* e = explosion.Get()) e->Explode(p ? p->damagesRatio : 1.0f);
     if (p) p->Disable();
 }
 
-void ProjectileExplosive::OnTriggerEnter(Engine::Collider&) {
-    if (explodeOnTrigger) Explode();
+void ProjectileExplosive::ExplodeOnContact(Engine::Collider& other) {
+    ProjectileBase* p = projectile.Get();
+    if (exploded || (p && !p->TakesContact(other.Object()))) return;
+    exploded = true;
+    if (Explosion* e = explosion.Get()) e->Explode(p ? p->damagesRatio : 1.0f);
+    if (p) p->DisableOnContact(other.Object());
 }
 
-void ProjectileExplosive::OnCollisionEnter(Engine::Collider&) {
-    if (explodeOnHit) Explode();
+void ProjectileExplosive::OnTriggerEnter(Engine::Collider& other) {
+    if (explodeOnTrigger) ExplodeOnContact(other);
+}
+
+void ProjectileExplosive::OnCollisionEnter(Engine::Collider& other) {
+    if (explodeOnHit) ExplodeOnContact(other);
 }
 
 } // namespace Wavecity

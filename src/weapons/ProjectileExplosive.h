@@ -24,6 +24,8 @@ public:
 
     // Explodes unless it already did in this flight, then finishes the projectile.
     void Explode();
+    // The same for a contact: the projectile's other parts still hear it.
+    void ExplodeOnContact(Engine::Collider& other);
 
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnCollisionEnter(Engine::Collider& other) override;

@@ -21,7 +21,8 @@ void ProjectileHitDamages::Awake() {
 }
 
 void ProjectileHitDamages::OnLaunch() {
-    remainingDamages = Engine::Mathf::CeilToInt(damageUp.Value());
+    const ProjectileBase* p = projectile.Get();
+    remainingDamages = Engine::Mathf::CeilToInt(damageUp.Value() * (p ? p->damagesRatio : 1.0f));
 }
 
 void ProjectileHitDamages::OnTriggerEnter(Engine::Collider& other) {
@@ -34,18 +35,18 @@ void ProjectileHitDamages::OnCollisionEnter(Engine::Collider& other) {
 
 void ProjectileHitDamages::OnHit(Engine::SceneObject& other) {
     ProjectileBase* p = projectile.Get();
-    // Contacts of the step in which it finished come after it is done.
-    if (!p || p->disabled) return;
+    // Contacts of the step in which it finished come after it is done, but for the finishing one.
+    if (!p || !p->TakesContact(other)) return;
     Damageable* damageable = other.GetComponentInParent<Damageable>();
     if (!damageable) {
-        if (!invincible) p->Disable();
+        if (!invincible) p->DisableOnContact(other);
         return;
     }
     if (damageable->CurrentHp() == 0) return;
     const int32_t dealt = damageable->TakeDamages(remainingDamages, &GetTransform(), p->SpeedVect(), false);
     if (!invincible) remainingDamages -= dealt;
     if (passThrow && dealt > 0 && remainingDamages > 0) return;
-    p->Disable();
+    p->DisableOnContact(other);
 }
 
 } // namespace Wavecity

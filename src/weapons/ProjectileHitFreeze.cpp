@@ -5,6 +5,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
+#include "health/Damageable.h"
 #include "weapons/ProjectileBase.h"
 
 namespace Wavecity {
@@ -31,10 +32,12 @@ void ProjectileHitFreeze::OnCollisionEnter(Engine::Collider& other) {
 
 void ProjectileHitFreeze::OnHit(Engine::SceneObject& other) {
     ProjectileBase* p = projectile.Get();
-    if (!p || p->disabled) return;
+    if (!p || !p->TakesContact(other)) return;
     AI* ai = other.GetComponentInParent<AI>();
-    if (!passThrow) p->Disable();
-    if (!ai) return;
+    if (!passThrow) p->DisableOnContact(other);
+    // An enemy the same contact killed (the shard's damage part) has nothing left to freeze.
+    if (!ai || !ai->Object().ActiveInHierarchy()) return;
+    if (const Damageable* health = ai->GetDamageable(); health && health->CurrentHp() == 0) return;
     FreezeAI* freeze = ai->GetComponent<FreezeAI>();
     if (!freeze) freeze = ai->Object().AddComponent<FreezeAI>();
     freeze->FreezeNow(freezeDuration.Value(), block, Engine::Mathf::CeilToInt(unfreezeDamages.Value()));

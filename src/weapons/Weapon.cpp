@@ -1,8 +1,11 @@
 #include "weapons/Weapon.h"
 
 #include "engine/scene/Scene.h"
+#include "weapons/DamagesZone.h"
 #include "weapons/ProjectileLauncher.h"
 #include "weapons/WeaponAim.h"
+
+#include <vector>
 
 namespace Wavecity {
 
@@ -21,6 +24,14 @@ void Weapon::SetAim(WeaponAim* newAim) {
 
 void Weapon::SetShooting(bool on) {
     shooting = on;
+}
+
+void Weapon::SetDamagesRatio(float ratio) {
+    DamagesRatio = ratio;
+    std::vector<DamagesZone*> zones;
+    GetComponentsInChildren(zones, true);
+    for (DamagesZone* zone : zones)
+        zone->damagesRatio = ratio;
 }
 
 void Weapon::UpdateShoot() {

@@ -33,12 +33,14 @@ public:
     // Game and real time of the last volley.
     double LastShotTime = kNever;
     double LastShotUnscaledTime = kNever;
-    // Damage multiplier handed to every launch (the damage buff).
+    // Damage multiplier handed to every launch and to the damage zones it carries (the damage buff);
+    // set through SetDamagesRatio.
     float DamagesRatio = 1;
     bool shooting = false;
 
     void SetAim(WeaponAim* newAim);
     virtual void SetShooting(bool shooting);
+    virtual void SetDamagesRatio(float ratio);
     bool IsUnlocked() const { return unlockState.Value() > 0; }
     void UpdateShoot();
     virtual void Shoot();

@@ -34,6 +34,12 @@ void WeaponConstantOrbitingProjectiles::SetShooting(bool on) {
     shooting = on;
 }
 
+void WeaponConstantOrbitingProjectiles::SetDamagesRatio(float ratio) {
+    const bool changed = ratio != DamagesRatio;
+    Weapon::SetDamagesRatio(ratio);
+    if (changed && !projectiles.empty()) Rebuild();
+}
+
 void WeaponConstantOrbitingProjectiles::Rebuild() {
     ClearRing();
     if (shooting && projectiles.empty()) BuildRing();

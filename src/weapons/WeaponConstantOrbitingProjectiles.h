@@ -22,6 +22,8 @@ public:
     std::vector<Engine::ComponentHandle<ProjectileOrbiting>> projectiles;
 
     void SetShooting(bool shooting) override;
+    // The ring is launched again with the new ratio.
+    void SetDamagesRatio(float ratio) override;
     void BuildRing();
     void ClearRing();
 

@@ -24,12 +24,15 @@ void WeaponMultiHandler::SetDamagesRatio(float ratio) {
     _damagesRatio = ratio;
     for (const auto& handle : weaponHandlers)
         if (WeaponHandlerArms* handler = handle.Get())
-            if (Weapon* w = handler->GetWeapon()) w->DamagesRatio = ratio;
+            if (Weapon* w = handler->GetWeapon()) w->SetDamagesRatio(ratio);
 }
 
 void WeaponMultiHandler::Setup(Engine::TemplateRef weaponPrefab, std::shared_ptr<StatsHandler> statsHandler) {
     for (const auto& handle : weaponHandlers)
-        if (WeaponHandlerArms* handler = handle.Get()) handler->Setup(weaponPrefab, statsHandler);
+        if (WeaponHandlerArms* handler = handle.Get()) {
+            handler->Setup(weaponPrefab, statsHandler);
+            if (Weapon* w = handler->GetWeapon()) w->SetDamagesRatio(_damagesRatio);
+        }
     UpdateWeapons(CanShoot, true);
     onWeaponChanged.Raise(*this);
 }

@@ -15,6 +15,7 @@ WeaponHandlerSimple* WeaponsContainerSimple::AddWeapon(Engine::TemplateRef weapo
     Engine::SceneObject* holder = GetScene().CreateObject(std::move(name), &Object());
     auto* handler = holder->AddComponent<WeaponHandlerSimple>();
     handler->Setup(weapon, std::move(statsHandler));
+    if (Weapon* w = handler->GetWeapon()) w->SetDamagesRatio(damagesRatio);
     AllHandlers.push_back(Engine::HandleOf(handler));
     return handler;
 }
@@ -23,6 +24,13 @@ void WeaponsContainerSimple::SetShooting(bool shooting) {
     for (const auto& handle : AllHandlers)
         if (WeaponHandlerSimple* handler = handle.Get())
             if (Weapon* w = handler->GetWeapon()) w->SetShooting(shooting);
+}
+
+void WeaponsContainerSimple::SetDamagesRatio(float ratio) {
+    damagesRatio = ratio;
+    for (const auto& handle : AllHandlers)
+        if (WeaponHandlerSimple* handler = handle.Get())
+            if (Weapon* w = handler->GetWeapon()) w->SetDamagesRatio(ratio);
 }
 
 void WeaponsContainerSimple::UpdateMove(const Engine::Vector3& move) {

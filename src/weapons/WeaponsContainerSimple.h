@@ -17,10 +17,13 @@ class WeaponsContainerSimple : public Engine::Component {
     WAVECITY_COMPONENT(WeaponsContainerSimple)
 public:
     std::vector<Engine::ComponentHandle<WeaponHandlerSimple>> AllHandlers;
+    float damagesRatio = 1;
 
     // A new holder "WeaponHandler_<template name>" under the container, set up with the weapon.
     WeaponHandlerSimple* AddWeapon(Engine::TemplateRef weapon, std::shared_ptr<StatsHandler> statsHandler);
     void SetShooting(bool shooting);
+    // The damage buff's multiplier for every weapon held, now and added later.
+    void SetDamagesRatio(float ratio);
     void UpdateMove(const Engine::Vector3& move);
 
     // Holders belong to the running game.

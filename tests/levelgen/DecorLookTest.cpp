@@ -5,6 +5,7 @@
 #include "support/GameTestWorld.h"
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/CameraComponent.h"
 #include "engine/render/MaterialFile.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,10 +14,15 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/MethodRegistry.h"
+#include "support/AllGameTypes.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/CoreDefProvider.h"
 #include "levelgen/AmbianceController.h"
 #include "levelgen/AmbianceDef.h"
 #include "levelgen/DecorBehaviours.h"
+#include "run/pickups/PickupsController.h"
 #include "support/TestData.h"
+#include "toolkit/pooling/PoolsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -367,7 +373,12 @@ TEST_F(AmbiantLook, ASpecialColoursTextureReachesTheRenderersCopyAndFallsBackToT
 TEST(DecorData, TheWorldsDecorLoadsWiredAndFollowsEveryAmbiance) {
     const auto data = TestSupport::DataDir();
     Engine::AssetDatabase db{data};
-    GameTest::RegisterGameTypes(db);
+    // Everything the sections name, their pickup spots included, and the layers of their pickups.
+    RunTest::RegisterAllGameTypes(db);
+    Wavecity::RegisterPublisherTypes(db.ComponentTypes(), db.AssetTypes());
+    const std::unique_ptr<Engine::PhysicsWorld> layers =
+        Engine::PhysicsWorld::Load(data / "physics/layers.json");
+    db.SetLayerNames(layers.get());
     Engine::NullRenderer renderer;
     Engine::LogCapture log;
     ASSERT_GT(Engine::LoadMaterialFile(renderer.Materials(), data / "render/materials.json"), 0);
@@ -380,7 +391,13 @@ TEST(DecorData, TheWorldsDecorLoadsWiredAndFollowsEveryAmbiance) {
     controller->ambiancesDef = db.Ref<AmbiancesDef>("core/ambiances");
     ambianceObject->SetActive(true);
 
-    // Each world's sections hold their decor.
+    // Each world's sections hold their decor. They are placed below the pickups registry, as in a
+    // run, where their pickup spots find it.
+    Engine::SceneObject* run = scene.CreateObject("Run", nullptr, false);
+    run->AddComponent<CoreDefProvider>()->coreDef = db.Ref<CoreDef>("core/core");
+    run->AddComponent<PickupsController>();
+    scene.CreateObject("Pools", run)->AddComponent<Toolkit::PoolsManager>();
+    run->SetActive(true);
     struct Placement {
         const char* section;
         const char* decor;
@@ -390,12 +407,14 @@ TEST(DecorData, TheWorldsDecorLoadsWiredAndFollowsEveryAmbiance) {
                       {"sections/w3_arcade", "NeonArrow", 2}, {"sections/w3_rooftops", "NeonSign", 1}};
     for (const Placement& p : placements) {
         // Each spawner holds its copy as its child.
-        Engine::SceneObject* section = Engine::Instantiate(db.GetTemplate(p.section), scene);
+        Engine::SceneObject* section = Engine::Instantiate(db.GetTemplate(p.section), scene, run);
         int found = 0;
         for (const Engine::Transform* child : section->GetTransform().Children())
             for (const Engine::Transform* copy : child->Children())
                 found += copy->Object().Name() == p.decor ? 1 : 0;
         EXPECT_EQ(found, p.copies) << p.section << " " << p.decor;
+        // As the run's clean-up does: the pooled pickups go back to their pools first.
+        Toolkit::PoolsManager::ReleaseAllPooledChildren(section);
         section->Destroy();
         scene.Tick(kFrame);
     }

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "stats/PendingBuffData.h"
 #include "stats/StatsProvider.h"
+#include "weapons/DamagesZone.h"
 #include "weapons/SpecialAttackHandler.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponHandlerSimple.h"
@@ -132,6 +133,41 @@ TEST(PlayerItemsTest, WeaponItemsGoToTheContainerWithTheSkinsOverrideAndTheItems
     EXPECT_EQ(saw->GetWeapon()->Object().Name(), "Saw");
     // The weapon reads its item's stats, so the item's later levels reach it.
     EXPECT_EQ(gun->Stats()->Stats, w.player->Items()->GetItemHandler(w.Item("gun_item"))->Stats);
+}
+
+TEST(PlayerItemsTest, TheDamageBuffReachesEveryWeaponHeldAndEachOneTakenDuringIt) {
+    auto files = [](GameTest::TempDir& dir) {
+        dir.Write("templates/gun.json", R"({ "name": "Gun", "components": [ { "type": "Weapon" } ] })");
+        dir.Write("templates/aura.json", R"({ "name": "Aura", "components": [ { "type": "Weapon" } ],
+            "children": [ { "name": "Zone", "components": [ { "type": "DamagesZone" } ] } ] })");
+        dir.Write("defs/gun_item.json", R"({ "type": "ItemDef", "itemName": "gun", "weaponPrefab": "gun",
+            "levels": [ { "upgrades": [] } ] })");
+        dir.Write("defs/aura_item.json", R"({ "type": "ItemDef", "itemName": "aura", "weaponPrefab": "aura",
+            "levels": [ { "upgrades": [] } ] })");
+        std::string hero = PlayerTest::HeroTemplate(R"(, "weaponsContainer": "Weapons")");
+        hero.insert(hero.rfind(']'),
+                    R"(, { "name": "Weapons", "components": [ { "type": "WeaponsContainerSimple" } ] })");
+        dir.Write("templates/hero.json", hero);
+    };
+    PlayerWorld w("", "", false, files);
+    w.Spawn();
+    w.player->Go();
+    w.AddItem("gun_item");
+    auto* container = w.player->Object().Find("Weapons")->GetComponent<Wavecity::WeaponsContainerSimple>();
+    auto ratios = [&] {
+        std::vector<float> out;
+        for (const auto& handle : container->AllHandlers)
+            out.push_back(handle.Get()->GetWeapon()->DamagesRatio);
+        if (Engine::SceneObject* zone = w.player->Object().Find("Weapons/WeaponHandler_Aura/Aura/Zone"))
+            out.push_back(zone->GetComponent<Wavecity::DamagesZone>()->damagesRatio);
+        return out;
+    };
+    w.Buffs().StartBuff(w.Buff("buff_fury"), nullptr);
+    EXPECT_EQ(ratios(), std::vector<float>({2}));
+    w.AddItem("aura_item"); // taken while the buff runs
+    EXPECT_EQ(ratios(), std::vector<float>({2, 2, 2}));
+    w.TickSeconds(5.2f);
+    EXPECT_EQ(ratios(), std::vector<float>({1, 1, 1})) << "back when the buff ends";
 }
 
 TEST(PlayerItemsTest, TheRunsBaseItemsComeFirst) {

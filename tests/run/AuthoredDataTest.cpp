@@ -24,6 +24,7 @@
 #include "run/StagesController.h"
 #include "stats/UpgradableStat.h"
 #include "support/TestData.h"
+#include "toolkit/random/Random.h"
 
 #include <gmock/gmock.h>
 
@@ -93,6 +94,9 @@ TEST_F(AuthoredData, EveryLevelBuildsTheSameTwiceInBothLayouts) {
     // previous run gave back, so each build gets its own scene.
     auto build = [&](bool levelDesign, int64_t level, int32_t seed, auto&& inspect) {
         const Toolkit::ABFeaturesDef features = GameTest::FeaturesDef(levelDesign, true);
+        // What the sections' pickup spots hold is drawn from generators of their own, unseeded: the
+        // headless game makes those repeat from its seed, and so does each build here.
+        Toolkit::Random::MakeUnseededReproducible(uint64_t(seed));
         Engine::Scene scene;
         GameTest::AddFeatures(scene, features);
         GameSceneObjects run = GameSceneBuilder::Build(scene, *db);

@@ -97,6 +97,8 @@ public:
                   R"({ "type": "BuffDef", "buffType": "BUFF_PLAYER_SPEED", "duration": 10, "value": 2 })");
         dir.Write("defs/buff_shield.json",
                   R"({ "type": "BuffDef", "buffType": "BUFF_INVINCIBLE", "duration": 5, "value": 1 })");
+        dir.Write("defs/buff_fury.json",
+                  R"({ "type": "BuffDef", "buffType": "BUFF_DAMAGES", "duration": 5, "value": 2 })");
         dir.Write("defs/buff_ghost.json",
                   R"({ "type": "BuffDef", "buffType": "BUFF_INVISIBLE", "duration": 5, "value": 1 })");
         dir.Write("templates/hero.json", HeroTemplate(playerFields));

@@ -5,6 +5,7 @@
 #include "support/WeaponsWorld.h"
 
 #include "enemies/FreezeAI.h"
+#include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "weapons/Explosion.h"
@@ -16,7 +17,12 @@
 #include "weapons/ProjectileOrbiting.h"
 #include "weapons/ProjectileStraight.h"
 
+#include "support/TestData.h"
+
+#include <nlohmann/json.hpp>
+
 #include <cmath>
+#include <fstream>
 
 using namespace WeaponsTest;
 
@@ -36,14 +42,14 @@ struct ProjectileFixture : ::testing::Test {
         return world.Template("test_projectile_" + std::to_string(++templates), json);
     }
     // A copy of `t` launched from the launcher toward `target` along `dir`.
-    Wavecity::ProjectileBase* Launch(const Engine::TemplateRef& t, const Vector3& target,
-                                     const Vector3& dir) {
+    Wavecity::ProjectileBase* Launch(const Engine::TemplateRef& t, const Vector3& target, const Vector3& dir,
+                                     float damagesRatio = 1) {
         Engine::SceneObject* copy = Toolkit::PoolsManager::InstantiatePrefab(
             t, world.dynamic, Vector3::Zero(), Engine::Quaternion::Identity(), false);
         copy->GetTransform().SetPosition(launcher->GetTransform().Position());
         copy->SetActive(true);
         auto* p = copy->GetComponent<Wavecity::ProjectileBase>();
-        p->Launch(launcher->GetTransform(), target, dir.Normalized(), 1);
+        p->Launch(launcher->GetTransform(), target, dir.Normalized(), damagesRatio);
         return p;
     }
     Vector3 At(const Wavecity::ProjectileBase* p) const { return p->GetTransform().Position(); }
@@ -348,6 +354,73 @@ TEST_F(ProjectileFixture, AFreezingShotHoldsTheEnemyAndStops) {
     EXPECT_TRUE(freeze->IsRunning());
     EXPECT_EQ(freeze->damages, 3) << "rounded up";
     EXPECT_TRUE(enemy->Blocked());
+}
+
+// ---- several parts on one contact, and the damage buff
+
+// The authored frost shard, its parts in the authored order or with its freeze before its damage.
+nlohmann::json FrostShard(bool freezeFirst) {
+    std::ifstream in(TestSupport::DataDir() / "templates/weapons/frost_shard.json");
+    nlohmann::json shard = nlohmann::json::parse(in);
+    auto& parts = shard["components"];
+    auto at = [&parts](std::string_view type) {
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i]["type"] == type) return i;
+        ADD_FAILURE() << "the shard has no " << type;
+        return size_t(0);
+    };
+    if (freezeFirst) std::swap(parts[at("ProjectileHitDamages")], parts[at("ProjectileHitFreeze")]);
+    parts[at("ProjectileHitDamages")]["damageUp"]["defaultValue"] = 3;
+    return shard;
+}
+
+struct SeveralPartsCase {
+    const char* name;
+    bool freezeFirst;
+    float damagesRatio;
+    int enemyHp;
+    int expectedHp;
+    bool frozen;
+};
+
+TEST_F(ProjectileFixture, EveryPartOfAShotActsOnTheContactThatFinishesIt) {
+    const SeveralPartsCase cases[] = {
+        {"damage then freeze", false, 1, 20, 17, true},
+        {"freeze then damage", true, 1, 20, 17, true},
+        {"doubled by the damage buff", false, 2, 20, 14, true},
+        {"a killing hit leaves nothing to freeze", false, 1, 3, 0, false},
+    };
+    for (const SeveralPartsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float x = float(&c - cases) * 10;
+        launcher->GetTransform().SetPosition({x, 1, 0});
+        Wavecity::AI* enemy = world.SpawnEnemy({x, 0, 4}, c.enemyHp);
+        const Engine::ComponentHandle<Wavecity::Damageable> health = Engine::HandleOf(enemy->GetDamageable());
+        world.Tick();
+        Engine::LogCapture log;
+        auto* p = Launch(Make(FrostShard(c.freezeFirst).dump()), {}, {0, 0, 1}, c.damagesRatio);
+        world.Tick(30);
+        EXPECT_TRUE(p->disabled) << "one shard, one contact";
+        const Wavecity::Damageable* d = health.Get();
+        EXPECT_EQ(d ? d->CurrentHp() : 0, c.expectedHp);
+        const auto* freeze = d ? d->Object().GetComponent<Wavecity::FreezeAI>() : nullptr;
+        EXPECT_EQ(freeze && freeze->IsRunning(), c.frozen);
+        EXPECT_FALSE(log.Contains("cannot start a routine"));
+    }
+}
+
+TEST_F(ProjectileFixture, TheDamageBuffMultipliesABlastAsItDoesAShot) {
+    auto t = Make(R"({ "name": "Grenade", "layer": "PlayerProjectile", "components": [
+        { "type": "PooledObject" },
+        { "type": "ProjectileCurve", "duration": 0.5, "yDeltaMax": 2, "disableDuration": 0.1 },
+        { "type": "ProjectileExplosive", "explodeOnTrigger": false, "explodeOnHit": false },
+        { "type": "Explosion", "explosionRadius": 3, "damagesUp": { "defaultValue": 10 },
+          "reduceDamagesWithDist": false } ] })");
+    Wavecity::AI* enemy = world.SpawnEnemy({0, 0, 8}, 100);
+    world.Tick();
+    auto* p = Launch(t, enemy->GetTransform().Position(), {0, 0, 1}, 2);
+    ASSERT_TRUE(world.TickUntil([&] { return p->disabled; }, 60));
+    EXPECT_EQ(enemy->GetDamageable()->CurrentHp(), 80);
 }
 
 } // namespace

@@ -29,6 +29,7 @@ struct ABFeatures {
     static constexpr std::string_view MAP_LEVEL_DESIGN = "Map_Level_Design";
     static constexpr std::string_view PICKUP_WAIT_END_STAGE_AUTO_PICK = "Pickup_Wait_End_Stage_Auto_Pick";
     static constexpr std::string_view FS_END_STAGE = "FS_End_Stage";
+    static constexpr std::string_view BUFFS_COLLECTION = "Buffs_Collection";
 
     // Every id above, in this order (for tools and for checking the defaults file).
     static constexpr std::string_view All[] = {Ads_Banner,
@@ -53,7 +54,8 @@ struct ABFeatures {
                                                FS_1ST_60s,
                                                MAP_LEVEL_DESIGN,
                                                PICKUP_WAIT_END_STAGE_AUTO_PICK,
-                                               FS_END_STAGE};
+                                               FS_END_STAGE,
+                                               BUFFS_COLLECTION};
 };
 
 } // namespace Toolkit

@@ -36,7 +36,7 @@ bool FeatureOn(std::string_view id) {
 }
 } // namespace
 
-UILevelUp::UILevelUp() : random(std::make_unique<Toolkit::Random>()) {}
+UILevelUp::UILevelUp() = default;
 
 UILevelUp::~UILevelUp() = default;
 
@@ -52,6 +52,9 @@ void UILevelUp::VisitFields(Engine::FieldVisitor& v) {
 }
 
 void UILevelUp::Awake() {
+    // Drawn when the panel comes to life, not when it is declared: a template's prototype never
+    // wakes, so it takes no draw from the clock (or from a replayed run's sequence of seeds).
+    if (!random) random = std::make_unique<Toolkit::Random>();
     if (!slotCont) slotCont = GetScene().CreateObject("Slots", &Object())->Handle();
     if (!setUp) OnSetup();
 }
@@ -62,6 +65,11 @@ void UILevelUp::OnSetup() {
         if (IPublisherKit* kit = services->Kit())
             kit->onInterstitialTriggered.Subscribe(this, [this] { isLvlCount = 0; });
     startTime = float(GetTime().UnscaledNow());
+}
+
+Toolkit::Random& UILevelUp::Draws() {
+    if (!random) random = std::make_unique<Toolkit::Random>();
+    return *random;
 }
 
 CoreController* UILevelUp::Core() {
@@ -112,7 +120,7 @@ void UILevelUp::Show() {
         const int32_t count = playerDef ? playerDef->itemNumberDisplayedDuringLevelUp : 3;
         CoreController* run = Core();
         offer = player->Items()->GetItemsToShow(
-            *random, count, [run](const ItemDef& item) { return !run || run->CanWinItem(item.itemName); });
+            Draws(), count, [run](const ItemDef& item) { return !run || run->CanWinItem(item.itemName); });
     }
     if (offer.empty()) {
         Engine::Log::Warning("Cannot open item shop : all items already at max level. Player is level {}",

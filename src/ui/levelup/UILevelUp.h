@@ -42,7 +42,7 @@ public:
     Engine::ObjectHandle takeAllButton;
     // The run controller; the scene's first one when left empty.
     Engine::ComponentHandle<CoreController> core;
-    // Draws the offer; seeded from the clock when the panel is created.
+    // Draws the offer; seeded from the clock when the panel wakes (unless set before).
     std::unique_ptr<Toolkit::Random> random;
     std::vector<Engine::ComponentHandle<UILevelUpItemSlot>> slots;
     Engine::Event<const ItemDef&> onShowItem;
@@ -105,6 +105,8 @@ protected:
 private:
     CoreController* Core();
     Player* CurrentPlayer();
+    // The offer's generator (made on first use when the panel has not woken yet).
+    Toolkit::Random& Draws();
     void OnPurchase(const ItemDef& item);
     void UpdateBossReady();
     void ClearSlots();

@@ -45,6 +45,8 @@ struct PlayedRun {
     double simSeconds = 0;
     int32_t itemsChosen = 0;
     int32_t specialReleases = 0;
+    // Level-ups not rewarded yet: gems the victory's magnet brings in after the last fight.
+    int32_t rewardsPending = 0;
 };
 
 PlayedRun PlayFirstWorld(int32_t seed, double maxSeconds) {
@@ -114,6 +116,7 @@ PlayedRun PlayFirstWorld(int32_t seed, double maxSeconds) {
     out.report = ReadRunReport(hud);
     out.itemsChosen = bot->itemsChosen;
     out.specialReleases = bot->specialReleases;
+    out.rewardsPending = hud.core->GetLevelRewardsPending();
     return out;
 }
 
@@ -134,7 +137,9 @@ TEST_P(AutoplayRunSeeds, TheBotWinsTheFirstWorld) {
     EXPECT_GT(r.kills, 0);
     EXPECT_EQ(r.score, r.kills);
     EXPECT_GE(r.playerLevel, 2) << "experience was collected";
-    EXPECT_EQ(run.itemsChosen, r.playerLevel - 1) << "every level-up was answered";
+    EXPECT_EQ(run.itemsChosen + run.rewardsPending, r.playerLevel - 1)
+        << "every level-up during play was answered";
+    EXPECT_LE(run.rewardsPending, 1);
     EXPECT_GT(r.enemiesAliveMax, 0);
     EXPECT_GT(run.specialReleases, 0) << "kills charged the special attack, which the bot released";
     std::printf("%s items=%d specials=%d seconds=%.0f\n", r.ToJson().dump().c_str(), run.itemsChosen,
