@@ -84,8 +84,14 @@ bool WriteSummary(const std::string& path, const nlohmann::json& summary) {
 void OfferAllItems(Wavecity::CoreController& core, Engine::AssetDatabase& assets) {
     Wavecity::ItemList items;
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(assets.DataDir() / "defs/items"))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    const std::filesystem::path folder = assets.DataDir() / "defs/items";
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".json") files.push_back(it->path());
+    // No items is a poorer run, not a broken one: the game goes on without level-up offers.
+    if (error)
+        Engine::Log::Warning("{}: cannot list the items ({}); none are offered", folder.generic_string(),
+                             error.message());
     std::sort(files.begin(), files.end()); // a fixed order: offers are drawn from it
     for (const auto& file : files) {
         const auto& item = assets.Get<Wavecity::ItemDef>("items/" + file.stem().string());

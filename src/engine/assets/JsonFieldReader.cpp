@@ -46,6 +46,26 @@ void JsonFieldReader::Expected(std::string_view what) {
     Fail({}, fmt::format("expected {}, got {}", what, DescribeJson(Current())));
 }
 
+namespace {
+std::string ElementPath(const std::string& path, size_t element) {
+    return element == FieldVisitor::kWholeField ? path : fmt::format("{}[{}]", path, element);
+}
+} // namespace
+
+void JsonFieldReader::OnOutOfRange(double value, const FieldRule& rule, size_t element) {
+    throw AssetError(file, ElementPath(path, element),
+                     fmt::format("{} is out of range: expected {}", value, rule.DescribeRange()));
+}
+
+void JsonFieldReader::OnMissingField(std::string_view name) {
+    Fail(name, "is required and missing");
+}
+
+void JsonFieldReader::OnId(const std::string& id, const FieldRule& rule, size_t element) {
+    if (idUses)
+        idUses->push_back({std::string(rule.idKind), id, file, ElementPath(path, element), rule.definesId});
+}
+
 bool JsonFieldReader::BeginField(std::string_view name) {
     const Json& record = Current();
     auto it = record.find(name);

@@ -26,6 +26,15 @@ protected:
     ~ReferenceResolver() = default;
 };
 
+// A text field that names or defines an id (FieldRule::idKind), as read, for the data check.
+struct IdUse {
+    std::string kind;
+    std::string id;
+    std::string file;
+    std::string field;
+    bool defines = false;
+};
+
 // An object or component reference read from a template, waiting for its target to exist.
 struct PendingReference {
     std::string field;  // the field path, for messages
@@ -63,6 +72,8 @@ public:
     }
 
     std::vector<PendingReference>& PendingReferences() { return pending; }
+    // Where the ids named and defined by text fields go; none: they are not kept.
+    void KeepIdsIn(std::vector<IdUse>* uses) { idUses = uses; }
     const std::string& File() const { return file; }
 
     // Throws an AssetError at the current path (with `field` appended when not empty).
@@ -77,6 +88,9 @@ protected:
     void BeginElement(size_t index) override;
     void EndElement() override;
     FieldValidation* Validation() override { return this; }
+    void OnOutOfRange(double value, const FieldRule& rule, size_t element) override;
+    void OnMissingField(std::string_view name) override;
+    void OnId(const std::string& id, const FieldRule& rule, size_t element) override;
 
     void OnBool(bool&) override;
     void OnInt32(int32_t&) override;
@@ -126,6 +140,7 @@ private:
     std::vector<std::string_view> visited;
     std::span<const std::string_view> reservedKeys; // for the next record entered
     std::vector<PendingReference> pending;
+    std::vector<IdUse>* idUses = nullptr;
 };
 
 } // namespace Engine
