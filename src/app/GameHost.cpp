@@ -1,5 +1,6 @@
 #include "app/GameHost.h"
 
+#include "app/DataCheckRun.h"
 #include "app/GameTypes.h"
 #include "app/StressRun.h"
 #include "app/Summary.h"
@@ -41,15 +42,6 @@ namespace {
 constexpr double kDefaultHeadlessSeconds = 600;
 constexpr double kDefaultStressSeconds = 60;
 
-std::filesystem::path FindDataDir(const Options& o) {
-    if (!o.dataDir.empty()) return o.dataDir;
-    if (const char* env = std::getenv("WAVECITY_DATA")) return env;
-#ifdef WAVECITY_SOURCE_DATA_DIR
-    if (std::filesystem::is_directory(WAVECITY_SOURCE_DATA_DIR)) return WAVECITY_SOURCE_DATA_DIR;
-#endif
-    return "data";
-}
-
 // The loop's settings from the flags. A headless run with no limit given stops after
 // kDefaultHeadlessSeconds of simulated time (set once the runner knows whether it is headless); a
 // window runs until it is closed.
@@ -64,6 +56,19 @@ Engine::AppRunSettings RunSettings(const Options& o, const std::filesystem::path
     s.window.fullscreen = o.fullscreen;
     s.dataDir = dataDir;
     return s;
+}
+
+bool CheckDataAtStart(Engine::AssetDatabase& assets, const std::filesystem::path& dataDir) {
+    size_t errors = 0;
+    for (const Engine::DataProblem& p : CheckGameData(assets, dataDir)) {
+        if (!p.isError) {
+            Engine::Log::Warning("{}", p.Message());
+            continue;
+        }
+        if (errors++ == 0) std::fprintf(stderr, "wavecity: cannot load the game data:\n");
+        std::fprintf(stderr, "  %s\n", p.Message().c_str());
+    }
+    return errors == 0;
 }
 
 bool WriteSummary(const std::string& path, const nlohmann::json& summary) {
@@ -136,6 +141,15 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     return hud;
 }
 
+std::filesystem::path FindDataDir(const Options& o) {
+    if (!o.dataDir.empty()) return o.dataDir;
+    if (const char* env = std::getenv("WAVECITY_DATA")) return env;
+#ifdef WAVECITY_SOURCE_DATA_DIR
+    if (std::filesystem::is_directory(WAVECITY_SOURCE_DATA_DIR)) return WAVECITY_SOURCE_DATA_DIR;
+#endif
+    return "data";
+}
+
 void SeedRunRandomness(int32_t seed) {
     // The cosmetic source first: the first use in a process makes it as an unseeded generator, which
     // would otherwise take the first of the run's unseeded seeds in the first run only.
@@ -181,6 +195,9 @@ bool GameSession::Open() {
     locales = std::make_unique<Toolkit::LocalesList>();
     assets->SetLayerNames(physics.get());
     RegisterGameTypes(*assets, *methods);
+    // Every file is read and checked once, before play: a broken file stops the start here, with
+    // everything that is wrong listed, rather than in the middle of a run.
+    if (!CheckDataAtStart(*assets, dataDir)) return false;
     scene = std::make_unique<Engine::Scene>();
     scene->SetMethodRegistry(methods.get());
     physics->Attach(*scene);

@@ -27,6 +27,9 @@ struct LocalesList;
 
 namespace App {
 
+// The data folder: --data, else $WAVECITY_DATA, else the source tree's data/ when it exists, else ./data.
+std::filesystem::path FindDataDir(const Options& options);
+
 // Returns the process exit status: 0 when the game ran, 1 when its data could not be loaded.
 int RunGame(const Options& options);
 

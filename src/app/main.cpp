@@ -1,4 +1,5 @@
 // wavecity: the game in a window, or headless with null drivers (see --help).
+#include "app/DataCheckRun.h"
 #include "app/GameHost.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     Engine::LogLevel level = Engine::LogLevel::Info;
     Engine::Log::ParseLevel(options.logLevel, level);
     Engine::Log::SetMinLevel(level);
+    if (options.checkData) return App::RunDataCheck(options);
     return App::RunGame(options);
 }

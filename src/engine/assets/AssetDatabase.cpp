@@ -82,12 +82,33 @@ auto AssetDatabase::Transaction(F&& load) -> decltype(load()) {
     }
 }
 
+std::string AssetDatabase::FileKey(bool isTemplate, std::string_view id) {
+    return std::string(isTemplate ? "templates/" : "defs/") + std::string(id);
+}
+
+std::vector<std::string> AssetDatabase::LoadedFileKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [id, asset] : assets)
+        keys.push_back(FileKey(false, id));
+    for (const auto& [id, tmpl] : templates)
+        keys.push_back(FileKey(true, id));
+    return keys;
+}
+
+void AssetDatabase::NoteReference(std::string target) {
+    if (reading.empty()) return;
+    std::vector<std::string>& targets = fileReferences[reading.back()];
+    if (std::find(targets.begin(), targets.end(), target) == targets.end())
+        targets.push_back(std::move(target));
+}
+
 const Asset& AssetDatabase::GetAsset(std::string_view id) {
     if (const Asset* loaded = FindLoaded(id)) return *loaded;
     return *Transaction([&] { return LoadAsset(id, true); });
 }
 
 const Asset* AssetDatabase::FindAsset(std::string_view id) {
+    NoteReference(FileKey(false, id));
     if (const Asset* loaded = FindLoaded(id)) return loaded;
     return Transaction([&] { return LoadAsset(id, false); });
 }
@@ -132,7 +153,15 @@ const Asset* AssetDatabase::LoadAsset(std::string_view id, bool mustExist) {
     loadedInTransaction.push_back({false, std::string(id)});
 
     JsonFieldReader reader(file, this, false);
-    reader.ReadFields(json, *raw, "", {"type"});
+    reader.KeepIdsIn(&idUses);
+    reading.push_back(FileKey(false, id));
+    try {
+        reader.ReadFields(json, *raw, "", {"type"});
+    } catch (...) {
+        reading.pop_back();
+        throw;
+    }
+    reading.pop_back();
     return raw;
 }
 
@@ -149,6 +178,7 @@ const ObjectTemplate& AssetDatabase::GetTemplate(std::string_view id) {
 }
 
 const ObjectTemplate* AssetDatabase::FindTemplate(std::string_view id) {
+    NoteReference(FileKey(true, id));
     if (const ObjectTemplate* loaded = FindLoadedTemplate(id)) return loaded;
     return Transaction([&] { return LoadTemplate(id, false); });
 }
@@ -342,44 +372,59 @@ const ObjectTemplate* AssetDatabase::LoadTemplate(std::string_view id, bool must
     loadedInTransaction.push_back({true, std::string(id)});
 
     JsonFieldReader reader(file, this, true);
+    reader.KeepIdsIn(&idUses);
     TemplateBuilder builder(*library, componentTypes, reader, file);
     NodeHeader header;
     SceneObject* root = nullptr;
     size_t slash = id.rfind('/');
     std::string_view stem = slash == std::string_view::npos ? id : id.substr(slash + 1);
+    reading.push_back(FileKey(true, id));
     try {
         builder.BuildRoot(json, stem, header, root);
         builder.ResolveReferences(*root);
     } catch (...) {
+        reading.pop_back();
         if (root) tmpl->root = root->Handle(); // so that the rollback removes the partial tree
         throw;
     }
+    reading.pop_back();
     tmpl->root = root->Handle();
     tmpl->name = header.name;
     tmpl->activeSelf = header.active;
     return tmpl;
 }
 
-void AssetDatabase::LoadAll() {
+std::vector<AssetError> AssetDatabase::LoadAll() {
+    std::vector<AssetError> errors;
     for (bool isTemplate : {false, true}) {
-        fs::path root = dataDir / (isTemplate ? "templates" : "defs");
+        const char* folder = isTemplate ? "templates" : "defs";
+        fs::path root = dataDir / folder;
         std::error_code ec;
         if (!fs::is_directory(root, ec)) continue;
         std::vector<std::string> ids;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-            if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-            fs::path rel = fs::relative(entry.path(), root);
+        fs::recursive_directory_iterator it(root, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            std::error_code typeError;
+            if (!it->is_regular_file(typeError) || it->path().extension() != ".json") continue;
+            fs::path rel = it->path().lexically_relative(root);
             rel.replace_extension();
             ids.push_back(rel.generic_string());
         }
+        if (ec)
+            errors.emplace_back((dataDir / folder).generic_string(), "", "cannot be listed: " + ec.message());
         std::sort(ids.begin(), ids.end());
         for (const std::string& id : ids) {
-            if (isTemplate)
-                GetTemplate(id);
-            else
-                GetAsset(id);
+            try {
+                if (isTemplate)
+                    GetTemplate(id);
+                else
+                    GetAsset(id);
+            } catch (const AssetError& e) {
+                errors.push_back(e);
+            }
         }
     }
+    return errors;
 }
 
 } // namespace Engine
