@@ -57,7 +57,7 @@ AI::AI(const AI& o)
 void AI::VisitFields(Engine::FieldVisitor& v) {
     CoreBehaviour::VisitFields(v);
     v.Field("difficulty", difficulty);
-    v.Field("raceId", raceId);
+    v.Field("raceId", raceId, Engine::FieldRule::Defines("race"));
     v.Field("minWorldIdx", minWorldIdx);
     v.Field("maxSpeed", maxSpeed);
     v.Field("acceleration", acceleration);

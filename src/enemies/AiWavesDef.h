@@ -21,7 +21,7 @@ struct AIRaceBurstDef {
     int32_t difficulty = 0;
 
     void VisitFields(Engine::FieldVisitor& v) {
-        v.Field("raceGroupId", raceGroupId);
+        v.Field("raceGroupId", raceGroupId, Engine::FieldRule::Names("race group"));
         v.Field("countMin", countMin);
         v.Field("countMax", countMax);
         v.Field("difficulty", difficulty);

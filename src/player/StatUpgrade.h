@@ -33,7 +33,7 @@ struct StatUpgrade {
     void Add(const StatUpgrade& other);
 
     void VisitFields(Engine::FieldVisitor& v) {
-        v.Field("type", type);
+        v.Field("type", type, Engine::FieldRule::Names("stat"));
         v.Field("target", target);
         v.Field("addAbs", addAbs);
         v.Field("addPercent", addPercent);

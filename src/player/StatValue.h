@@ -12,7 +12,7 @@ struct StatValue {
     float value = 0;
 
     void VisitFields(Engine::FieldVisitor& v) {
-        v.Field("type", type);
+        v.Field("type", type, Engine::FieldRule::Names("stat"));
         v.Field("value", value);
     }
 };

@@ -26,7 +26,7 @@ std::string ItemDef::AssetName() const {
 }
 
 void ItemDef::VisitFields(Engine::FieldVisitor& v) {
-    v.Field("itemName", itemName);
+    v.Field("itemName", itemName, Engine::FieldRule::Names("text"));
     v.Field("sprite", sprite);
     v.Field("weaponPrefab", weaponPrefab);
     v.Field("isArmWeapon", isArmWeapon);
