@@ -102,6 +102,10 @@ void AssetDatabase::NoteReference(std::string target) {
         targets.push_back(std::move(target));
 }
 
+bool AssetDatabase::FailedAndReported(bool isTemplate, std::string_view id) const {
+    return keptErrors && failedFiles.contains(FileKey(isTemplate, id));
+}
+
 const Asset& AssetDatabase::GetAsset(std::string_view id) {
     if (const Asset* loaded = FindLoaded(id)) return *loaded;
     return *Transaction([&] { return LoadAsset(id, true); });
@@ -110,7 +114,16 @@ const Asset& AssetDatabase::GetAsset(std::string_view id) {
 const Asset* AssetDatabase::FindAsset(std::string_view id) {
     NoteReference(FileKey(false, id));
     if (const Asset* loaded = FindLoaded(id)) return loaded;
-    return Transaction([&] { return LoadAsset(id, false); });
+    if (!keptErrors) return Transaction([&] { return LoadAsset(id, false); });
+    try {
+        return Transaction([&] { return LoadAsset(id, false); });
+    } catch (const AssetError& e) {
+        // Checking everything: the referrer goes on with what was read, so that it reports its own
+        // faults rather than its reference's.
+        keptErrors->push_back(e);
+        failedFiles.insert(FileKey(false, id));
+        return FindLoaded(id);
+    }
 }
 
 std::optional<nlohmann::json> AssetDatabase::ReadDataObject(std::string_view folder, std::string_view id,
@@ -180,7 +193,14 @@ const ObjectTemplate& AssetDatabase::GetTemplate(std::string_view id) {
 const ObjectTemplate* AssetDatabase::FindTemplate(std::string_view id) {
     NoteReference(FileKey(true, id));
     if (const ObjectTemplate* loaded = FindLoadedTemplate(id)) return loaded;
-    return Transaction([&] { return LoadTemplate(id, false); });
+    if (!keptErrors) return Transaction([&] { return LoadTemplate(id, false); });
+    try {
+        return Transaction([&] { return LoadTemplate(id, false); });
+    } catch (const AssetError& e) {
+        keptErrors->push_back(e);
+        failedFiles.insert(FileKey(true, id));
+        return FindLoadedTemplate(id);
+    }
 }
 
 void AssetDatabase::DropTemplate(const std::string& id) {
@@ -396,6 +416,12 @@ const ObjectTemplate* AssetDatabase::LoadTemplate(std::string_view id, bool must
 
 std::vector<AssetError> AssetDatabase::LoadAll() {
     std::vector<AssetError> errors;
+    keptErrors = &errors;
+    failedFiles.clear();
+    struct Reset {
+        std::vector<AssetError>*& kept;
+        ~Reset() { kept = nullptr; }
+    } reset{keptErrors};
     for (bool isTemplate : {false, true}) {
         const char* folder = isTemplate ? "templates" : "defs";
         fs::path root = dataDir / folder;
@@ -420,7 +446,8 @@ std::vector<AssetError> AssetDatabase::LoadAll() {
                 else
                     GetAsset(id);
             } catch (const AssetError& e) {
-                errors.push_back(e);
+                if (!failedFiles.contains(FileKey(isTemplate, id))) errors.push_back(e);
+                failedFiles.insert(FileKey(isTemplate, id));
             }
         }
     }

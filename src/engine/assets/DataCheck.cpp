@@ -63,6 +63,8 @@ void DataCheck::CheckIds(const std::vector<std::string_view>& warningKinds) {
 }
 
 void DataCheck::CheckReached(const std::vector<std::string>& roots) {
+    // A file that failed stops the chains through it: the unreached files would be noise.
+    if (ErrorCount() > 0) return;
     const auto& references = assets.FileReferences();
     std::set<std::string, std::less<>> reached;
     std::vector<std::string> pending;

@@ -38,6 +38,7 @@ public:
     void CheckIds(const std::vector<std::string_view>& warningKinds);
     // Warns about each loaded file that no chain of references reaches from `roots`, given as
     // AssetDatabase::FileKey ("defs/core/core"), or a folder ending in "/" for every file in it.
+    // Skipped while there are errors, whose files break the chains.
     void CheckReached(const std::vector<std::string>& roots);
 
     const std::vector<DataProblem>& Problems() const { return problems; }

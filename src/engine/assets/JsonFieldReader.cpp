@@ -277,6 +277,10 @@ void JsonFieldReader::OnAsset(AssetRefBase& ref, const AssetKind& kind) {
     }
     if (!resolver) Fail({}, "asset references cannot be resolved here");
     const Asset* asset = resolver->FindAsset(*id);
+    if (!asset && resolver->FailedAndReported(false, *id)) {
+        ref.Assign(nullptr);
+        return;
+    }
     if (!asset) Fail({}, fmt::format("no {} with id \"{}\"", kind.typeName, *id));
     if (!asset->IsA(kind.typeName))
         Fail({}, fmt::format("asset \"{}\" is a {}, expected a {}", *id, asset->TypeName(), kind.typeName));
@@ -291,6 +295,10 @@ void JsonFieldReader::OnTemplate(TemplateRef& ref) {
     }
     if (!resolver) Fail({}, "template references cannot be resolved here");
     const ObjectTemplate* found = resolver->FindTemplate(*id);
+    if (!found && resolver->FailedAndReported(true, *id)) {
+        ref = TemplateRef();
+        return;
+    }
     if (!found) Fail({}, fmt::format("no template with id \"{}\"", *id));
     ref = TemplateRef(found);
 }

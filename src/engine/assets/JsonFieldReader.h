@@ -21,6 +21,9 @@ public:
     // Null when there is no such asset or template; errors inside the referenced file propagate.
     virtual const Asset* FindAsset(std::string_view id) = 0;
     virtual const ObjectTemplate* FindTemplate(std::string_view id) = 0;
+    // True when the asset or template failed to load and its error is already reported: a referrer
+    // then goes on without it (checking a whole folder) instead of failing for it.
+    virtual bool FailedAndReported(bool /*isTemplate*/, std::string_view /*id*/) const { return false; }
 
 protected:
     ~ReferenceResolver() = default;
