@@ -30,6 +30,7 @@ std::vector<std::string> GameRoots() {
     return {AssetDatabase::FileKey(false, Wavecity::GameSceneBuilder::DefaultCoreDef),
             AssetDatabase::FileKey(false, Wavecity::GameSceneBuilder::DefaultAmbiances),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().layoutTemplate),
+            AssetDatabase::FileKey(true, kMetaAppTemplate),
             // The names every stat field is held against.
             AssetDatabase::FileKey(false, "player/stat_names"),
             // Every item is offered at level-up (OfferAllItems), the base items arm the stress run.

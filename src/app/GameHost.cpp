@@ -6,6 +6,7 @@
 #include "app/Summary.h"
 #include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/DataFolder.h"
@@ -13,8 +14,13 @@
 #include "engine/scene/MethodRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlAppPlatform.h"
+#include "meta/AppController.h"
+#include "meta/AppInventoryController.h"
+#include "meta/AppSettings.h"
+#include "meta/SavedDataController.h"
 #include "player/Player.h"
 #include "player/progress/ItemsController.h"
+#include "publisher/NotificationSystem.h"
 #include "publisher/PublisherSceneBuilder.h"
 #include "run/CoreController.h"
 #include "run/GameSceneBuilder.h"
@@ -26,6 +32,12 @@
 #include "toolkit/random/EngineRandom.h"
 #include "ui/autoplay/Autoplay.h"
 #include "ui/hud/Hud.h"
+#include "ui/hud/HudWidgets.h"
+#include "ui/hud/RunFlowController.h"
+#include "ui/hud/UICoreGame.h"
+#include "ui/hud/UIRunEndPanel.h"
+#include "ui/menu/CampaignAutoplay.h"
+#include "ui/menu/UIInterimMenu.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +45,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <unistd.h>
 
 namespace App {
 
@@ -114,7 +127,8 @@ void OfferAllItems(Wavecity::CoreController& core, Engine::AssetDatabase& assets
 // interface and, with --autoplay, the bot at the controls.
 Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase& assets,
                                     Engine::AppRunner& runner, const Toolkit::ABFeaturesDef& features,
-                                    const Toolkit::LocalesList& locales, const Options& o, int32_t seed) {
+                                    const Toolkit::LocalesList& locales, const Options& o, int32_t seed,
+                                    bool metaGame) {
     Engine::SceneObject* managers = scene.CreateObject("Managers", nullptr, false);
     managers->AddComponent<Toolkit::ABFeaturesController>()->def =
         Engine::AssetRef<Toolkit::ABFeaturesDef>(&features);
@@ -135,6 +149,8 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     options.debug = &runner.Debug();
     options.level = o.level;
     options.seed = seed;
+    // With the meta game, runs start from its menu; without it (the load test), at once.
+    options.autoStart = !metaGame;
     Wavecity::HudObjects hud = Wavecity::AddHud(scene, runner.UiCanvas(), &assets, options);
     OfferAllItems(*hud.core, assets);
     if (o.autoplay) Wavecity::AddAutoplay(scene, hud, runner.Input());
@@ -165,11 +181,127 @@ GameSession::GameSession(const Options& o) : options(o) {}
 GameSession::~GameSession() {
     // The scene goes first: its components still reach the drivers and the data while they go.
     scene.reset();
+    if (!temporarySaveDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(temporarySaveDir, ignored);
+        Engine::DataFolder::SetOverride({});
+    }
+}
+
+std::filesystem::path GameSession::MakeTemporarySaveDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "wavecity-save-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+void GameSession::AddMetaGame() {
+    using namespace Wavecity;
+    Engine::SceneObject* meta =
+        Engine::Instantiate(assets->GetTemplate(kMetaAppTemplate), *scene, nullptr, false);
+    auto* saved = meta->GetComponent<SavedDataController>();
+    auto* inventory = meta->GetComponent<AppInventoryController>();
+    auto* settings = meta->GetComponent<AppSettings>();
+    auto* controller = meta->GetComponent<AppController>();
+    if (!saved || !inventory || !settings || !controller)
+        throw Engine::AssetError("templates/meta/app.json", "components",
+                                 "the meta game needs SavedDataController, AppInventoryController, "
+                                 "AppSettings and AppController");
+    inventory->savedDataController = Engine::HandleOf(saved);
+    settings->savedDataController = Engine::HandleOf(saved);
+    controller->savedDataController = Engine::HandleOf(saved);
+    controller->appInventoryController = Engine::HandleOf(inventory);
+    controller->coreGame = Engine::HandleOf(hud.core);
+    controller->notificationSystem = Engine::HandleOf(meta->GetComponent<NotificationSystem>());
+    // The command line's level and seed are for the first run only.
+    if (options.levelGiven) controller->nextRunLevel = options.level;
+    if (options.seed) controller->nextRunSeed = *options.seed;
+    app = Engine::HandleOf(controller);
+    for (const std::string& problem : saved->Problems())
+        std::fprintf(stderr, "wavecity: %s\n", problem.c_str());
+
+    // The menu between runs, over the run's interface.
+    Engine::SceneObject* menuObject = scene->CreateObject("InterimMenu", hud.root, false);
+    auto* menu = menuObject->AddComponent<UIInterimMenu>();
+    menu->app = app;
+    menu->settings = Engine::HandleOf(settings);
+    menu->savedData = Engine::HandleOf(saved);
+    menu->inventory = Engine::HandleOf(inventory);
+    menu->core = Engine::HandleOf(hud.core);
+    menu->coreGame = Engine::HandleOf(hud.coreGame);
+    menu->endPanel = Engine::HandleOf(hud.endPanel);
+    menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"));
+
+    // The end panel's answers lead back to the menu: the same world again, or the next one.
+    const Engine::ComponentHandle<AppController> a = app;
+    const Engine::ComponentHandle<CoreController> core = Engine::HandleOf(hud.core);
+    hud.endPanel->onPlayAgain = [a] {
+        if (AppController* c = a.Get()) c->Quit();
+    };
+    hud.endPanel->onNextLevel = [a, core] {
+        if (AppController* c = a.Get(); c && core) c->SetPlayingLevel(core->CurrentLevelIdx + 1);
+    };
+    hud.flow->onRunEnded.Subscribe(menu, [this](bool won) {
+        ++runsEnded;
+        if (won) ++runsWon;
+    });
+    if (options.autoplay) {
+        auto* campaign = menuObject->AddComponent<CampaignAutoplay>();
+        campaign->app = app;
+        campaign->menu = Engine::HandleOf(menu);
+        campaign->endPanel = Engine::HandleOf(hud.endPanel);
+        campaign->Bind(&runner->Input(), hud.canvas);
+    }
+    meta->SetActive(true);
+    menuObject->SetActive(true);
+
+    // Leaving the game (to the background, or closing the window) schedules the reminders; coming
+    // back clears them.
+    Engine::AppLifecycle& lifecycle = runner->Lifecycle();
+    auto pause = [a](bool paused) {
+        return [a, paused] {
+            if (AppController* c = a.Get()) c->OnApplicationPause(paused);
+        };
+    };
+    lifecycle.Subscribe(Engine::AppEvent::Pause, pause(true));
+    lifecycle.Subscribe(Engine::AppEvent::Quit, pause(true));
+    lifecycle.Subscribe(Engine::AppEvent::Resume, pause(false));
+}
+
+Wavecity::AppController* GameSession::App() const {
+    return app.Get();
+}
+
+bool GameSession::RunsDone() const {
+    if (!app) return Wavecity::RunHasEnded(hud);
+    return runsEnded >= options.runs.value_or(1);
+}
+
+nlohmann::json GameSession::CampaignJson() const {
+    Wavecity::AppController* controller = app.Get();
+    if (!controller) return nlohmann::json::object();
+    Wavecity::SavedDataController* saved = controller->savedDataController.Get();
+    Wavecity::AppInventoryController* inventory = controller->appInventoryController.Get();
+    std::optional<std::filesystem::path> file = saved ? saved->FullPath() : std::nullopt;
+    return {{"runsPlayed", runsEnded},
+            {"runsWon", runsWon},
+            {"playerLevel", controller->GetPlayerLevel()},
+            {"coins", inventory ? inventory->GetCurrencies() : 0},
+            {"cityCoins", inventory ? inventory->GetCityCurrencies() : 0},
+            {"bestScore", controller->GetBestScore()},
+            {"saveWrites", saved ? saved->SaveWrites() : 0},
+            {"saveFile", file ? file->string() : std::string()},
+            {"saveKept", temporarySaveDir.empty()}};
 }
 
 bool GameSession::Open() {
     const Options& o = options;
-    if (!o.saveDir.empty()) Engine::DataFolder::SetOverride(o.saveDir);
+    if (!o.saveDir.empty()) {
+        Engine::DataFolder::SetOverride(o.saveDir);
+    } else if (o.headless) {
+        // A headless run starts from a new player of its own, so that seeded runs repeat.
+        temporarySaveDir = MakeTemporarySaveDir();
+        Engine::DataFolder::SetOverride(temporarySaveDir);
+    }
     dataDir = FindDataDir(o);
     seed = o.seed ? *o.seed : static_cast<int32_t>(std::random_device{}() & 0x7fffffff);
 
@@ -187,7 +319,8 @@ bool GameSession::Open() {
     runner = std::make_unique<Engine::AppRunner>(RunSettings(o, dataDir));
     runner->Open(Engine::CreateSdlAppPlatform);
     if (runner->IsHeadless() && !o.frames && !o.seconds)
-        runner->SetLimits(std::nullopt, o.stress ? kDefaultStressSeconds : kDefaultHeadlessSeconds);
+        runner->SetLimits(std::nullopt,
+                          o.stress ? kDefaultStressSeconds : kDefaultHeadlessSeconds * o.runs.value_or(1));
 
     assets = std::make_unique<Engine::AssetDatabase>(dataDir);
     methods = std::make_unique<Engine::MethodRegistry>();
@@ -207,7 +340,8 @@ bool GameSession::Open() {
         *features =
             Toolkit::ABFeaturesDef::LoadFile(dataDir / "features/defaults.json", "features/defaults.json");
         *locales = Toolkit::LocalesList::LoadFolder(dataDir / "localization", "localization");
-        hud = BuildGameScene(*scene, *assets, *runner, *features, *locales, o, seed);
+        hud = BuildGameScene(*scene, *assets, *runner, *features, *locales, o, seed, !o.stress);
+        if (!o.stress) AddMetaGame();
     } catch (const Engine::AssetError& e) {
         std::fprintf(stderr, "wavecity: cannot load the game data: %s\n", e.what());
         return false;
@@ -215,7 +349,7 @@ bool GameSession::Open() {
     // Headless, the program ends with the run; in a window the end panel offers the next one.
     if (runner->IsHeadless())
         runner->afterTick = [this](float) {
-            if (quitWhenRunEnds && Wavecity::RunHasEnded(hud)) runner->Quit();
+            if (quitWhenRunEnds && RunsDone()) runner->Quit();
         };
     return true;
 }
@@ -237,7 +371,9 @@ nlohmann::json GameSession::SummaryJson(const Engine::AppRunResult& result) cons
     summary.stateHash = Engine::StateHash(*scene);
     summary.objects = scene->ObjectCount();
     summary.run = Wavecity::ReadRunReport(hud).ToJson();
-    return summary.ToJson();
+    nlohmann::json out = summary.ToJson();
+    if (app) out["campaign"] = CampaignJson();
+    return out;
 }
 
 int RunGame(const Options& o) {

@@ -3,6 +3,7 @@
 // headless, then reports the summary of what was played. GameSession is that whole set-up as one
 // object, so that the stress benchmark plays exactly the scene the executable plays.
 #include "app/Options.h"
+#include "engine/scene/Handle.h"
 #include "ui/hud/Hud.h"
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace Engine {
 class AppRunner;
@@ -25,10 +27,17 @@ struct ABFeaturesDef;
 struct LocalesList;
 } // namespace Toolkit
 
+namespace Wavecity {
+class AppController;
+}
+
 namespace App {
 
 // The data folder: --data, else $WAVECITY_DATA, else the source tree's data/ when it exists, else ./data.
 std::filesystem::path FindDataDir(const Options& options);
+
+// The template of the meta game's services and menus, made once per session.
+inline constexpr std::string_view kMetaAppTemplate = "meta/app";
 
 // Returns the process exit status: 0 when the game ran, 1 when its data could not be loaded.
 int RunGame(const Options& options);
@@ -65,8 +74,19 @@ public:
     const Wavecity::HudObjects& Hud() const { return hud; }
     // The run ends the loop when it is over for good (headless); off, the loop runs to its limits.
     void SetQuitWhenRunEnds(bool on) { quitWhenRunEnds = on; }
+    // The meta game between runs (none in a load test): the application controller, the runs that
+    // ended in this session and how many were won, and the campaign's figures for the summary.
+    Wavecity::AppController* App() const;
+    int32_t RunsEnded() const { return runsEnded; }
+    nlohmann::json CampaignJson() const;
 
 private:
+    // The save, the application controller and the menu between runs, wired to the run's interface.
+    void AddMetaGame();
+    // The loop's end when headless: the runs asked for have ended (one unless --runs).
+    bool RunsDone() const;
+    static std::filesystem::path MakeTemporarySaveDir();
+
     Options options;
     int32_t seed = 0;
     bool quitWhenRunEnds = true;
@@ -80,6 +100,10 @@ private:
     std::unique_ptr<Toolkit::LocalesList> locales;
     std::unique_ptr<Engine::Scene> scene;
     Wavecity::HudObjects hud;
+    Engine::ComponentHandle<Wavecity::AppController> app;
+    std::filesystem::path temporarySaveDir; // removed at the end
+    int32_t runsEnded = 0;
+    int32_t runsWon = 0;
 };
 
 } // namespace App

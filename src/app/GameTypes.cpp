@@ -6,6 +6,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/MethodRegistry.h"
 #include "levelgen/LevelgenTypes.h"
+#include "meta/MetaTypes.h"
 #include "player/PlayerTypes.h"
 #include "player/progress/ProgressTypes.h"
 #include "publisher/PublisherTypes.h"
@@ -18,6 +19,7 @@
 #include "toolkit/pooling/PoolingTypes.h"
 #include "ui/hud/HudTypes.h"
 #include "ui/levelup/LevelUpTypes.h"
+#include "ui/menu/MenuTypes.h"
 #include "weapons/WeaponsTypes.h"
 
 namespace App {
@@ -53,6 +55,10 @@ void RegisterGameTypes(Engine::AssetDatabase& assets, Engine::MethodRegistry& me
     Wavecity::RegisterLevelUpMethods(methods);
     Wavecity::RegisterHudTypes(components);
     Wavecity::RegisterHudMethods(methods);
+    Wavecity::RegisterMetaTypes(components, defs);
+    Wavecity::RegisterMetaMethods(methods);
+    Wavecity::RegisterMenuTypes(components);
+    Wavecity::RegisterMenuMethods(methods);
 }
 
 } // namespace App

@@ -65,8 +65,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                    "highest level, and report frame costs and memory (60 simulated seconds unless "
                    "--seconds or --frames)")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--runs", o.runs,
+                   "With --autoplay: play this many runs in a row from what the save holds, through the "
+                   "menus")
+        ->check(CLI::PositiveNumber);
     try {
         cli.parse(argc, argv);
+        o.levelGiven = cli.count("--level") > 0;
         // A limit shorter than one frame would end the run before its first frame.
         if (o.seconds && *o.seconds < o.frameDelta)
             throw CLI::ValidationError("--seconds", "is shorter than one frame (--frame-delta " +

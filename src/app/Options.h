@@ -10,6 +10,10 @@ struct Options {
     bool headless = false;
     bool autoplay = false;
     int64_t level = 0;
+    // --level was given: it overrides the saved playing level for the first run.
+    bool levelGiven = false;
+    // Runs played in a row from the save (--autoplay); none: one run, as without the flag.
+    std::optional<int32_t> runs;
     std::optional<int32_t> seed; // none: the run draws its own
     std::optional<int64_t> frames;
     std::optional<double> seconds;

@@ -1,9 +1,7 @@
 #include "enemies/AI.h"
 
-#include "enemies/AIDef.h"
 #include "enemies/AIManager.h"
 #include "enemies/AiKillSounds.h"
-#include "enemies/AiSpawningDef.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
@@ -11,9 +9,11 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "player/Damageable.h"
-#include "player/Player.h"
-#include "run/CoreDef.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/defs/AIDef.h"
+#include "gamecore/defs/AiSpawningDef.h"
+#include "health/CharacterTarget.h"
+#include "health/Damageable.h"
 #include "toolkit/random/EngineRandom.h"
 
 #include <algorithm>
@@ -56,7 +56,7 @@ AI::AI(const AI& o)
 
 void AI::VisitFields(Engine::FieldVisitor& v) {
     CoreBehaviour::VisitFields(v);
-    v.Field("difficulty", difficulty);
+    v.Field("difficulty", difficulty, Engine::FieldRule::AtLeast(0));
     v.Field("raceId", raceId, Engine::FieldRule::Defines("race"));
     v.Field("minWorldIdx", minWorldIdx);
     v.Field("maxSpeed", maxSpeed);
@@ -70,14 +70,14 @@ void AI::VisitFields(Engine::FieldVisitor& v) {
     v.Field("body", body);
     v.Field("collider", collider);
     v.Field("forceAIDef", forceAIDef);
-    v.Field("forcePickupCount", forcePickupCount);
-    v.Field("radiusPickupSpawn", radiusPickupSpawn);
-    v.Field("pickupDropRate", pickupDropRate);
+    v.Field("forcePickupCount", forcePickupCount, Engine::FieldRule::Range(0, 100));
+    v.Field("radiusPickupSpawn", radiusPickupSpawn, Engine::FieldRule::AtLeast(0));
+    v.Field("pickupDropRate", pickupDropRate, Engine::FieldRule::Range(0, 1));
     v.Field("pickupType", pickupType);
     v.Field("initRotationSpeed", initRotationSpeed);
     v.Field("rotationSpeed", rotationSpeed);
     v.Field("randomDirectionDuration", randomDirectionDuration);
-    v.Field("spawnGroupSizeMax", spawnGroupSizeMax);
+    v.Field("spawnGroupSizeMax", spawnGroupSizeMax, Engine::FieldRule::Range(0, 1000));
 }
 
 void AI::Awake() {
@@ -111,7 +111,7 @@ AI::~AI() {
         if (AIManager* manager = AIManager::Instance()) manager->UnRegister(this);
 }
 
-Player* AI::Target() const {
+CharacterTarget* AI::Target() const {
     return target.Get();
 }
 
@@ -130,7 +130,7 @@ void AI::Setup() {
     registered = true;
 }
 
-void AI::SetTarget(Player* player) {
+void AI::SetTarget(CharacterTarget* player) {
     target = Engine::HandleOf(player);
     if (!player) return;
     Engine::Vector3 forward = player->GetTransform().Position() - GetTransform().Position();
@@ -161,7 +161,7 @@ const AIDef* AI::GetAIDef() {
 }
 
 void AI::ManagedUpdate() {
-    Player* player = target.Get();
+    CharacterTarget* player = target.Get();
     if (!player) return;
     if (Object().IsDestroying()) return;
     Engine::Transform& transform = GetTransform();
@@ -183,7 +183,7 @@ void AI::ManagedUpdate() {
     }
 
     Engine::Vector3 steering =
-        player->VisibleForEnemies ? Engine::Vector3(d.x, 0, d.z) : GetRandomDirection();
+        player->IsVisibleForEnemies() ? Engine::Vector3(d.x, 0, d.z) : GetRandomDirection();
 
     const float dt = GetTime().DeltaTime();
     Engine::Vector3 forward = RotateTowards(transform.Forward(), steering, rotationSpeed * 0.017453292f * dt);

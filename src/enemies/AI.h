@@ -7,8 +7,8 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "run/CoreBehaviour.h"
-#include "run/pickups/PickupType.h"
+#include "gamecore/CoreBehaviour.h"
+#include "gamecore/PickupType.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@ namespace Wavecity {
 
 class AIDef;
 class Damageable;
-class Player;
+class CharacterTarget;
 
 class AI : public CoreBehaviour {
     WAVECITY_COMPONENT(AI)
@@ -93,13 +93,13 @@ public:
     void SetBlocked(bool on) { blocked = on; }
     float SpeedRatio() const { return speedRatio; }
     void SetSpeedRatio(float ratio) { speedRatio = ratio; }
-    Player* Target() const;
+    CharacterTarget* Target() const;
 
     // ---- operations
     // Registers the enemy with the manager; every creator calls it once the enemy is placed and active.
     void Setup();
     // Chases `player` and turns to face it at once.
-    void SetTarget(Player* player);
+    void SetTarget(CharacterTarget* player);
     // Stands still on a kinematic body with no turn, until ResumeMove (bosses, charges).
     void StopMove();
     void ResumeMove();
@@ -149,7 +149,7 @@ private:
     bool canMove = false;
     bool blocked = false;
     float speedRatio = 1;
-    Engine::ComponentHandle<Player> target;
+    Engine::ComponentHandle<CharacterTarget> target;
     Engine::ObjectHandle targetObject;
     bool bodyKinematic = true;
     Engine::Vector3 fallbackVelocity; // the velocity kept when the enemy has no physical body

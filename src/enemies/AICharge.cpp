@@ -9,7 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "player/DeathZone.h"
+#include "health/DeathZone.h"
 #include "toolkit/fx/FX.h"
 #include "toolkit/random/EngineRandom.h"
 

@@ -1,13 +1,13 @@
 #include "enemies/AIHitEffect.h"
 
 #include "enemies/AI.h"
-#include "enemies/AIDef.h"
 #include "enemies/AIMaterialsProvider.h"
 #include "enemies/MaterialMatchAI.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Transform.h"
-#include "player/Damageable.h"
+#include "gamecore/defs/AIDef.h"
+#include "health/Damageable.h"
 #include "toolkit/fx/FX.h"
 
 namespace Wavecity {

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 #include "toolkit/random/EngineRandom.h"
 
 namespace Wavecity {

@@ -3,15 +3,14 @@
 #include "enemies/AI.h"
 #include "enemies/AIManager.h"
 #include "enemies/AISplitOnDeath.h"
-#include "enemies/AIWorldRacesDef.h"
-#include "enemies/AiSpawningDef.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
-#include "player/Damageable.h"
-#include "player/Player.h"
-#include "run/CoreDef.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/defs/AIWorldRacesDef.h"
+#include "gamecore/defs/AiSpawningDef.h"
+#include "health/CharacterTarget.h"
+#include "health/Damageable.h"
 #include "toolkit/pooling/PoolsManager.h"
-#include "toolkit/random/EngineRandom.h"
 #include "toolkit/random/RandomExtensions.h"
 
 #include <algorithm>
@@ -42,7 +41,7 @@ AISpawnPositionLogic* AILevelSpawner::SpawnPositionLogic() const {
     return dynamic_cast<AISpawnPositionLogic*>(spawnPositionLogic.Get());
 }
 
-Player* AILevelSpawner::GetPlayer() const {
+CharacterTarget* AILevelSpawner::GetPlayer() const {
     return player.Get();
 }
 
@@ -51,7 +50,7 @@ Engine::SceneObject* AILevelSpawner::Container() {
     return &Object();
 }
 
-void AILevelSpawner::Setup(int64_t worldIdx_, Player* player_, Engine::TemplateRef bossPrefab_,
+void AILevelSpawner::Setup(int64_t worldIdx_, CharacterTarget* player_, Engine::TemplateRef bossPrefab_,
                            int32_t bossHp_, AISpawnPositionLogic* logic, const AIWorldRacesDef* worldRacesDef,
                            std::function<int32_t()> remining) {
     worldIdx = worldIdx_;
@@ -177,7 +176,7 @@ const Engine::ObjectTemplate* AILevelSpawner::GetAIFromBurstRace(const AIRaceBur
 
 const std::vector<DistanceToPoint>* AILevelSpawner::Constraints(std::optional<float> overrideRadius) {
     if (!overrideRadius || !(*overrideRadius > 0)) return nullptr;
-    Player* p = player.Get();
+    CharacterTarget* p = player.Get();
     constraints.clear();
     constraints.push_back({*overrideRadius, p ? p->GetTransform().Position() : Engine::Vector3::Zero()});
     return &constraints;
@@ -202,16 +201,16 @@ int32_t AILevelSpawner::SpawnAi(const Engine::ObjectTemplate* prefab, int32_t co
     }
     const AI* prototypeAi = prefab->Root() ? prefab->Root()->GetComponent<AI>() : nullptr;
     const int32_t groupSizeMax = prototypeAi ? prototypeAi->spawnGroupSizeMax : 0;
-    Player* target = player.Get();
+    CharacterTarget* target = player.Get();
 
-    Engine::Vector3 spawnPoint = logic->GetAiSpawnPos(Constraints(overrideRadius));
+    Engine::Vector3 spawnPoint = logic->GetAiSpawnPos(random, Constraints(overrideRadius));
     int32_t group = 0;
     int32_t spawned = 0;
     for (int32_t i = 0; i < count; ++i) {
         Engine::Vector3 position = spawnPoint;
         if (group >= 1) {
-            position.x += Toolkit::EngineRandom::MinMax(-0.1f, 0.01f);
-            position.z += Toolkit::EngineRandom::MinMax(-0.1f, 0.01f);
+            position.x += Toolkit::RandomExtensions::MinMax(random, -0.1f, 0.01f);
+            position.z += Toolkit::RandomExtensions::MinMax(random, -0.1f, 0.01f);
         }
         Engine::SceneObject* object = Toolkit::PoolsManager::InstantiatePrefab(
             *prefab, Container(), Engine::Vector3::Zero(), Engine::Quaternion::Identity(), false);
@@ -234,7 +233,7 @@ int32_t AILevelSpawner::SpawnAi(const Engine::ObjectTemplate* prefab, int32_t co
             bossConstraints.clear();
             bossConstraints.push_back({0, c + (core ? core->specialBossSpawnDp : Engine::Vector3::Zero())});
             bossConstraints.push_back({core ? core->specialBoss_MAP_LD_SpawnMinDistance : 0, c});
-            object->GetTransform().SetPosition(logic->GetAiSpawnPos(&bossConstraints));
+            object->GetTransform().SetPosition(logic->GetAiSpawnPos(random, &bossConstraints));
             if (Damageable* health = ai->GetDamageable()) health->SetupHp(bossHp);
         }
         onSpawnAi.Raise(ai);
@@ -242,7 +241,7 @@ int32_t AILevelSpawner::SpawnAi(const Engine::ObjectTemplate* prefab, int32_t co
         ++spawned;
         ++group;
         if (group > groupSizeMax) {
-            spawnPoint = logic->GetAiSpawnPos(Constraints(overrideRadius));
+            spawnPoint = logic->GetAiSpawnPos(random, Constraints(overrideRadius));
             group = 0;
         }
     }

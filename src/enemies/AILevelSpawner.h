@@ -5,13 +5,13 @@
 // ceiling and the kills still needed in the stage hold the number of live enemies down. The spawner
 // also places the level's final boss.
 #include "enemies/AISpawnPositionLogic.h"
-#include "enemies/AiWavesDef.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Event.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Routine.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
+#include "gamecore/defs/AiWavesDef.h"
 #include "toolkit/random/Random.h"
 
 #include <cstdint>
@@ -25,7 +25,7 @@
 namespace Wavecity {
 
 class AI;
-class Player;
+class CharacterTarget;
 struct AIWorldRacesDef;
 struct AiSpawningDef;
 
@@ -61,11 +61,11 @@ public:
 
     float CurrentWaveDuration() const { return managedTime - currentWaveStartTime; }
     AISpawnPositionLogic* SpawnPositionLogic() const;
-    Player* GetPlayer() const;
+    CharacterTarget* GetPlayer() const;
 
     // ---- operations
     // `spawnPositionLogic` must be a component (one of the two logics).
-    void Setup(int64_t worldIdx, Player* player, Engine::TemplateRef bossPrefab, int32_t bossHp,
+    void Setup(int64_t worldIdx, CharacterTarget* player, Engine::TemplateRef bossPrefab, int32_t bossHp,
                AISpawnPositionLogic* spawnPositionLogic, const AIWorldRacesDef* worldRacesDef,
                std::function<int32_t()> reminingToKillDelegate);
     void StartStage(const AiWavesDef* waves, bool useDelay);
@@ -103,7 +103,7 @@ private:
     Engine::SceneObject* Container();
 
     Toolkit::Random random;
-    Engine::ComponentHandle<Player> player;
+    Engine::ComponentHandle<CharacterTarget> player;
     Engine::ComponentHandle<Engine::Component> spawnPositionLogic;
     std::vector<DistanceToPoint> constraints;     // scratch of SpawnAi
     std::vector<DistanceToPoint> bossConstraints; // scratch of the boss placement

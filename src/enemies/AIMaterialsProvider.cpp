@@ -1,12 +1,12 @@
 #include "enemies/AIMaterialsProvider.h"
 
 #include "enemies/AI.h"
-#include "enemies/AIDef.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
-#include "run/CoreDef.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/defs/AIDef.h"
 
 #include <algorithm>
 #include <cmath>

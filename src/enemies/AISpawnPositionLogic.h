@@ -6,6 +6,10 @@
 
 #include <vector>
 
+namespace Toolkit {
+class Random;
+}
+
 namespace Wavecity {
 
 // One distance constraint of a request: the first of a list asks for a position at `distance` from
@@ -17,8 +21,10 @@ struct DistanceToPoint {
 
 class AISpawnPositionLogic {
 public:
-    // `distanceToPoints` null: the normal spawn distance around the character.
-    virtual Engine::Vector3 GetAiSpawnPos(const std::vector<DistanceToPoint>* distanceToPoints) = 0;
+    // `distanceToPoints` null: the normal spawn distance around the character. Every draw comes from
+    // `random`, the spawner's seeded generator, so that a run's spawn points repeat from its seed.
+    virtual Engine::Vector3 GetAiSpawnPos(Toolkit::Random& random,
+                                          const std::vector<DistanceToPoint>* distanceToPoints) = 0;
     virtual void Stop() = 0;
 
 protected:

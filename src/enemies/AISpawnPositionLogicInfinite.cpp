@@ -1,21 +1,21 @@
 #include "enemies/AISpawnPositionLogicInfinite.h"
 
-#include "enemies/AiSpawningDef.h"
 #include "engine/scene/Transform.h"
-#include "player/Player.h"
-#include "run/CoreDef.h"
-#include "toolkit/random/EngineRandom.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/defs/AiSpawningDef.h"
+#include "health/CharacterTarget.h"
+#include "toolkit/random/RandomExtensions.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Wavecity {
 
-void AISpawnPositionLogicInfinite::Setup(Player* p) {
+void AISpawnPositionLogicInfinite::Setup(CharacterTarget* p) {
     player = Engine::HandleOf(p);
 }
 
-Player* AISpawnPositionLogicInfinite::GetPlayer() const {
+CharacterTarget* AISpawnPositionLogicInfinite::GetPlayer() const {
     return player.Get();
 }
 
@@ -25,20 +25,21 @@ const AiSpawningDef* AISpawnPositionLogicInfinite::SpawningDef() {
 }
 
 Engine::Vector3
-AISpawnPositionLogicInfinite::GetAiSpawnPos(const std::vector<DistanceToPoint>* distanceToPoints) {
+AISpawnPositionLogicInfinite::GetAiSpawnPos(Toolkit::Random& random,
+                                            const std::vector<DistanceToPoint>* distanceToPoints) {
     static const AiSpawningDef kDefaults;
     const AiSpawningDef* def = SpawningDef();
     if (!def) def = &kDefaults;
-    Player* p = player.Get();
+    CharacterTarget* p = player.Get();
     Engine::Vector3 c = p ? p->GetTransform().Position() : Engine::Vector3::Zero();
-    float angle = Toolkit::EngineRandom::MinMax(0.0f, 6.2831855f);
+    float angle = Toolkit::RandomExtensions::MinMax(random, 0.0f, 6.2831855f);
     float r;
     Engine::Vector3 centre;
     if (distanceToPoints && !distanceToPoints->empty()) {
         r = distanceToPoints->front().distance;
         centre = distanceToPoints->front().point;
     } else {
-        r = Toolkit::EngineRandom::MinMax(def->spawnDistMin, def->spawnDistMax);
+        r = Toolkit::RandomExtensions::MinMax(random, def->spawnDistMin, def->spawnDistMax);
         centre = c;
     }
     Engine::Vector3 point(centre.x + std::cos(angle) * r, centre.y, centre.z + std::sin(angle) * r);

@@ -1,25 +1,26 @@
 #pragma once
 // Spawn positions on open, endless ground: a circle around the character, kept inside a box around it.
 #include "enemies/AISpawnPositionLogic.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 
 namespace Wavecity {
 
-class Player;
+class CharacterTarget;
 struct AiSpawningDef;
 
 class AISpawnPositionLogicInfinite : public CoreBehaviour, public AISpawnPositionLogic {
     WAVECITY_COMPONENT(AISpawnPositionLogicInfinite)
 public:
-    void Setup(Player* player);
-    Player* GetPlayer() const;
+    void Setup(CharacterTarget* player);
+    CharacterTarget* GetPlayer() const;
 
-    Engine::Vector3 GetAiSpawnPos(const std::vector<DistanceToPoint>* distanceToPoints) override;
+    Engine::Vector3 GetAiSpawnPos(Toolkit::Random& random,
+                                  const std::vector<DistanceToPoint>* distanceToPoints) override;
     void Stop() override {}
 
 private:
     const AiSpawningDef* SpawningDef();
-    Engine::ComponentHandle<Player> player;
+    Engine::ComponentHandle<CharacterTarget> player;
 };
 
 } // namespace Wavecity

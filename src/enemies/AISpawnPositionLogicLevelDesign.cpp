@@ -1,11 +1,11 @@
 #include "enemies/AISpawnPositionLogicLevelDesign.h"
 
-#include "enemies/AiSpawningDef.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Transform.h"
-#include "player/Player.h"
-#include "run/CoreDef.h"
-#include "toolkit/random/EngineRandom.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/defs/AiSpawningDef.h"
+#include "health/CharacterTarget.h"
+#include "toolkit/random/RandomExtensions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,11 +35,11 @@ void AISpawnPositionLogicLevelDesign::VisitFields(Engine::FieldVisitor& v) {
     v.Field("minSpawnPositions", minSpawnPositions);
 }
 
-void AISpawnPositionLogicLevelDesign::Setup(Player* p) {
+void AISpawnPositionLogicLevelDesign::Setup(CharacterTarget* p) {
     player = Engine::HandleOf(p);
 }
 
-Player* AISpawnPositionLogicLevelDesign::GetPlayer() const {
+CharacterTarget* AISpawnPositionLogicLevelDesign::GetPlayer() const {
     return player.Get();
 }
 
@@ -65,7 +65,7 @@ void AISpawnPositionLogicLevelDesign::Stop() {
 
 void AISpawnPositionLogicLevelDesign::SortCandidates() {
     elligibleSpawnPositionsSorted = allSpawnPositions;
-    Player* p = player.Get();
+    CharacterTarget* p = player.Get();
     SortByDistance(elligibleSpawnPositionsSorted, p ? p->GetTransform().Position() : Engine::Vector3::Zero());
 }
 
@@ -76,19 +76,20 @@ Engine::Routine AISpawnPositionLogicLevelDesign::RefreshRoutine() {
     }
 }
 
-Engine::Vector3 AISpawnPositionLogicLevelDesign::FallbackAroundCharacter() {
+Engine::Vector3 AISpawnPositionLogicLevelDesign::FallbackAroundCharacter(Toolkit::Random& random) {
     static const AiSpawningDef kDefaults;
     const AiSpawningDef* def = SpawningDef();
     if (!def) def = &kDefaults;
-    Player* p = player.Get();
+    CharacterTarget* p = player.Get();
     Engine::Vector3 c = p ? p->GetTransform().Position() : Engine::Vector3::Zero();
-    float angle = Toolkit::EngineRandom::MinMax(0.0f, 6.2831855f);
-    float r = Toolkit::EngineRandom::MinMax(def->spawnDistMin, def->spawnDistMax);
+    float angle = Toolkit::RandomExtensions::MinMax(random, 0.0f, 6.2831855f);
+    float r = Toolkit::RandomExtensions::MinMax(random, def->spawnDistMin, def->spawnDistMax);
     return {c.x + std::cos(angle) * r, c.y, c.z + std::sin(angle) * r};
 }
 
 Engine::Vector3
-AISpawnPositionLogicLevelDesign::GetAiSpawnPos(const std::vector<DistanceToPoint>* distanceToPoints) {
+AISpawnPositionLogicLevelDesign::GetAiSpawnPos(Toolkit::Random& random,
+                                               const std::vector<DistanceToPoint>* distanceToPoints) {
     static const AiSpawningDef kDefaults;
     const AiSpawningDef* def = SpawningDef();
     if (!def) def = &kDefaults;
@@ -114,7 +115,7 @@ AISpawnPositionLogicLevelDesign::GetAiSpawnPos(const std::vector<DistanceToPoint
     } else {
         nearDist = def->spawnDistMin;
         farDist = def->spawnDistMax;
-        Player* p = player.Get();
+        CharacterTarget* p = player.Get();
         reference = p ? p->GetTransform().Position() : Engine::Vector3::Zero();
     }
 
@@ -140,9 +141,9 @@ AISpawnPositionLogicLevelDesign::GetAiSpawnPos(const std::vector<DistanceToPoint
         // No valid tile in the section (or every one filtered out): rather than draw from an empty
         // list, the enemy appears at the normal distance around the character.
         Engine::Log::WarningIn(Object().Path(), "No eligible spawn position: spawning around the character");
-        return FallbackAroundCharacter();
+        return FallbackAroundCharacter(random);
     }
-    return Toolkit::EngineRandom::ListElem(candidates);
+    return Toolkit::RandomExtensions::ListElem(random, candidates);
 }
 
 } // namespace Wavecity

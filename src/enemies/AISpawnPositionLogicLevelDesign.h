@@ -4,14 +4,14 @@
 // to the character, refreshed twice a second.
 #include "enemies/AISpawnPositionLogic.h"
 #include "engine/scene/Routine.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace Wavecity {
 
-class Player;
+class CharacterTarget;
 struct AiSpawningDef;
 
 class AISpawnPositionLogicLevelDesign : public CoreBehaviour, public AISpawnPositionLogic {
@@ -24,13 +24,14 @@ public:
     // allSpawnPositions sorted by distance to the character, refreshed every 0.5 s.
     std::vector<Engine::Vector3> elligibleSpawnPositionsSorted;
 
-    void Setup(Player* player);
-    Player* GetPlayer() const;
+    void Setup(CharacterTarget* player);
+    CharacterTarget* GetPlayer() const;
     void SetElligibleSpawnPositions(const std::vector<Engine::Vector3>& positions);
 
     // With no candidate at all (a section without valid tiles) the normal spawn distance around the
     // character is used instead, as on open ground.
-    Engine::Vector3 GetAiSpawnPos(const std::vector<DistanceToPoint>* distanceToPoints) override;
+    Engine::Vector3 GetAiSpawnPos(Toolkit::Random& random,
+                                  const std::vector<DistanceToPoint>* distanceToPoints) override;
     void Stop() override;
 
     void VisitFields(Engine::FieldVisitor& v) override;
@@ -41,10 +42,10 @@ public:
 private:
     Engine::Routine RefreshRoutine();
     void SortCandidates();
-    Engine::Vector3 FallbackAroundCharacter();
+    Engine::Vector3 FallbackAroundCharacter(Toolkit::Random& random);
     const AiSpawningDef* SpawningDef();
 
-    Engine::ComponentHandle<Player> player;
+    Engine::ComponentHandle<CharacterTarget> player;
     Engine::RoutineHandle refresh;
     std::vector<Engine::Vector3> candidates; // scratch of GetAiSpawnPos
 };

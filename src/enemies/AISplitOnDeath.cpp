@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "player/Damageable.h"
-#include "player/Player.h"
+#include "health/CharacterTarget.h"
+#include "health/Damageable.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/random/EngineRandom.h"
 
@@ -25,7 +25,7 @@ Engine::Vector3 InsideUnitSphere() {
 }
 
 // Owned by the manager so that it outlives the killed enemy.
-Engine::Routine WakePiece(Engine::ComponentHandle<AI> piece, Engine::ComponentHandle<Player> target,
+Engine::Routine WakePiece(Engine::ComponentHandle<AI> piece, Engine::ComponentHandle<CharacterTarget> target,
                           float delay) {
     co_await Engine::WaitForSeconds(delay);
     AI* ai = piece.Get();
@@ -56,7 +56,7 @@ void AISplitOnDeath::OnOwnerDestroyed(bool hardDestroy) {
     if (!enemy) return;
     Engine::SceneObject* parent = enemy->Object().Parent();
     const Engine::Vector3 origin = enemy->GetTransform().Position();
-    Engine::ComponentHandle<Player> target = Engine::HandleOf(enemy->Target());
+    Engine::ComponentHandle<CharacterTarget> target = Engine::HandleOf(enemy->Target());
     AIManager* manager = AIManager::Instance();
     for (int32_t i = 0; i < splitData.nbToSpawn; ++i) {
         Engine::SceneObject* object = Toolkit::PoolsManager::InstantiatePrefab(

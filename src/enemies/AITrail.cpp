@@ -4,7 +4,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 
 namespace Wavecity {
 

@@ -1,14 +1,14 @@
 #include "enemies/AIVisualHP.h"
 
 #include "enemies/AI.h"
-#include "enemies/AIDef.h"
 #include "enemies/AIMaterialsProvider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Transform.h"
-#include "player/Damageable.h"
-#include "player/HitBlink.h"
+#include "gamecore/defs/AIDef.h"
+#include "health/Damageable.h"
+#include "health/HitBlink.h"
 
 #include <algorithm>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ProceduralMotion.h"
 #include "engine/scene/Transform.h"
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "enemies/BossWarningZone.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "player/Player.h"
+#include "health/CharacterTarget.h"
 #include "toolkit/random/RandomExtensions.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ void BossProjection::Update() {
     float now = float(GetTime().Now());
     if (!(nextSpawn < now)) return;
     if (Engine::SceneObject* cont = rotationCont.Get())
-        if (Player* target = boss->Target()) {
+        if (CharacterTarget* target = boss->Target()) {
             Engine::Vector3 own = boss->GetTransform().Position();
             Engine::Vector3 at = target->GetTransform().Position();
             cont->GetTransform().SetForward({at.x - own.x, 0, at.z - own.z});

@@ -1,7 +1,6 @@
 #include "enemies/BossSpawnAI.h"
 
-#include "player/Player.h"
-#include "run/CoreController.h"
+#include "health/CharacterTarget.h"
 
 namespace Wavecity {
 
@@ -14,13 +13,12 @@ void BossSpawnAI::VisitFields(Engine::FieldVisitor& v) {
     v.Field("forcePrefab", forcePrefab);
 }
 
-void BossSpawnAI::Setup(Player* p, CoreController* c) {
+void BossSpawnAI::Setup(CharacterTarget* p) {
     player = Engine::HandleOf(p);
-    core = Engine::HandleOf(c);
     currentSpawnCooldown = spawnCooldown;
 }
 
-Player* BossSpawnAI::GetPlayer() const {
+CharacterTarget* BossSpawnAI::GetPlayer() const {
     return player.Get();
 }
 

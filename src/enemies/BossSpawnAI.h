@@ -1,6 +1,6 @@
 #pragma once
-// A marker that level sections may carry: the run hands it the character and itself when play
-// starts in the section. It has no periodic behaviour of its own.
+// A marker that level sections may carry: the run hands it the character when play starts in the
+// section. It has no periodic behaviour of its own.
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 
@@ -8,8 +8,7 @@
 
 namespace Wavecity {
 
-class CoreController;
-class Player;
+class CharacterTarget;
 
 class BossSpawnAI : public Engine::Component {
     WAVECITY_COMPONENT(BossSpawnAI)
@@ -24,14 +23,13 @@ public:
     // Run time: the copy of spawnCooldown the run resets when play starts.
     float currentSpawnCooldown = 0;
 
-    void Setup(Player* player, CoreController* core);
-    Player* GetPlayer() const;
+    void Setup(CharacterTarget* player);
+    CharacterTarget* GetPlayer() const;
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
 private:
-    Engine::ComponentHandle<Player> player;
-    Engine::ComponentHandle<CoreController> core;
+    Engine::ComponentHandle<CharacterTarget> player;
 };
 
 } // namespace Wavecity

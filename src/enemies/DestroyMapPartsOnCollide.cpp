@@ -2,7 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
-#include "player/Destroyable.h"
+#include "health/Destroyable.h"
 
 namespace Wavecity {
 

@@ -2,7 +2,6 @@
 
 #include "enemies/AI.h"
 #include "enemies/AICharge.h"
-#include "enemies/AIDef.h"
 #include "enemies/AIHitEffect.h"
 #include "enemies/AIInvincible.h"
 #include "enemies/AILevelSpawner.h"
@@ -16,7 +15,6 @@
 #include "enemies/AiAnim.h"
 #include "enemies/AiKillSounds.h"
 #include "enemies/AiSpawnScaleUp.h"
-#include "enemies/AiWavesDef.h"
 #include "enemies/BossFallingProjectile.h"
 #include "enemies/BossProjection.h"
 #include "enemies/BossSpawnAI.h"
@@ -28,6 +26,8 @@
 #include "enemies/SlowDownAI.h"
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "gamecore/defs/AIDef.h"
+#include "gamecore/defs/AiWavesDef.h"
 
 namespace Wavecity {
 

@@ -2,8 +2,8 @@
 
 #include "enemies/AI.h"
 #include "engine/scene/Transform.h"
-#include "player/Damageable.h"
-#include "player/DeathZone.h"
+#include "health/Damageable.h"
+#include "health/DeathZone.h"
 
 namespace Wavecity {
 

@@ -4,11 +4,11 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/defs/GroundGenerationDef.h"
 #include "levelgen/AmbianceController.h"
-#include "levelgen/GroundGenerationDef.h"
 #include "levelgen/GroundParts.h"
-#include "run/CoreDef.h"
-#include "run/TransitionZone.h"
+#include "levelgen/TransitionZone.h"
 #include "toolkit/random/EngineRandom.h"
 
 #include <algorithm>

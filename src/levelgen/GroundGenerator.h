@@ -11,7 +11,7 @@
 //   '#' floor, 'S' start, 'E' end, 'L' locked end (a plain floor), '.' or ' ' nothing.
 #include "engine/math/Vector.h"
 #include "engine/scene/Fields.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 
 #include <cstddef>
 #include <cstdint>

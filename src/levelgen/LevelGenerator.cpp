@@ -3,8 +3,8 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
-#include "run/CoreDef.h"
-#include "run/Section.h"
+#include "gamecore/CoreDef.h"
+#include "levelgen/Section.h"
 #include "toolkit/random/RandomExtensions.h"
 #include "toolkit/random/RandomPoolUtils.h"
 

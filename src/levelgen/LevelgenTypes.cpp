@@ -11,10 +11,15 @@
 #include "levelgen/GroundMergedMesh.h"
 #include "levelgen/MapGenerator.h"
 #include "levelgen/OptionalElement.h"
+#include "levelgen/Section.h"
+#include "levelgen/TransitionZone.h"
 
 namespace Wavecity {
 
 void RegisterLevelgenTypes(Engine::ComponentRegistry& components, Engine::AssetRegistry& assets) {
+    components.Register<Section>();
+    components.Register<TransitionZone>();
+    components.Register<TransitionCallCanPass>();
     components.Register<GroundGenerator>();
     components.Register<GroundPrefab>();
     components.Register<CombinedMesh>();

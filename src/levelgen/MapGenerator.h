@@ -6,8 +6,8 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
+#include "gamecore/CoreBehaviour.h"
 #include "levelgen/GroundGenerator.h"
-#include "run/CoreBehaviour.h"
 #include "toolkit/random/Random.h"
 #include "toolkit/random/RandomPoolElement.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "levelgen/GroundGenerator.h"
-#include "run/Section.h"
+#include "levelgen/Section.h"
 #include "toolkit/random/RandomPoolUtils.h"
 
 namespace Wavecity {

@@ -2,9 +2,9 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
-#include "player/Damageable.h"
-#include "player/DeathZone.h"
-#include "run/CoreDef.h"
+#include "gamecore/CoreDef.h"
+#include "health/Damageable.h"
+#include "health/DeathZone.h"
 
 namespace Wavecity {
 

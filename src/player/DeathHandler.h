@@ -5,7 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/physics/IContactListener.h"
 #include "engine/scene/Fields.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 
 namespace Engine {
 class SceneObject;

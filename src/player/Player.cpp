@@ -6,17 +6,18 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Scene.h"
-#include "player/BodyCharacterController.h"
-#include "player/Damageable.h"
+#include "gamecore/BodyCharacterController.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/EffectPlayback.h"
+#include "gamecore/RunFeatures.h"
+#include "gamecore/defs/PlayerDef.h"
+#include "health/Damageable.h"
 #include "player/DeathHandler.h"
-#include "player/EffectPlayback.h"
-#include "player/PlayerDef.h"
-#include "player/StatsProvider.h"
-#include "player/UpgradableStat.h"
+#include "player/TransitionHandler.h"
 #include "player/progress/ItemDef.h"
-#include "run/CoreDef.h"
-#include "run/RunFeatures.h"
-#include "run/TransitionHandler.h"
+#include "stats/BuffsHandler.h"
+#include "stats/StatsProvider.h"
+#include "stats/UpgradableStat.h"
 #include "toolkit/features/ABFeatures.h"
 
 #include <algorithm>
@@ -37,8 +38,16 @@ enum BuffKind : int32_t {
 
 Player::Player() = default;
 
+Damageable* Player::Health() const {
+    return damageable.Get();
+}
+
+BuffsHandler* Player::Buffs() const {
+    return buffsHandler.Get();
+}
+
 Player::Player(const Player& o)
-    : CoreBehaviour(o), IInputsListener(o), IBuffListener(o), additionalItems(o.additionalItems),
+    : CharacterTarget(o), IInputsListener(o), IBuffListener(o), additionalItems(o.additionalItems),
       weaponsOverrides(o.weaponsOverrides), selfItemDef(o.selfItemDef), statsProvider(o.statsProvider),
       speedMulStat(o.speedMulStat), healStat(o.healStat), hpStat(o.hpStat),
       bodyCharacterController(o.bodyCharacterController), weaponMultiHandler(o.weaponMultiHandler),

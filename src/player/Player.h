@@ -8,10 +8,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Routine.h"
-#include "player/FloatValue.h"
-#include "player/IInputsListener.h"
-#include "player/progress/IBuffListener.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/IInputsListener.h"
+#include "health/CharacterTarget.h"
+#include "stats/FloatValue.h"
+#include "stats/IBuffListener.h"
 
 #include <cstdint>
 #include <memory>
@@ -60,7 +60,7 @@ struct WeaponOverride {
     }
 };
 
-class Player : public CoreBehaviour, public IInputsListener, public IBuffListener {
+class Player : public CharacterTarget, public IInputsListener, public IBuffListener {
     WAVECITY_COMPONENT(Player)
 public:
     // ---- template data
@@ -119,6 +119,9 @@ public:
     float SpeedRatio = 1;
     // False while the invisibility buff runs: enemies ignore an invisible target.
     bool VisibleForEnemies = true;
+    bool IsVisibleForEnemies() const override { return VisibleForEnemies; }
+    Damageable* Health() const override;
+    BuffsHandler* Buffs() const override;
     // The arm weapons may shoot (off at death, victory and during transitions).
     bool CanShoot = false;
 

@@ -1,11 +1,11 @@
 #include "player/PlayerAnim.h"
 
 #include "engine/scene/Scene.h"
+#include "gamecore/RunFeatures.h"
+#include "gamecore/defs/PlayerDef.h"
 #include "player/DeathHandler.h"
 #include "player/Player.h"
-#include "player/PlayerDef.h"
-#include "run/RunFeatures.h"
-#include "run/TransitionHandler.h"
+#include "player/TransitionHandler.h"
 #include "toolkit/features/ABFeatures.h"
 
 namespace Wavecity {

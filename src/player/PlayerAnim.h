@@ -4,7 +4,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/AnimatorComponent.h"
 #include "engine/scene/Fields.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widget.h"
-#include "player/InputController.h"
+#include "gamecore/InputController.h"
 
 #include <cmath>
 

@@ -114,10 +114,8 @@ void LocalPublisherKit::Record(const std::string& event, nlohmann::json fields) 
         analyticsFailed = true;
         return;
     }
-    Engine::Files::CreateDirectories(path->parent_path());
-    std::ofstream out(*path, std::ios::app | std::ios::binary);
-    if (out) out << fields.dump() << '\n';
-    if (!out) {
+    // Appended as the save folder's other files are written: never through a link, never into a pipe.
+    if (!Engine::Files::AppendText(*path, fields.dump() + '\n')) {
         // Analytics are never worth stopping for: report once and go on without them.
         Engine::Log::Error("Analytics cannot be written to {}", path->generic_string());
         analyticsFailed = true;

@@ -4,8 +4,10 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "publisher/AdsConfiguration.h"
 #include "publisher/AnalyticsController.h"
+#include "publisher/LocalNotificationsManager.h"
 #include "publisher/LocalPublisherKit.h"
 #include "publisher/MetaServices.h"
+#include "publisher/NotificationSystem.h"
 #include "publisher/PublisherCohortProvider.h"
 #include "publisher/PublisherLoaders.h"
 
@@ -16,6 +18,8 @@ void RegisterPublisherTypes(Engine::ComponentRegistry& components, Engine::Asset
     components.Register<PublisherCohortProvider>();
     components.Register<LocalPublisherKit>();
     components.Register<AnalyticsController>();
+    components.Register<LocalNotificationsManager>();
+    components.Register<NotificationSystem>();
     components.Register<MetaServicesLoader>();
     components.Register<PublisherSdkLoader>();
     assets.Register<AdsConfiguration>();

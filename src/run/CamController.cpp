@@ -3,7 +3,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/scene/Scene.h"
 #include "player/Player.h"
-#include "player/UpgradableStat.h"
+#include "stats/UpgradableStat.h"
 
 namespace Wavecity {
 

@@ -1,9 +1,16 @@
 #include "run/CoreController.h"
 
+#include "enemies/AI.h"
+#include "enemies/AILevelSpawner.h"
+#include "enemies/AIManager.h"
+#include "player/PlayerSkinDef.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/RunFeatures.h"
+#include "gamecore/defs/PlayerDef.h"
 #include "levelgen/AmbianceController.h"
 #include "levelgen/DecorRandomizers.h"
 #include "levelgen/GroundGenerator.h"
@@ -11,18 +18,20 @@
 #include "levelgen/LevelGenerator.h"
 #include "levelgen/MapGenerator.h"
 #include "levelgen/OptionalElement.h"
+#include "levelgen/Section.h"
+#include "levelgen/TransitionZone.h"
+#include "player/Player.h"
+#include "player/TransitionHandler.h"
 #include "run/CamController.h"
-#include "run/CoreDef.h"
 #include "run/FinalCopter.h"
 #include "run/IChestRoomHook.h"
-#include "run/RunFeatures.h"
-#include "run/Section.h"
 #include "run/StagesController.h"
-#include "run/TransitionHandler.h"
-#include "run/TransitionZone.h"
 #include "run/pickups/CoreCurrenciesController.h"
+#include "run/pickups/PickupsController.h"
 #include "toolkit/pooling/PoolsManager.h"
+#include "toolkit/pooling/PrefabPoolSpawner.h"
 #include "toolkit/random/RandomExtensions.h"
+#include "weapons/SpecialAttackHandler.h"
 
 #include <algorithm>
 
@@ -40,16 +49,15 @@ CoreController::CoreController()
 }
 
 CoreController::CoreController(const CoreController& o)
-    : CoreBehaviour(o), def(o.def), cam(o.cam), pickupController(o.pickupController),
+    : RunState(o), def(o.def), cam(o.cam), pickupController(o.pickupController),
       chestRoomController(o.chestRoomController), dynamicCont(o.dynamicCont),
       aiLevelSpawner(o.aiLevelSpawner), spawnPositionLogicInfinite(o.spawnPositionLogicInfinite),
       spawnPositionLogicLevelDesign(o.spawnPositionLogicLevelDesign), stagesController(o.stagesController),
-      ambianceController(o.ambianceController), playerPrefab(o.playerPrefab), petPrefab(o.petPrefab),
-      onWarmup(o.onWarmup), onGameStarted(o.onGameStarted), onRevive(o.onRevive), onGameWon(o.onGameWon),
-      onGameOver(o.onGameOver), onSectionCompleted(o.onSectionCompleted),
-      onSectionChanged(o.onSectionChanged), onScore(o.onScore), debugIsGroundVisible(o.debugIsGroundVisible),
-      DebugGodMode(o.DebugGodMode), DebugFireModeMax(o.DebugFireModeMax),
-      globalRandom(std::make_unique<Toolkit::Random>()),
+      ambianceController(o.ambianceController), playerPrefab(o.playerPrefab), onWarmup(o.onWarmup),
+      onGameStarted(o.onGameStarted), onRevive(o.onRevive), onGameWon(o.onGameWon), onGameOver(o.onGameOver),
+      onSectionCompleted(o.onSectionCompleted), onSectionChanged(o.onSectionChanged), onScore(o.onScore),
+      debugIsGroundVisible(o.debugIsGroundVisible), DebugGodMode(o.DebugGodMode),
+      DebugFireModeMax(o.DebugFireModeMax), globalRandom(std::make_unique<Toolkit::Random>()),
       gameStateMachine(std::make_unique<GameStateMachine>([this] { return GameTime(); })) {
     CreateCurrencies();
 }
@@ -66,7 +74,6 @@ void CoreController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("stagesController", stagesController);
     v.Field("ambianceController", ambianceController);
     v.Field("playerPrefab", playerPrefab);
-    v.Field("petPrefab", petPrefab);
     v.Field("onWarmup", onWarmup);
     v.Field("onGameStarted", onGameStarted);
     v.Field("onRevive", onRevive);
@@ -108,7 +115,7 @@ void CoreController::OnDestroy() {
 void CoreController::CreateStates() {
     GS_WARMUP.startAction = [this] { EnterWarmup(); };
     GS_STARTED.startAction = [this] { EnterStarted(); };
-    GS_STARTED.getInputsListenerFunc = [this] { return LinkPlayerInputs(); };
+    GS_STARTED.getInputsListenerFunc = [this]() -> IInputsListener* { return CurrentPlayer.Get(); };
     GS_SECTION_ENDING.updateAction = [this] {
         const CoreDef* d = GetCoreDef();
         const float duration = d ? d->sectionEndingDuration : 0.5f;
@@ -155,6 +162,13 @@ void CoreController::Restart() {
     Go();
 }
 
+void CoreController::SetUnlockedWeaponsDef(const WeaponDef* /*baseWeapon*/,
+                                           std::vector<const WeaponDef*> weapons,
+                                           const WeaponDef* lastReward) {
+    unlockedWeaponsDef = std::move(weapons);
+    lastRewardWeaponDef = lastReward;
+}
+
 void CoreController::ToggleGround(bool enabled) {
     debugIsGroundVisible = enabled;
     if (GroundGenerator* g = CurrentGround()) g->Object().SetActive(enabled);
@@ -168,8 +182,8 @@ void CoreController::Cleanup() {
     AiToKillLevel = 0;
     AiKilledLevel = 0;
     RespawnCount = 0;
-    LinkCleanupEnemies();
-    LinkResetCurrencies();
+    if (AIManager* manager = AIManager::Instance()) manager->Clear();
+    currenciesController->Reset();
     if (IChestRoomHook* chest = ChestRoom()) chest->NewGame();
     if (Engine::SceneObject* cont = dynamicCont.Get()) {
         Toolkit::PoolsManager::ReleaseAllPooledChildren(cont);
@@ -181,7 +195,7 @@ void CoreController::Cleanup() {
             Toolkit::PoolsManager::ReleaseObject(child);
         }
     }
-    LinkClearPickups();
+    if (PickupsController* pickups = pickupController.Get()) pickups->Clear();
     LinkStopSpawner(false);
     if (CamController* c = cam.Get()) c->Clear();
     // Subscriptions to the previous run's character end with it.
@@ -203,10 +217,10 @@ void CoreController::EnterWarmup() {
     globalRandom = std::make_unique<Toolkit::Random>(currentLevelSeed);
     RandomRotation::randomToUse = globalRandom.get();
     RandomScale::randomToUse = globalRandom.get();
-    LinkPrepareRun();
+    if (PickupsController* pickups = pickupController.Get()) pickups->PrepareRun(*globalRandom);
 
     // 2. Pool spawners.
-    LinkSeedPrefabPoolSpawners(globalRandom->Next());
+    Toolkit::PrefabPoolSpawner::SetSeed(globalRandom->Next());
 
     // 3. Ambiance.
     if (AmbianceController* amb = Ambiance()) {
@@ -331,8 +345,9 @@ void CoreController::CreateSectionInstances() {
 
 void CoreController::SetupPlayer() {
     const CoreDef* core = GetCoreDef();
-    Engine::TemplateRef prefab = playerPrefab;
-    if (!prefab) prefab = LinkDefaultPlayerTemplate(core);
+    Engine::TemplateRef prefab =
+        playerSkinDef && playerSkinDef->prefab ? playerSkinDef->prefab : playerPrefab;
+    if (!prefab && core && core->player) prefab = core->player->prefab;
     Engine::SceneObject* character = Instantiate(prefab, Engine::Vector3::Zero());
     playerObject = character ? character->Handle() : Engine::ObjectHandle();
     if (!character) {
@@ -359,10 +374,10 @@ void CoreController::EnterStarted() {
     if (CurrentSectionIndex == 0) {
         Engine::Log::Info("Enter Game");
         StartTime = GameTime();
-        LinkPlayerGo();
+        if (Player* p = CurrentPlayer.Get()) p->Go();
         LinkStartFirstStage();
     }
-    LinkSetMagnet(false);
+    SetPlayerMagnet(false);
     if (levelDesignMode) {
         if (GroundGenerator* g = CurrentGround())
             if (Engine::SceneObject* start = g->StartPos.Get())
@@ -411,12 +426,12 @@ void CoreController::OnStageCompleted() {
     if (handler && handler->canTransition) return;
     if (!levelDesignMode) {
         LinkStopSpawner(false);
-        LinkSetPlayerGodMode(true);
+        SetPlayerGodMode(true);
     }
     ShowSections({CurrentSectionIndex, CurrentSectionIndex + 1});
     SpawnTransitionZone();
     if (handler) handler->canTransition = true;
-    LinkSetMagnet(true);
+    SetPlayerMagnet(true);
     if (handler)
         if (TransitionZone* zone = handler->GetTransitionZone()) zone->SetReady();
 }
@@ -444,7 +459,7 @@ void CoreController::SpawnTransitionZone() {
         handler->SetTransitionZone(zoneObj->GetComponentInChildren<TransitionZone>(true));
         handler->SetEnabled(false);
     }
-    LinkSetPlayerSpeedRatio(0);
+    SetPlayerSpeedRatio(0);
 }
 
 void CoreController::ReachEnd() {
@@ -464,8 +479,8 @@ void CoreController::ReachEnd() {
     } else {
         StagesController* stages = stagesController.Get();
         const int32_t amount = stages && stages->CurrentStage ? stages->CurrentStage->aiKillCount : 0;
-        LinkWinCurrencies(amount, PlayerObject());
-        LinkSetPlayerSpeedRatio(1);
+        currenciesController->WinCurrency(amount, PlayerObject());
+        SetPlayerSpeedRatio(1);
     }
 }
 
@@ -524,11 +539,11 @@ void CoreController::EnterSectionTransition() {
             m->GenerateGrounds();
         }
     }
-    LinkPlayerComeBackPets();
+    if (Player* p = CurrentPlayer.Get()) p->ComeBackPets();
     if (stages && !stages->IsLastStage()) {
         stages->NextStage();
         LinkStartStage();
-        LinkSetPlayerGodMode(false);
+        SetPlayerGodMode(false);
     }
 }
 
@@ -548,8 +563,8 @@ bool CoreController::IsLevelCleared() const {
 }
 
 void CoreController::EnterWon() {
-    LinkSetMagnet(true);
-    LinkPlayerOnWin();
+    SetPlayerMagnet(true);
+    if (Player* p = CurrentPlayer.Get()) p->OnWin();
     if (Engine::SceneObject* character = PlayerObject())
         if (auto* win = character->GetComponentInChildren<WinHandler>(true)) win->DidWin();
     const CoreDef* d = def ? def.Get() : GetCoreDef();
@@ -582,7 +597,7 @@ void CoreController::EnterGameOver() {
 void CoreController::Respawn() {
     onRevive.Raise();
     gameStateMachine->SetState(&GS_STARTED);
-    LinkPlayerRespawn();
+    if (Player* p = CurrentPlayer.Get()) p->Respawn();
     RespawnCount += 1;
 }
 
@@ -601,20 +616,22 @@ void CoreController::RegisterAiToKill(AI* ai) {
 
 void CoreController::OnKillAi(AI* ai) {
     LinkSpecialAttackOnKill(ai);
-    IncScore(1, LinkAiObject(ai), ScoreType::DEFAULT_SCORE);
+    Engine::SceneObject* aiObj = ai ? &ai->Object() : nullptr;
+    IncScore(1, aiObj, ScoreType::DEFAULT_SCORE);
     LinkDropPickups(ai);
     AiKilledLevel += 1;
     StagesController* stages = stagesController.Get();
     if (stages) stages->OnAiKilled();
     onKillCountChanged.Raise();
-    if (stages && stages->IsLastStage() && stages->CurrentStageCompleted) LinkSpawnBoss();
+    if (stages && stages->IsLastStage() && stages->CurrentStageCompleted)
+        if (AILevelSpawner* spawner = aiLevelSpawner.Get()) spawner->SpawnBoss();
     if (IChestRoomHook* chest = ChestRoom())
         if (chest->ShouldSpawnKeyOnKill())
-            if (Engine::SceneObject* aiObj = LinkAiObject(ai))
-                LinkSpawnPickup(chest->KeyPrefab(), aiObj->GetTransform().Position(), -1);
-    if (LinkIsFinalBoss(ai)) {
-        LinkWinCurrencies(stages ? stages->CurrentAiKilled : 0, LinkAiObject(ai));
-        LinkWinCityCurrencies(CurrentLevelDef ? CurrentLevelDef->gameCityCurRewards : 0, LinkAiObject(ai));
+            if (aiObj) LinkSpawnPickup(chest->KeyPrefab(), aiObj->GetTransform().Position(), -1);
+    if (ai && ai->finalBoss) {
+        currenciesController->WinCurrency(stages ? stages->CurrentAiKilled : 0, aiObj);
+        currenciesController->WinCityCurrency(CurrentLevelDef ? CurrentLevelDef->gameCityCurRewards : 0,
+                                              aiObj);
         Win();
     }
 }
@@ -624,7 +641,7 @@ void CoreController::OnCatchPickup(Pickup* p) {
 }
 
 void CoreController::WinGameOverCurrencies() {
-    LinkWinCityCurrencies(AiKilledLevel, nullptr);
+    currenciesController->WinCityCurrency(AiKilledLevel, nullptr);
 }
 
 // ---- queries and test switches
@@ -646,12 +663,13 @@ bool CoreController::CanWinItem(const std::string& itemName) const {
 
 void CoreController::SetGodMode(bool on) {
     DebugGodMode = on;
-    LinkSetPlayerGodMode(on);
+    SetPlayerGodMode(on);
 }
 
 void CoreController::SetFireModeMax(bool on) {
     DebugFireModeMax = on;
-    LinkSetFireModeMax(on);
+    if (Player* p = CurrentPlayer.Get())
+        if (SpecialAttackHandler* handler = p->specialAttackController.Get()) handler->ForceAtMax = on;
 }
 
 void CoreController::ApplyDebug() {

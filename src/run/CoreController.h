@@ -6,8 +6,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
+#include "gamecore/RunState.h"
 #include "publisher/AdsConfiguration.h"
-#include "run/CoreBehaviour.h"
 #include "run/GameStateType.h"
 #include "toolkit/random/Random.h"
 
@@ -34,6 +34,9 @@ class ItemDef;
 class SpecialAttackDef;
 class MapGenerator;
 class Pet;
+class PetDef;
+class PlayerSkinDef;
+class WeaponDef;
 class Pickup;
 class PickupsController;
 class Player;
@@ -44,7 +47,7 @@ class GroundGenerator;
 struct LevelDef;
 struct PendingBuffData;
 
-class CoreController : public CoreBehaviour {
+class CoreController : public RunState {
     WAVECITY_COMPONENT(CoreController)
 public:
     enum class ScoreType : int32_t { DEFAULT_SCORE = 0 };
@@ -62,11 +65,9 @@ public:
     Engine::ComponentHandle<StagesController> stagesController;
     // The scene's ambiance controller; when empty the single instance is used.
     Engine::ComponentHandle<AmbianceController> ambianceController;
-    // The character template of the run (the chosen skin's); when empty, the core definition's
-    // default player template.
+    // The character template when no skin is chosen; when empty, the core definition's default
+    // player template.
     Engine::TemplateRef playerPrefab;
-    // The pet template of the run; none for no pet.
-    Engine::TemplateRef petPrefab;
 
     Engine::SceneEvent<> onWarmup, onGameStarted, onRevive, onGameWon, onGameOver, onSectionCompleted,
         onSectionChanged;
@@ -111,18 +112,28 @@ public:
     void Warmup(int64_t levelIdx, PendingBuffData* buffData);
     void Go();
     void Restart();
-    void SetPlayerTemplate(Engine::TemplateRef prefab) { playerPrefab = prefab; }
-    void SetPetTemplate(Engine::TemplateRef prefab) { petPrefab = prefab; }
+    // The player's choices, used from the next warm-up on: the skin (its template is the
+    // character's), the pet (none for no pet), and the owned weapons beside the base one with the
+    // one won last (the base weapon is the character's own and is not kept).
+    void SetPlayerSkin(const PlayerSkinDef* skin) { playerSkinDef = skin; }
+    void SetPet(const PetDef* pet) { petDef = pet; }
+    void SetUnlockedWeaponsDef(const WeaponDef* baseWeapon, std::vector<const WeaponDef*> weapons,
+                               const WeaponDef* lastReward);
+    const std::vector<const WeaponDef*>& UnlockedWeaponsDef() const { return unlockedWeaponsDef; }
+    const WeaponDef* LastRewardWeaponDef() const { return lastRewardWeaponDef; }
     // The special attack of the run (kept for the next warm-up, and handed to the character at once
     // when one exists).
     void SetSpecialAttack(const SpecialAttackDef* attack);
     void ToggleGround(bool enabled);
-    void SetWeapon() {}
+    // No effect: the weapons reach the run through SetUnlockedWeaponsDef.
+    void SetWeapon(const WeaponDef* /*weapon*/) {}
     void ResetData() {}
 
     // ---- run operations
     void Respawn();
-    IInputsListener* GetCurrentInputsListener() const;
+    IInputsListener* GetCurrentInputsListener() const override;
+    // In the started state.
+    bool IsPlaying() const override { return CurrentState() == &GS_STARTED; }
     int32_t GetLevelRewardsPending() const;
     // False only for the item offered to hurt players while the player is at full health.
     bool CanWinItem(const std::string& itemName) const;
@@ -201,14 +212,9 @@ private:
     // ---- calls into the character, the enemies, the pickups and the weapons
     // (CoreControllerLinks.cpp)
     void LinkPlayerCreated(); // Setup, subscriptions, special attack, pickups set-up, god mode
-    void LinkPlayerGo();
-    void LinkPlayerOnWin();
-    void LinkPlayerRespawn();
-    void LinkPlayerComeBackPets();
-    void LinkSetPlayerSpeedRatio(float ratio);
-    void LinkSetMagnet(bool on);
-    void LinkSetPlayerGodMode(bool on);
-    void LinkSetFireModeMax(bool on);
+    void SetPlayerSpeedRatio(float ratio);
+    void SetPlayerMagnet(bool on);
+    void SetPlayerGodMode(bool on);
     void LinkHandAttackDef();
     void LinkSpecialAttackOnKill(AI* ai);
     void LinkSetupPet();
@@ -217,33 +223,25 @@ private:
     void LinkStartStage();      // waves of the next stage, with delay
     void LinkStopSpawner(bool clearAis);
     void LinkSetLevelDesignSpawnPositions();
-    void LinkCleanupEnemies();
-    void LinkClearPickups();
-    void LinkResetCurrencies();
-    void LinkWinCurrencies(int32_t amount, Engine::SceneObject* source);
-    void LinkWinCityCurrencies(int32_t amount, Engine::SceneObject* source);
     void LinkSpawnPickup(const Engine::TemplateRef& prefab, const Engine::Vector3& position, int32_t qty);
     void LinkDropPickups(AI* ai);
-    bool LinkIsFinalBoss(AI* ai) const;
     void LinkRegisterAiToKill(AI* ai);
-    void LinkSpawnBoss();
     int32_t LinkLevelRewardsPending() const;
     bool LinkIsPlayerHurt() const;
     bool LinkNoLivingEnemy() const;
     void LinkCatchPickup(Pickup* p);
-    void LinkSeedPrefabPoolSpawners(int32_t seed);
     void CreateCurrencies();
-    void LinkPrepareRun();
     void LinkVisitFields(Engine::FieldVisitor& v);
     void LinkSetCurrenciesDef();
     void LinkSubscribeSpawner();
-    IInputsListener* LinkPlayerInputs() const;
-    Engine::TemplateRef LinkDefaultPlayerTemplate(const CoreDef* core) const;
-    Engine::SceneObject* LinkAiObject(AI* ai) const;
 
     Engine::ObjectHandle playerObject;
     Engine::TemplateRef bossPrefab;
     const SpecialAttackDef* attackDef = nullptr;
+    const PlayerSkinDef* playerSkinDef = nullptr;
+    const PetDef* petDef = nullptr;
+    std::vector<const WeaponDef*> unlockedWeaponsDef;
+    const WeaponDef* lastRewardWeaponDef = nullptr;
     std::vector<Engine::TemplateRef> currentLevelPrefabs;
     std::unique_ptr<Toolkit::Random> globalRandom;
     std::unique_ptr<GameStateMachine> gameStateMachine;

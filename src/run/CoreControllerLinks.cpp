@@ -2,6 +2,11 @@
 // one place so that the controller's own flow reads as the run does.
 #include "run/CoreController.h"
 
+#include "weapons/PetDef.h"
+
+#include <algorithm>
+#include <cstdint>
+
 #include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
 #include "enemies/AIManager.h"
@@ -10,28 +15,28 @@
 #include "enemies/BossSpawnAI.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/Pickup.h"
+#include "gamecore/RunFeatures.h"
+#include "gamecore/defs/PlayerDef.h"
+#include "health/Damageable.h"
 #include "levelgen/GroundGenerator.h"
-#include "player/Damageable.h"
+#include "levelgen/Section.h"
 #include "player/DeathHandler.h"
 #include "player/Player.h"
-#include "player/PlayerDef.h"
-#include "player/UpgradableStat.h"
-#include "player/progress/BuffDef.h"
-#include "player/progress/BuffsHandler.h"
 #include "player/progress/ItemDef.h"
 #include "player/progress/PickupCatcher.h"
 #include "player/progress/PlayerLevelHandler.h"
 #include "publisher/IPublisherKit.h"
 #include "publisher/MetaServices.h"
-#include "run/CoreDef.h"
 #include "run/IChestRoomHook.h"
-#include "run/RunFeatures.h"
-#include "run/Section.h"
 #include "run/StagesController.h"
 #include "run/pickups/BuffPickup.h"
 #include "run/pickups/CoreCurrenciesController.h"
-#include "run/pickups/Pickup.h"
 #include "run/pickups/PickupsController.h"
+#include "stats/BuffDef.h"
+#include "stats/BuffsHandler.h"
+#include "stats/UpgradableStat.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/pooling/PrefabPoolSpawner.h"
 #include "weapons/Pet.h"
@@ -69,25 +74,8 @@ void CoreController::LinkSetCurrenciesDef() {
 CoreCurrenciesController* CoreController::Currencies() const {
     return currenciesController.get();
 }
-void CoreController::LinkResetCurrencies() {
-    currenciesController->Reset();
-}
-void CoreController::LinkWinCurrencies(int32_t amount, Engine::SceneObject* source) {
-    currenciesController->WinCurrency(amount, source);
-}
-void CoreController::LinkWinCityCurrencies(int32_t amount, Engine::SceneObject* source) {
-    currenciesController->WinCityCurrency(amount, source);
-}
 
 // ---- the character
-
-IInputsListener* CoreController::LinkPlayerInputs() const {
-    return CurrentPlayer.Get();
-}
-
-Engine::TemplateRef CoreController::LinkDefaultPlayerTemplate(const CoreDef* core) const {
-    return core && core->player ? core->player->prefab : Engine::TemplateRef();
-}
 
 void CoreController::LinkPlayerCreated() {
     Engine::SceneObject* character = PlayerObject();
@@ -104,25 +92,13 @@ void CoreController::LinkPlayerCreated() {
     if (DeathHandler* death = DeathOf(player)) death->godMode = DebugGodMode;
 }
 
-void CoreController::LinkPlayerGo() {
-    if (Player* p = CurrentPlayer.Get()) p->Go();
-}
-void CoreController::LinkPlayerOnWin() {
-    if (Player* p = CurrentPlayer.Get()) p->OnWin();
-}
-void CoreController::LinkPlayerRespawn() {
-    if (Player* p = CurrentPlayer.Get()) p->Respawn();
-}
-void CoreController::LinkPlayerComeBackPets() {
-    if (Player* p = CurrentPlayer.Get()) p->ComeBackPets();
-}
-void CoreController::LinkSetPlayerSpeedRatio(float ratio) {
+void CoreController::SetPlayerSpeedRatio(float ratio) {
     if (Player* p = CurrentPlayer.Get()) p->speedRatioBlockerAnimation = ratio;
 }
-void CoreController::LinkSetPlayerGodMode(bool on) {
+void CoreController::SetPlayerGodMode(bool on) {
     if (DeathHandler* d = DeathOf(CurrentPlayer.Get())) d->SetGodMode(on);
 }
-void CoreController::LinkSetMagnet(bool on) {
+void CoreController::SetPlayerMagnet(bool on) {
     if (PickupCatcher* c = CatcherOf(CurrentPlayer.Get())) c->isMagnetToPickups = on;
 }
 bool CoreController::LinkIsPlayerHurt() const {
@@ -156,9 +132,6 @@ void CoreController::LinkHandAttackDef() {
     if (SpecialAttackHandler* handler = SpecialAttackOf(CurrentPlayer.Get()))
         handler->SetAttackDef(attackDef);
 }
-void CoreController::LinkSetFireModeMax(bool on) {
-    if (SpecialAttackHandler* handler = SpecialAttackOf(CurrentPlayer.Get())) handler->ForceAtMax = on;
-}
 void CoreController::LinkSpecialAttackOnKill(AI* ai) {
     if (SpecialAttackHandler* handler = SpecialAttackOf(CurrentPlayer.Get()); handler && ai)
         handler->OnKill(*ai);
@@ -166,21 +139,14 @@ void CoreController::LinkSpecialAttackOnKill(AI* ai) {
 void CoreController::LinkSetupPet() {
     if (Pet* old = CurrentPet.Get()) Toolkit::PoolsManager::ReleaseObject(&old->Object());
     CurrentPet.Reset();
-    if (!petPrefab) return;
-    Engine::SceneObject* obj = Instantiate(petPrefab, Engine::Vector3::Zero());
+    if (!petDef || !petDef->petPrefab) return;
+    Engine::SceneObject* obj = Instantiate(petDef->petPrefab, Engine::Vector3::Zero());
     Pet* pet = obj ? obj->GetComponent<Pet>() : nullptr;
     CurrentPet = Engine::ComponentHandle<Pet>(pet);
     if (pet) pet->Setup(CurrentPlayer.Get(), true);
 }
 
 // ---- enemies
-
-Engine::SceneObject* CoreController::LinkAiObject(AI* ai) const {
-    return ai ? &ai->Object() : nullptr;
-}
-bool CoreController::LinkIsFinalBoss(AI* ai) const {
-    return ai && ai->finalBoss;
-}
 
 void CoreController::LinkSubscribeSpawner() {
     if (AILevelSpawner* spawner = aiLevelSpawner.Get()) {
@@ -239,7 +205,11 @@ void CoreController::LinkSetupEnemies(const Engine::TemplateRef& bossTemplate) {
                        logic, CurrentLevelDef ? &CurrentLevelDef->ais : nullptr, [this, extra]() -> int32_t {
                            StagesController* stages = stagesController.Get();
                            if (!stages || !stages->CurrentStage) return 0;
-                           return stages->CurrentStage->aiKillCount + extra - stages->CurrentAiKilled;
+                           // Summed wide and clamped: authored counts near the type's limit
+                           // must not overflow.
+                           const int64_t left =
+                               int64_t(stages->CurrentStage->aiKillCount) + extra - stages->CurrentAiKilled;
+                           return int32_t(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
                        });
     }
 }
@@ -256,7 +226,7 @@ void CoreController::LinkStartFirstStage() {
         std::vector<BossSpawnAI*> bosses;
         section->GetComponentsInChildren(bosses);
         for (BossSpawnAI* b : bosses) {
-            b->Setup(CurrentPlayer.Get(), this);
+            b->Setup(CurrentPlayer.Get());
             b->currentSpawnCooldown = b->spawnCooldown;
         }
     }
@@ -281,28 +251,12 @@ void CoreController::LinkStopSpawner(bool clearAis) {
     if (AISpawnPositionLogic* logic = spawner->SpawnPositionLogic()) logic->Stop();
 }
 
-void CoreController::LinkSpawnBoss() {
-    if (AILevelSpawner* spawner = aiLevelSpawner.Get()) spawner->SpawnBoss();
-}
-
-void CoreController::LinkCleanupEnemies() {
-    if (AIManager* manager = AIManager::Instance()) manager->Clear();
-}
-
 bool CoreController::LinkNoLivingEnemy() const {
     AIManager* manager = AIManager::Instance();
     return !manager || manager->allAis.empty();
 }
 
 // ---- pickups
-
-void CoreController::LinkPrepareRun() {
-    if (PickupsController* pickups = pickupController.Get()) pickups->PrepareRun(*globalRandom);
-}
-
-void CoreController::LinkClearPickups() {
-    if (PickupsController* pickups = pickupController.Get()) pickups->Clear();
-}
 
 void CoreController::LinkDropPickups(AI* ai) {
     PickupsController* pickups = pickupController.Get();
@@ -329,7 +283,7 @@ void CoreController::LinkCatchPickup(Pickup* p) {
     Player* player = CurrentPlayer.Get();
     switch (p->type) {
     case PickupType::PT_COIN:
-        LinkWinCurrencies(p->qty, &p->Object());
+        currenciesController->WinCurrency(p->qty, &p->Object());
         break;
     case PickupType::PT_BUFF:
         if (auto* buff = dynamic_cast<BuffPickup*>(p); buff && buff->buff) {
@@ -349,7 +303,7 @@ void CoreController::LinkCatchPickup(Pickup* p) {
         if (IChestRoomHook* chest = ChestRoom()) chest->OnWinChestKey(p->qty, &p->Object());
         break;
     case PickupType::PT_CITY_COIN:
-        LinkWinCityCurrencies(p->qty, &p->Object());
+        currenciesController->WinCityCurrency(p->qty, &p->Object());
         break;
     case PickupType::PT_WEAPON:
     case PickupType::PT_CHEST:
@@ -370,10 +324,6 @@ void CoreController::TryUpdateAdsConfiguration() {
     MetaServices* services = MetaServices::Instance();
     if (IPublisherKit* kit = services ? services->Kit() : nullptr)
         kit->SetInterstitialsConditions(conf.ToConditions());
-}
-
-void CoreController::LinkSeedPrefabPoolSpawners(int32_t seed) {
-    Toolkit::PrefabPoolSpawner::SetSeed(seed);
 }
 
 } // namespace Wavecity

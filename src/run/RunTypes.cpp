@@ -2,28 +2,38 @@
 
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/scene/MethodRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/CoreDefProvider.h"
+#include "gamecore/TemplateChecks.h"
+#include "gamecore/defs/ProgressionDef.h"
+#include "player/TransitionHandler.h"
 #include "run/CamController.h"
 #include "run/CoreController.h"
-#include "run/CoreDef.h"
-#include "run/CoreDefProvider.h"
 #include "run/FinalCopter.h"
-#include "run/ProgressionDef.h"
-#include "run/Section.h"
 #include "run/StagesController.h"
-#include "run/TransitionHandler.h"
-#include "run/TransitionZone.h"
 #include "run/Tutorial.h"
 
 namespace Wavecity {
+
+namespace {
+// The core definition's final copter must be able to take the character away.
+std::string CheckFinalCopterTemplate(const Engine::ObjectTemplate& prefab) {
+    const Engine::SceneObject* root = prefab.Root().Get();
+    const FinalCopter* copter = root ? root->GetComponent<FinalCopter>() : nullptr;
+    if (!copter) return "the template has no FinalCopter";
+    if (std::string problem = copter->SpeedProblem(); !problem.empty()) return prefab.Id() + ": " + problem;
+    return {};
+}
+} // namespace
 
 void RegisterRunTypes(Engine::ComponentRegistry& components, Engine::AssetRegistry& assets) {
     components.Register<CoreController>();
     components.Register<CoreDefProvider>();
     components.Register<StagesController>();
-    components.Register<Section>();
-    components.Register<TransitionZone>();
-    components.Register<TransitionCallCanPass>();
+    // On the character, driven by the run.
     components.Register<TransitionHandler>();
     components.Register<WinHandler>();
     components.Register<FinalCopter>();
@@ -35,6 +45,7 @@ void RegisterRunTypes(Engine::ComponentRegistry& components, Engine::AssetRegist
 
     assets.Register<CoreDef>();
     assets.Register<ProgressionDef>();
+    TemplateChecks::Set("finalCopter", &CheckFinalCopterTemplate);
 }
 
 void RegisterRunMethods(Engine::MethodRegistry& methods) {

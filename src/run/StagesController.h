@@ -3,8 +3,8 @@
 // stage other than the last raises onCompleteStage; the last one only sets CurrentStageCompleted, and
 // the run controller calls the final boss from there.
 #include "engine/core/Event.h"
-#include "run/CoreBehaviour.h"
-#include "run/LevelDef.h"
+#include "gamecore/CoreBehaviour.h"
+#include "gamecore/defs/LevelDef.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 
 namespace Wavecity {
 

@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "player/PlayerDef.h"
-#include "run/CoreDef.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/defs/PlayerDef.h"
 #include "toolkit/random/RandomExtensions.h"
 
 #include <stdexcept>

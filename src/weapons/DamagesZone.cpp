@@ -3,7 +3,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 
 namespace Wavecity {
 
@@ -45,6 +45,11 @@ void DamagesZone::ContactBegin(Engine::SceneObject& other) {
 
 void DamagesZone::ContactEnd(Engine::SceneObject& other) {
     if (TouchingData* data = Find(other.GetComponentInParent<Damageable>(true))) data->isTouching = false;
+}
+
+void DamagesZone::OnDisable() {
+    for (TouchingData& data : touchingCache)
+        data.isTouching = false;
 }
 
 void DamagesZone::OnTriggerEnter(Engine::Collider& other) {

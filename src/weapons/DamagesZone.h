@@ -4,7 +4,7 @@
 #include "engine/physics/IContactListener.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "player/FloatValue.h"
+#include "stats/FloatValue.h"
 
 #include <vector>
 
@@ -45,6 +45,9 @@ public:
 
 protected:
     void Update() override;
+    // A zone switched off hears no contact end: every body counts as gone, and one still there when
+    // the zone comes back is touched anew by its contact's start.
+    void OnDisable() override;
 
 private:
     TouchingData* Find(const Damageable* damageable);

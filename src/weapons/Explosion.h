@@ -2,7 +2,7 @@
 // A one-shot blast: every enemy collider within the radius takes damage falling off toward the edge.
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "player/FloatValue.h"
+#include "stats/FloatValue.h"
 
 #include <array>
 

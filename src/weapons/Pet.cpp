@@ -7,12 +7,12 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/AnimatorComponent.h"
 #include "engine/scene/Scene.h"
-#include "player/BodyCharacterController.h"
-#include "player/Damageable.h"
-#include "player/Player.h"
-#include "player/progress/BuffDef.h"
-#include "player/progress/BuffsHandler.h"
-#include "run/CoreDef.h"
+#include "gamecore/BodyCharacterController.h"
+#include "gamecore/CoreDef.h"
+#include "health/CharacterTarget.h"
+#include "health/Damageable.h"
+#include "stats/BuffDef.h"
+#include "stats/BuffsHandler.h"
 #include "toolkit/fx/FX.h"
 #include "toolkit/random/EngineRandom.h"
 #include "weapons/AimHelper.h"
@@ -48,13 +48,13 @@ bool Pet::IsDashing() const {
     return currentAttacking.Get() != nullptr;
 }
 
-void Pet::Setup(Player* player, bool teleport) {
+void Pet::Setup(CharacterTarget* player, bool teleport) {
     UnregisterBuffs();
     target = Engine::HandleOf(player);
     aimHelper.Reset();
     if (damages < 0) damages = float(Def().attackDamages);
     if (player)
-        if (BuffsHandler* buffs = player->buffsHandler.Get()) {
+        if (BuffsHandler* buffs = player->Buffs()) {
             buffs->RegisterListener(this);
             buffsRegisteredOn = Engine::HandleOf(buffs);
         }
@@ -85,7 +85,7 @@ bool Pet::ValidPosition(Engine::Scene& scene, const Engine::Vector3& position) {
 }
 
 void Pet::TeleportNearTarget(bool force, bool random) {
-    const Player* player = target.Get();
+    const CharacterTarget* player = target.Get();
     if (!player) return;
     const Engine::Transform& t = player->GetTransform();
     Engine::Vector3 point = t.Position() - t.Forward() * Def().teleportDist;
@@ -127,7 +127,7 @@ void Pet::DamageAi(AI& ai) {
 }
 
 void Pet::Update() {
-    Player* player = target.Get();
+    CharacterTarget* player = target.Get();
     if (!player) return;
     const PetsDef& d = Def();
     const double now = GetTime().Now();

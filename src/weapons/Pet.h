@@ -5,9 +5,9 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "player/progress/IBuffListener.h"
-#include "run/CoreBehaviour.h"
-#include "weapons/PetsDef.h"
+#include "gamecore/CoreBehaviour.h"
+#include "gamecore/defs/PetsDef.h"
+#include "stats/IBuffListener.h"
 
 namespace Engine {
 class AnimatorComponent;
@@ -19,7 +19,7 @@ class AI;
 class AimHelper;
 class BodyCharacterController;
 class BuffsHandler;
-class Player;
+class CharacterTarget;
 
 class Pet : public CoreBehaviour, public IBuffListener {
     WAVECITY_COMPONENT(Pet)
@@ -31,7 +31,7 @@ public:
     // An effect on the pet, played while enraged.
     Engine::ObjectHandle buffRageFx;
     float RageRatio = 1;
-    Engine::ComponentHandle<Player> target;
+    Engine::ComponentHandle<CharacterTarget> target;
     // Bite damage; the tuning's attackDamages until a pet weapon or an override sets it.
     float damages = -1;
     double currentAttackStartTime = 0;
@@ -41,7 +41,7 @@ public:
     // definition's pets record otherwise.
     PetsDef fallbackDef;
 
-    void Setup(Player* player, bool teleport);
+    void Setup(CharacterTarget* player, bool teleport);
     void TeleportNearTarget(bool force, bool random);
     void OverrideDamages(float newDamages) { damages = newDamages; }
     // True when a sphere of radius 1 at `position` touches the ground zone and no obstacle.

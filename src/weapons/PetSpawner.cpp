@@ -1,7 +1,7 @@
 #include "weapons/PetSpawner.h"
 
 #include "engine/scene/Scene.h"
-#include "player/Player.h"
+#include "health/CharacterTarget.h"
 #include "toolkit/fx/FX.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/random/EngineRandom.h"
@@ -20,13 +20,13 @@ void PetSpawner::Start() {
     if (petList.empty()) return;
     const Engine::TemplateRef& chosen = Toolkit::EngineRandom::ListElem(petList);
 
-    Player* player = nullptr;
+    CharacterTarget* player = nullptr;
     if (SpecialAttackSpawned* spawned = GetComponentInParent<SpecialAttackSpawned>(true)) {
         spawned->OnDestroying.Subscribe(this, &PetSpawner::OnSpawnedDestroying);
         if (Engine::SceneObject* launcher = spawned->launcher.Get())
-            player = launcher->GetComponentInParent<Player>(true);
+            player = launcher->GetComponentInParent<CharacterTarget>(true);
     } else if (Engine::SceneObject* parent = Object().Parent()) {
-        player = parent->GetComponentInChildren<Player>();
+        player = parent->GetComponentInChildren<CharacterTarget>();
     }
     if (!player) return;
 

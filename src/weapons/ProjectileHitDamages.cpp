@@ -3,7 +3,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 #include "weapons/ProjectileBase.h"
 
 namespace Wavecity {

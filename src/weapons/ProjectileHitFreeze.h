@@ -3,7 +3,7 @@
 #include "engine/physics/IContactListener.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "player/FloatValue.h"
+#include "stats/FloatValue.h"
 
 namespace Engine {
 class SceneObject;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
-#include "player/StatsProvider.h"
+#include "stats/StatsProvider.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "weapons/ProjectileBase.h"
 

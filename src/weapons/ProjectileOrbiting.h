@@ -1,7 +1,7 @@
 #pragma once
 // A projectile circling its launcher (the weapon) at a fixed radius and stat-bound angular speed,
 // for `duration` seconds or, with no duration, until its weapon clears it.
-#include "player/FloatValue.h"
+#include "stats/FloatValue.h"
 #include "weapons/ProjectileBase.h"
 
 namespace Wavecity {

@@ -5,7 +5,7 @@
 // projectile is finished (and so goes back to its pool) when its wave has reached its full radius.
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "player/FloatValue.h"
+#include "stats/FloatValue.h"
 
 namespace Wavecity {
 

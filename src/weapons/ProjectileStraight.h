@@ -1,7 +1,7 @@
 #pragma once
 // A projectile flying in a straight line at a stat-bound speed until it leaves the range of its
 // launcher; one going down slides along the floor height.
-#include "player/FloatValue.h"
+#include "stats/FloatValue.h"
 #include "weapons/ProjectileBase.h"
 
 namespace Wavecity {

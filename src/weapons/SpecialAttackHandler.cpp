@@ -3,7 +3,7 @@
 #include "enemies/AI.h"
 #include "engine/math/Mathf.h"
 #include "engine/scene/Scene.h"
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 #include "weapons/SpecialAttackDef.h"
 #include "weapons/SpecialAttackInput.h"
 #include "weapons/SpecialWave.h"

@@ -2,8 +2,8 @@
 
 #include "engine/input/InputState.h"
 #include "engine/scene/Scene.h"
-#include "player/InputController.h"
-#include "run/CoreController.h"
+#include "gamecore/InputController.h"
+#include "gamecore/RunState.h"
 #include "weapons/SpecialAttackHandler.h"
 
 namespace Wavecity {
@@ -14,8 +14,7 @@ void SpecialAttackInput::VisitFields(Engine::FieldVisitor& v) {
 
 void SpecialAttackInput::Awake() {
     if (!handler) handler = Engine::HandleOf(GetComponentInChildren<SpecialAttackHandler>(true));
-    core = Engine::HandleOf(GetScene().FindComponent<CoreController>(true));
-    nextCoreSearch = GetTime().UnscaledNow() + 1;
+    run = Engine::HandleOf(RunState::Of(*this));
 }
 
 const Engine::InputState* SpecialAttackInput::ResolveInput() const {
@@ -25,15 +24,8 @@ const Engine::InputState* SpecialAttackInput::ResolveInput() const {
 }
 
 bool SpecialAttackInput::IsRunPlaying() const {
-    const CoreController* c = core.Get();
-    // Looked up again now and then, not every frame, while the scene has none.
-    if (!c && GetTime().UnscaledNow() >= nextCoreSearch) {
-        nextCoreSearch = GetTime().UnscaledNow() + 1;
-        c = GetScene().FindComponent<CoreController>();
-        core = Engine::HandleOf(c);
-    }
-    if (!c) return true;
-    return c->CurrentState() == &c->GS_STARTED;
+    const RunState* state = run.Get();
+    return !state || state->IsPlaying();
 }
 
 bool SpecialAttackInput::Release() {

@@ -1,7 +1,7 @@
 #pragma once
 // Lets the player release the charged special attack: the primary action (Space, Enter or the
 // gamepad's A) or the HUD's button (which calls Release). Charging runs while the run is being
-// played: the handler asks IsRunPlaying each frame, true only in the run's started state.
+// played: the handler asks IsRunPlaying each frame.
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 
@@ -11,7 +11,7 @@ class InputState;
 
 namespace Wavecity {
 
-class CoreController;
+class RunState;
 class SpecialAttackHandler;
 
 class SpecialAttackInput : public Engine::Component {
@@ -26,7 +26,7 @@ public:
     bool Release();
     // The same, for a button's click.
     void ReleaseFromButton() { Release(); }
-    // The run is in its played state (always true without a run controller).
+    // The run is being played (always true in a scene without a run).
     bool IsRunPlaying() const;
 
     void VisitFields(Engine::FieldVisitor& v) override;
@@ -41,8 +41,8 @@ protected:
 private:
     const Engine::InputState* ResolveInput() const;
     const Engine::InputState* input = nullptr;
-    mutable Engine::ComponentHandle<CoreController> core;
-    mutable double nextCoreSearch = 0;
+    // The run of this scene, looked up at wake-up; none in a scene without a run.
+    Engine::ComponentHandle<RunState> run;
 };
 
 } // namespace Wavecity

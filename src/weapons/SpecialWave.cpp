@@ -9,7 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 #include "toolkit/fx/FX.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/random/EngineRandom.h"

@@ -4,7 +4,7 @@
 // update; a volley fires when the aim is on target and the delay since the last one has passed.
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "player/FloatValue.h"
+#include "stats/FloatValue.h"
 #include "weapons/AimDef.h"
 
 namespace Wavecity {

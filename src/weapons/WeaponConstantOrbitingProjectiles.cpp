@@ -2,7 +2,7 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/scene/Scene.h"
-#include "player/StatsProvider.h"
+#include "stats/StatsProvider.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "weapons/ProjectileLauncher.h"
 #include "weapons/ProjectileOrbiting.h"

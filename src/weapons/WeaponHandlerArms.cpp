@@ -1,9 +1,9 @@
 #include "weapons/WeaponHandlerArms.h"
 
 #include "engine/scene/Scene.h"
-#include "player/HumanIk.h"
-#include "player/PlayerDef.h"
-#include "run/CoreDef.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/HumanIk.h"
+#include "gamecore/defs/PlayerDef.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAim.h"
 #include "weapons/WeaponConstraints.h"

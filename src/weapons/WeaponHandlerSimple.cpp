@@ -1,7 +1,7 @@
 #include "weapons/WeaponHandlerSimple.h"
 
 #include "engine/scene/Scene.h"
-#include "player/StatsProvider.h"
+#include "stats/StatsProvider.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAim.h"

@@ -3,7 +3,7 @@
 // exposes the weapon item's stats to it and to everything it launches. Every frame: aim, then fire.
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 
 #include <memory>
 

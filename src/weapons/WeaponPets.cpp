@@ -2,7 +2,7 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/scene/Scene.h"
-#include "player/Player.h"
+#include "health/CharacterTarget.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/random/EngineRandom.h"
 #include "weapons/Pet.h"
@@ -43,7 +43,7 @@ void WeaponPets::UpdatePets() {
 
 bool WeaponPets::SpawnPet() {
     if (petList.empty()) return false;
-    Player* player = GetComponentInParent<Player>(true);
+    CharacterTarget* player = GetComponentInParent<CharacterTarget>(true);
     if (!player) return false;
     const Engine::TemplateRef& chosen = Toolkit::EngineRandom::ListElem(petList);
     Engine::SceneObject* copy = Toolkit::PoolsManager::InstantiatePrefab(

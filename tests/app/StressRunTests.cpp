@@ -6,7 +6,7 @@
 #include "engine/app/AppRunner.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 #include "player/DeathHandler.h"
 #include "player/Player.h"
 #include "run/CoreController.h"

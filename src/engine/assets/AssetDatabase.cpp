@@ -236,6 +236,9 @@ struct NodeHeader {
     }
 };
 
+// The root is level 0.
+constexpr int kMaxTemplateDepth = 32;
+
 std::string Join(const std::string& path, std::string_view key) {
     return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
@@ -252,7 +255,8 @@ public:
         header.name = std::string(defaultName);
         reader.Read(node, header, "", {"components", "children"});
         root = library.CreateObject(header.name, nullptr, false);
-        Fill(node, *root, header, "");
+        std::string path;
+        Fill(node, *root, header, path, 0);
     }
 
     void ResolveReferences(SceneObject& root) {
@@ -287,8 +291,10 @@ public:
     }
 
 private:
-    void Fill(const nlohmann::json& node, SceneObject& object, const NodeHeader& header,
-              const std::string& path) {
+    // `path` names the node in messages ("children[2].children[0]"); it is one buffer for the whole
+    // walk, grown by each level and given back, so that names cost the depth, not its square.
+    void Fill(const nlohmann::json& node, SceneObject& object, const NodeHeader& header, std::string& path,
+              int depth) {
         object.GetTransform().SetLocalPositionAndRotation(header.position, header.rotation);
         object.GetTransform().SetLocalScale(header.scale);
         if (!header.layer.empty()) object.SetLayer(LayerIndex(header.layer, Join(path, "layer")));
@@ -301,19 +307,28 @@ private:
             for (size_t i = 0; i < components->size(); ++i)
                 AddComponent((*components)[i], object, fmt::format("{}[{}]", at, i));
         }
-        if (auto children = node.find("children"); children != node.end()) {
-            std::string at = Join(path, "children");
-            if (!children->is_array())
-                throw AssetError(file, at, "expected a list of objects, got " + DescribeJson(*children));
-            for (size_t i = 0; i < children->size(); ++i) {
-                std::string childPath = fmt::format("{}[{}]", at, i);
-                NodeHeader childHeader;
-                childHeader.name = "Object";
-                reader.Read((*children)[i], childHeader, childPath, {"components", "children"});
-                SceneObject* child = library.CreateObject(childHeader.name, &object, childHeader.active);
-                Fill((*children)[i], *child, childHeader, childPath);
-            }
+        auto children = node.find("children");
+        if (children == node.end()) return;
+        const size_t length = path.size();
+        path += path.empty() ? "children" : ".children";
+        if (!children->is_array())
+            throw AssetError(file, path, "expected a list of objects, got " + DescribeJson(*children));
+        // Every pass over an object tree (activation, lookups, destruction) walks it level by
+        // level: a tree deeper than any scene needs is refused here rather than at the first walk.
+        if (!children->empty() && depth + 1 >= kMaxTemplateDepth)
+            throw AssetError(file, path,
+                             fmt::format("objects nested deeper than {} levels", kMaxTemplateDepth));
+        const size_t listLength = path.size();
+        for (size_t i = 0; i < children->size(); ++i) {
+            path.resize(listLength);
+            path += fmt::format("[{}]", i);
+            NodeHeader childHeader;
+            childHeader.name = "Object";
+            reader.Read((*children)[i], childHeader, path, {"components", "children"});
+            SceneObject* child = library.CreateObject(childHeader.name, &object, childHeader.active);
+            Fill((*children)[i], *child, childHeader, path, depth + 1);
         }
+        path.resize(length);
     }
 
     static bool BindComponent(const ComponentSlot& slot, SceneObject& object, std::string_view typeName) {

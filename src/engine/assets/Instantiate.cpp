@@ -67,15 +67,19 @@ SceneObject* CopyTree(const SceneObject& source, Scene& scene, SceneObject* pare
     std::vector<Entry> order;
     size_t componentCount = 0;
     // Depth first, each object before its children: the order a tree built by hand is created in,
-    // and so the order the copies' components run in.
-    auto list = [&](auto& self, const SceneObject& object, size_t parentIndex) -> void {
+    // and so the order the copies' components run in. Walked with a list of its own rather than
+    // the call stack, whatever the tree's depth.
+    std::vector<Entry> pending{{&source, 0}};
+    while (!pending.empty()) {
+        Entry next = pending.back();
+        pending.pop_back();
         size_t index = order.size();
-        order.push_back({&object, parentIndex});
-        componentCount += object.ComponentCount();
-        for (const Transform* child : object.GetTransform().Children())
-            self(self, child->Object(), index);
-    };
-    list(list, source, 0);
+        order.push_back(next);
+        componentCount += next.source->ComponentCount();
+        const auto& children = next.source->GetTransform().Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.push_back({&(*child)->Object(), index});
+    }
 
     PointerMap<SceneObject, SceneObject> objects;
     PointerMap<Component, Component> components;

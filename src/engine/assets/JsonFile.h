@@ -14,8 +14,9 @@ namespace Engine {
 
 // The largest shipped file is about a tenth of this.
 inline constexpr size_t kMaxJsonFileBytes = 4u << 20;
-// Objects and arrays inside each other; the deepest shipped template nests about 10.
-inline constexpr int kMaxJsonDepth = 64;
+// Objects and arrays inside each other: room for the deepest tree a template may have (each level
+// of children is two), far below what the recursive readers of nested values can take.
+inline constexpr int kMaxJsonDepth = 128;
 
 // `displayName` is the name used in messages (usually the path relative to the data folder).
 nlohmann::json ReadJsonFile(const std::filesystem::path& path, const std::string& displayName);

@@ -20,15 +20,13 @@
 //   only when it leaves them or is changed by script; a crowd that packs and jostles finds almost no
 //   pairs anew. Solid pairs are rows of the solver (ContactRows), kept with their impulse, in colours
 //   solved four rows at a time. Events come out in collider pair order.
+#include "engine/physics/CollisionSlots.h"
 #include "engine/physics/CollisionTypes.h"
-#include "engine/physics/ContactRows.h"
 #include "engine/physics/LayerMatrix.h"
-#include "engine/physics/MovingGrid.h"
 #include "engine/physics/ShapeGeometry.h"
-#include "engine/physics/SpatialGrid.h"
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Engine {
@@ -85,11 +83,14 @@ struct CollisionStepStats {
 class CollisionWorld {
 public:
     explicit CollisionWorld(LayerMatrix layers = {}, CollisionWorldSettings settings = {});
+    ~CollisionWorld();
+    CollisionWorld(CollisionWorld&&) noexcept;
+    CollisionWorld& operator=(CollisionWorld&&) noexcept;
 
-    const LayerMatrix& Layers() const { return layers; }
+    const LayerMatrix& Layers() const;
     // Replaces the layer matrix; pairs that stop touching end at the next Step (exit raised).
     void SetLayers(LayerMatrix matrix);
-    const CollisionWorldSettings& Settings() const { return settings; }
+    const CollisionWorldSettings& Settings() const;
 
     // Bodies. Operations on an id that names no live body throw std::invalid_argument, except
     // IsValid and DestroyBody (which answers false).
@@ -184,292 +185,35 @@ public:
                     QueryTriggers triggers, CastHit& hit) const;
 
 private:
-    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    // The parts behind the facade: the slots of bodies and colliders, the broad phase, the pair cache,
+    // the solver and the queries (CollisionSlots.h, BroadPhase.h, PairCache.h, ContactSolver.h,
+    // CollisionQueries.h). Queries between steps may bring the broad phase up to date.
+    struct Parts;
 
-    struct BodySlot {
-        uint32_t generation = 0;
-        bool alive = false;
-        bool continuous = false;
-        bool sweepListed = false; // in sweepMoved
-        BodyKind kind = BodyKind::Dynamic;
-        float mass = 1, invMass = 1;
-        Vector3 position, sweepStart, velocity;
-        float yaw = 0, c = 1, s = 0;
-        void* userData = nullptr;
-        uint32_t userTag = 0;
-        uint32_t firstCollider = kNone;
-        uint32_t nextFree = kNone;
-    };
-    struct ColliderSlot {
-        uint32_t generation = 0;
-        bool alive = false;
-        bool enabled = true;
-        bool isTrigger = false;
-        bool report = true;
-        bool mover = false; // live and on a kinematic or dynamic body: in movingSlots
-        uint8_t layer = 0;
-        ColliderShape shape;
-        ColliderPose pose;
-        float c = 1, s = 0; // of pose.yaw
-        uint32_t body = kNone;
-        uint32_t prevInBody = kNone, nextInBody = kNone;
-        uint32_t firstPair = kNone; // link (pair * 2 + side) of its first pair
-        void* userData = nullptr;
-        uint32_t userTag = 0;
-        ShapeGeometry::WorldShape world;
-        // The parts of `world` that do not depend on its body's position, as PlaceCollider last found
-        // them, so that a body moved by a step moves its colliders with the same arithmetic.
-        struct Offsets {
-            float bx0, bx1, bz0, bz1, by; // the pose turned with the body
-            float sx0, sx1, sz0, sz1, sy; // the shape's centre turned with the collider and scaled
-            float down, up;               // below and above the centre
-            float ex, ez;                 // half extents of the bounds
-        } offsets{};
-        uint32_t nextFree = kNone;
-    };
-    // What the broad phase keeps of a moving collider, by collider slot.
-    // A round collider is registered as a circle a margin wider than its shape and its step need (the
-    // bounds it is registered with are the circle's square), a box by its bounds grown the same way.
-    // It also keeps what looking for its pairs reads of it, so that a search touches little memory.
-    struct Mover {
-        float fatMinX, fatMinZ, fatMaxX, fatMaxZ; // registered in the moving grid
-        float fatX, fatZ, fatRadius;              // round ones: the circle registered
-        float minX, minZ, maxX, maxZ;             // its world shape's bounds
-        float x, z, radius;                       // and its centre and radius (round ones)
-        float y0, y1;                             // its world shape's heights
-        float sMinX, sMinZ, sMaxX, sMaxZ;         // swept over this step, with the contact offset
-        uint32_t body;                            // body slot
-        uint32_t overflowIndex;                   // in gridOverflow, while outOfGrid
-        uint8_t layer;
-        bool round, trigger, dynamic;
-        bool outOfGrid; // registered somewhere the moving grid does not hold yet
-    };
-    struct OverflowItem {
-        float minX, minZ, maxX, maxZ;
-        uint32_t slot;
-    };
-    // One side of a pair as looking for pairs reads it (from its Mover, or a static collider's slot).
-    struct Side {
-        uint32_t solver; // solver index
-        uint32_t body;   // body slot, or kNone
-        uint8_t layer;
-        bool moves, trigger, dynamic, round;
-        float x, z, y0, y1, radius;
-        float fatX, fatZ, fatRadius; // the circle it is registered with (a static one: its own)
-    };
-    // A static collider as registered in the static grid.
-    struct Proxy {
-        float minX, minZ, maxX, maxZ;
-        uint32_t collider;
-        uint32_t generation;
-    };
-    enum PairFlags : uint8_t {
-        kPairTrigger = 1,
-        kPairReport = 2, // raises events
-        // Trigger pairs only (a solid pair's state is its row's):
-        kPairActive = 4, // bounds overlap this step
-        kPairTouching = 8,
-        kPairWasActive = 16,
-        kPairWasTouching = 32,
-    };
-    // Two colliders whose registered bounds overlap and that may interact. col[0] moves; col[1] is the
-    // other moving collider of higher slot, or a static one. Kept until their bounds part or either
-    // changes so that they no longer interact; every pair has a moving collider.
-    struct Pair {
-        uint32_t col[2];
-        uint32_t next[2], prev[2]; // in the pair lists of col[0] and col[1] (links: pair * 2 + side)
-        ContactRows::Ref row;      // solid pairs
-        uint32_t trigger;          // trigger pairs: index in triggerPairs
-        uint32_t reported;         // solid pairs: index in reportedPairs, or kNone
-        uint8_t flags;
-        bool live;
-        uint32_t nextFree;
-    };
-    struct V2 {
-        float x, z;
-    };
-    // An event of this step waiting to be put in collider pair order.
-    struct PendingEvent {
-        uint64_t key;
-        uint32_t a, b;
-        float nx, nz;
-        ContactEventType type;
-    };
-
-    BodySlot& Body(BodyId id) {
-        return const_cast<BodySlot&>(static_cast<const CollisionWorld*>(this)->Body(id));
-    }
-    const BodySlot& Body(BodyId id) const;
-    [[noreturn]] void ThrowDeadBody(BodyId id) const;
-    ColliderSlot& Collider(ColliderId id);
-    const ColliderSlot& Collider(ColliderId id) const;
-    ColliderId IdOf(uint32_t slot) const { return {slot, colliders[slot].generation}; }
-
-    bool IsStaticSlot(const ColliderSlot& c) const;
-    bool IsLive(const ColliderSlot& c) const { return c.alive && c.enabled && !c.world.degenerate; }
-    bool IsDynamicSlot(const ColliderSlot& c) const {
-        return c.body != kNone && bodies[c.body].kind == BodyKind::Dynamic;
-    }
-    void PlaceCollider(ColliderSlot& c);
-    void MoveWithBody(ColliderSlot& c);
     void ColliderChanged(uint32_t slot);
-    void QueueRepair(uint32_t slot) const;
-    void MarkQueryDirty(uint32_t slot) const;
-    void BodyMoved(BodySlot& b);
-    void BodyTurned(BodySlot& b);
-    void AttachToBody(uint32_t slot, uint32_t body);
-    void DetachFromBody(uint32_t slot);
-    void EndContacts(uint32_t slot);
-    void PushEvent(ContactEventType type, uint32_t colA, uint32_t colB, float nx, float nz);
-
-    // Pairs.
-    bool PairTouching(const Pair& p) const;
-    uint32_t CreatePair(uint32_t a, uint32_t b, bool trigger, bool report, const Side& sa, const Side& sb);
-    void RemovePair(uint32_t id, bool raiseExit);
-    void LinkPair(uint32_t id, int side);
-    void UnlinkPair(uint32_t id, int side);
-    void SetReported(uint32_t id, bool report);
-    void RefreshRow(uint32_t id, const Side& sa, const Side& sb);
-
-    // Step.
-    void RebuildStaticGrid() const;
-    void RefreshMovingSet() const;
-    void RebuildMovingGrid() const;
-    void UpdateMovingGrid();
-    template <typename F>
-    void VisitMoving(float minX, float minZ, float maxX, float maxZ, F&& f) const;
-    void RegisterQueryDirty() const;
-    // What one step may take of a moving collider's registration. Round ones: three circles (where it
-    // is, where it goes, where its sweep began) it must keep inside; boxes: how far around their bounds.
-    struct StepNeed {
-        float x[3], z[3], r[3];
-        float grow;
-        bool fast; // it moves further in a step than the margin: no margin helps it
-    };
-    StepNeed StillNeed(const Mover& m) const;
-    void TakeShape(Mover& m, const ColliderSlot& c) const;
-    void Register(Mover& m, const StepNeed& need) const;
-    static bool Registered(const Mover& m, const StepNeed& need);
-    void Unregister(uint32_t slot);
-    Side SideOf(uint32_t slot) const;
-    void GatherBodies(float dt);
-    void SweepMovers(float dt);
-    int RepairPairs(); // how many colliders looked for their pairs
-    void RepairMover(uint32_t slot);
-    void RepairStatic(uint32_t slot);
-    void MarkPartners(uint32_t slot, bool skipSettled);
-    void DropUnmetPartners(uint32_t slot);
-    void ConsiderPair(uint32_t self, uint32_t partner);
-    void FlipPair(uint32_t id);
-    void CollectReportChanges();
-    // What a row's velocity pass needs for this step besides the row itself.
-    struct RowTerms {
-        float invDt, biasRate, massScale, impulseScale, maxPush, offset;
-    };
-    static RowTerms TermsFor(const CollisionWorldSettings& s, float dt);
-    static void SetRow(ContactRows::Block& blk, int lane, bool near, float nx, float nz, float separation,
-                       float ma, float mb, const RowTerms& t);
-    void NarrowLane(ContactRows::Block& blk, ContactRows::BlockInfo& info, int lane, const RowTerms& terms);
-    void StartRows(float dt);
-    void TouchBlock(ContactRows::Block& blk, ContactRows::BlockInfo& info, int& solved, int& touching) const;
-    void Solve(float dt);
+    void BodyMoved(uint32_t body);
+    void BodyTurned(uint32_t body);
+    uint32_t NewColliderSlot();
     void FinishStep(float dt);
-    void RaiseEvents();
-    bool SweptTouch(uint32_t colA, uint32_t colB) const;
 
-    template <typename F>
-    void VisitStatics(float minX, float minZ, float maxX, float maxZ, F&& f) const;
-    template <typename F>
-    void VisitCandidates(float minX, float minZ, float maxX, float maxZ, F&& f) const;
-    template <typename F>
-    void VisitAlongSegment(Vector3 from, Vector3 to, float radius, F&& f) const;
-    bool AcceptsQuery(const ColliderSlot& c, uint32_t layerMask, QueryTriggers triggers) const;
-    bool CastQuery(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t layerMask,
-                   QueryTriggers triggers, bool reportStartInside, CastHit& hit) const;
-
-    void CacheTouchMasks();
-
-    LayerMatrix layers;
-    std::array<uint32_t, LayerMatrix::kMaxLayers> touchMasks{}; // of each layer, as the matrix says
-    CollisionWorldSettings settings;
-    std::vector<BodySlot> bodies;
-    std::vector<ColliderSlot> colliders;
-    uint32_t freeBody = kNone, freeCollider = kNone;
-
-    // Broad phase. Static colliders change rarely and have their own grid, rebuilt when they change.
-    // Moving colliders are registered with their margin. One registered anew within its grid cell is
-    // moved there in place; the others wait aside (gridOverflow) until enough have gathered to rebuild the
-    // grid. Changed colliders, moving or static, and moving ones that left their registration look for
-    // their pairs anew. Queries between steps use both grids,
-    // plus the moving colliders that may lie outside their registration (checked one by one until
-    // there are enough to register them again).
-    mutable SpatialGrid staticGrid;
-    mutable MovingGrid movingGrid;
-    mutable std::vector<Proxy> staticProxies;
-    mutable bool staticDirty = true;
-    bool pairsStale = false;           // every moving collider looks for its pairs at the next Step
-    mutable bool moverSetDirty = true; // movingSlots needs rebuilding
-    mutable bool gridDirty = true;     // the moving grid needs rebuilding
-    bool bodySetDirty = true;          // movingBodies needs rebuilding
-    // What each collider slot is now, in one byte, so that the slots of either kind are found without
-    // reading every collider.
-    enum ColliderRole : uint8_t { kRoleNone, kRoleMover, kRoleStatic };
-    std::vector<uint8_t> roles;
-    mutable std::vector<Mover> movers;              // by collider slot
-    mutable std::vector<OverflowItem> gridOverflow; // registered since the moving grid was built, not in it
-    mutable std::vector<uint32_t> movingSlots;      // live colliders on moving bodies, in slot order
-    mutable std::vector<uint32_t> repairList;       // colliders to look for their pairs anew
-    mutable std::vector<uint8_t> repairQueued;      // by collider slot
-    mutable std::vector<uint32_t> queryDirty; // moving colliders that may lie outside what the grid holds
-    mutable std::vector<uint8_t> queryListed; // by collider slot: in queryDirty (kept when a slot is reused)
-    mutable std::vector<uint32_t> queryStamp;
-    mutable uint32_t queryCounter = 0;
-    std::vector<uint32_t> repairMark;   // by collider slot: the last repair round that looked it over
-    std::vector<uint32_t> partnerStamp; // by collider slot, while one collider's pairs are looked over
-    std::vector<uint32_t> partnerPair;
-    uint32_t repairRound = 0, partnerRound = 0;
-
-    // Pairs, by id; each collider's pairs form a list through the pairs themselves.
-    std::vector<Pair> pairs;
-    uint32_t freePair = kNone;
-    std::vector<uint32_t> triggerPairs;
-    std::vector<uint32_t> reportedPairs; // solid pairs that raise events
-    std::vector<uint32_t> reportChanged; // colliders whose reporting changed since the last Step
-    std::vector<uint8_t> reportQueued;   // by collider slot
-    std::vector<uint32_t> pendingReport; // pairs whose reporting changes once this step's exits are out
-    ContactRows rows;
-
-    // Solver state, by solver index: body slot + 1 (0 is the immovable stand-in for static colliders).
-    std::vector<uint32_t> movingBodies; // slots of the kinematic and dynamic bodies, in slot order
-    std::vector<uint32_t> sweepMoved;   // bodies moved by script whose sweep starts over at the next Step
-    std::vector<V2> pos, vel, moved;
-    std::vector<float> invMass, motionReach; // motionReach: how far the body may move in the step
-    std::vector<uint8_t> continuousBody;
-    bool anyContinuous = false;
-
-    std::vector<PendingEvent> goneEvents, currentEvents;
+    std::unique_ptr<Parts> parts;
+    CollisionSlots* slots;   // in parts: the per-step calls below read it inline
+    bool pairsStale = false; // every moving collider looks for its pairs at the next Step
     std::vector<ContactEvent> events;
     CollisionStepStats stats;
 };
 
 // The per-step calls of every enemy and projectile, inline.
-inline const CollisionWorld::BodySlot& CollisionWorld::Body(BodyId id) const {
-    if (id.index >= bodies.size() || !bodies[id.index].alive || bodies[id.index].generation != id.generation)
-        [[unlikely]]
-        ThrowDeadBody(id);
-    return bodies[id.index];
-}
-
 inline Vector3 CollisionWorld::GetBodyPosition(BodyId id) const {
-    return Body(id).position;
+    return slots->Body(id).position;
 }
 
 inline Vector3 CollisionWorld::GetBodyVelocity(BodyId id) const {
-    return Body(id).velocity;
+    return slots->Body(id).velocity;
 }
 
 inline void CollisionWorld::SetBodyVelocity(BodyId id, Vector3 velocity) {
-    BodySlot& b = Body(id);
+    CollisionSlots::BodySlot& b = slots->Body(id);
     if (b.kind != BodyKind::Static) b.velocity = velocity;
 }
 

@@ -16,20 +16,23 @@ namespace Engine {
 
 class MovingGrid {
 public:
+    // Cells are counted up to this far from the origin either way; beyond, everything is in the last one.
+    static constexpr float kCellLimit = 1 << 20;
     struct Item {
         float minX, minZ, maxX, maxZ;
         uint32_t index;
         int32_t cx, cz;
+        uint32_t layers; // the item's layer bits, so that a walk passes over layers it does not want
     };
 
     // Rebuild: Begin with the cell size, Add every item (in the order walks should see them), Finish.
     void Begin(float cellSize);
     // Items nearly as wide or deep as a cell go aside as big items; returns false for those.
-    bool Add(uint32_t index, float minX, float minZ, float maxX, float maxZ);
+    bool Add(uint32_t index, float minX, float minZ, float maxX, float maxZ, uint32_t layers = ~0u);
     void Finish();
     // Moves an item already in the grid to new bounds, in place, when its cell stays the same (or it is a
     // big item and still too big for one); false when the grid needs rebuilding to hold it there.
-    bool Update(uint32_t index, float minX, float minZ, float maxX, float maxZ);
+    bool Update(uint32_t index, float minX, float minZ, float maxX, float maxZ, uint32_t layers = ~0u);
     // Empties an item's bounds in place: no visit meets it until an Update or rebuild puts it back.
     void Remove(uint32_t index);
 
@@ -37,8 +40,12 @@ public:
     // The widest item kept in the cells (a hair under the cell size).
     static float CellSizeFor(float widestItem) { return widestItem / 0.998f; }
     int CellOf(float v) const {
-        // floor, without the library call: the truncation is one too high for negative fractions
+        // floor, without the library call: the truncation is one too high for negative fractions. Far
+        // away (or not a number) is the last cell: a collider thrown to huge coordinates stays in the
+        // grids, and the cast to int stays defined.
         float f = v * invCellSize;
+        if (!(f >= -kCellLimit)) f = -kCellLimit;
+        if (f > kCellLimit) f = kCellLimit;
         int i = static_cast<int>(f);
         return i - (static_cast<float>(i) > f);
     }
@@ -51,12 +58,23 @@ public:
         return true;
     }
 
+    // Calls f(const Item&) for every item in the cells (not the big ones), in the order of the cells.
+    template <typename F>
+    void VisitItems(F&& f) const {
+        for (const Item& it : items)
+            f(it);
+    }
     // Calls f(const Item&) for every item in a cell whose low corner lies in cell (cx, cz).
     template <typename F>
     void VisitCell(int cx, int cz, F&& f) const;
-    // Calls f(const Item&) once for every item (big ones included) whose bounds overlap the region.
+    // Calls f(const Item&) once for every item (big ones included) whose bounds overlap the region and
+    // whose layers meet the mask.
     template <typename F>
-    void VisitRegion(float minX, float minZ, float maxX, float maxZ, F&& f) const;
+    void VisitRegion(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) const;
+    template <typename F>
+    void VisitRegion(float minX, float minZ, float maxX, float maxZ, F&& f) const {
+        VisitRegion(minX, minZ, maxX, maxZ, ~0u, f);
+    }
 
 private:
     static bool Overlap(const Item& a, const Item& b) {
@@ -84,6 +102,7 @@ private:
     std::vector<uint32_t> where; // by item index: its place in items, or in big (kBigItem set)
     int minCx = 0, minCz = 0, maxCx = -1, maxCz = -1;
     static constexpr uint32_t kAbsent = 0xFFFFFFFFu, kBigItem = 0x80000000u;
+    static constexpr int64_t kMaxRegionCells = 4096;
 };
 
 inline void MovingGrid::Remove(uint32_t index) {
@@ -94,7 +113,8 @@ inline void MovingGrid::Remove(uint32_t index) {
     it.maxX = it.maxZ = -HUGE_VALF;
 }
 
-inline bool MovingGrid::Update(uint32_t index, float minX, float minZ, float maxX, float maxZ) {
+inline bool MovingGrid::Update(uint32_t index, float minX, float minZ, float maxX, float maxZ,
+                               uint32_t layers) {
     if (index >= where.size() || where[index] == kAbsent) return false;
     uint32_t at = where[index];
     bool fits = maxX - minX <= itemLimit && maxZ - minZ <= itemLimit;
@@ -102,17 +122,19 @@ inline bool MovingGrid::Update(uint32_t index, float minX, float minZ, float max
         if (fits) return false;
         Item& it = big[at & ~kBigItem];
         it.minX = minX, it.minZ = minZ, it.maxX = maxX, it.maxZ = maxZ;
+        it.layers = layers;
         return true;
     }
     Item& it = items[at];
     if (!fits || CellOf(minX) != it.cx || CellOf(minZ) != it.cz) return false;
     it.minX = minX, it.minZ = minZ, it.maxX = maxX, it.maxZ = maxZ;
+    it.layers = layers;
     return true;
 }
 
-inline bool MovingGrid::Add(uint32_t index, float minX, float minZ, float maxX, float maxZ) {
+inline bool MovingGrid::Add(uint32_t index, float minX, float minZ, float maxX, float maxZ, uint32_t layers) {
     if (!(maxX - minX <= itemLimit && maxZ - minZ <= itemLimit)) {
-        big.push_back({minX, minZ, maxX, maxZ, index, 0, 0});
+        big.push_back({minX, minZ, maxX, maxZ, index, 0, 0, layers});
         return false;
     }
     int cx = CellOf(minX), cz = CellOf(minZ);
@@ -124,7 +146,7 @@ inline bool MovingGrid::Add(uint32_t index, float minX, float minZ, float maxX, 
     }
     // The buffer only grows: rebuilding the same population writes into place.
     if (stagedCount == staged.size()) staged.resize(staged.size() * 2 + 64);
-    staged[stagedCount++] = {minX, minZ, maxX, maxZ, index, cx, cz};
+    staged[stagedCount++] = {minX, minZ, maxX, maxZ, index, cx, cz, layers};
     return true;
 }
 
@@ -140,22 +162,31 @@ void MovingGrid::VisitCell(int cx, int cz, F&& f) const {
 }
 
 template <typename F>
-void MovingGrid::VisitRegion(float minX, float minZ, float maxX, float maxZ, F&& f) const {
-    Item region{minX, minZ, maxX, maxZ, 0, 0, 0};
+void MovingGrid::VisitRegion(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask,
+                             F&& f) const {
+    Item region{minX, minZ, maxX, maxZ, 0, 0, 0, 0};
     if (!items.empty()) {
         // An item reaching into the region has its low corner at most one cell before it.
         int x0 = CellOf(minX - cellSize), x1 = CellOf(maxX);
         int z0 = CellOf(minZ - cellSize), z1 = CellOf(maxZ);
         x0 = x0 > minCx ? x0 : minCx, x1 = x1 < maxCx ? x1 : maxCx;
         z0 = z0 > minCz ? z0 : minCz, z1 = z1 < maxCz ? z1 : maxCz;
-        for (int cz = z0; cz <= z1; ++cz)
-            for (int cx = x0; cx <= x1; ++cx)
-                VisitCell(cx, cz, [&](const Item& it) {
-                    if (Overlap(region, it)) f(it);
-                });
+        int64_t cells = x1 < x0 || z1 < z0 ? 0 : (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1);
+        if (cells > kMaxRegionCells + 4 * static_cast<int64_t>(items.size())) {
+            // A region over far more cells than there are items (a collider flung across the world):
+            // every item is looked at once instead, in the order of the cells.
+            for (const Item& it : items)
+                if ((it.layers & layerMask) && Overlap(region, it)) f(it);
+        } else {
+            for (int cz = z0; cz <= z1; ++cz)
+                for (int cx = x0; cx <= x1; ++cx)
+                    VisitCell(cx, cz, [&](const Item& it) {
+                        if ((it.layers & layerMask) && Overlap(region, it)) f(it);
+                    });
+        }
     }
     for (const Item& it : big)
-        if (Overlap(region, it)) f(it);
+        if ((it.layers & layerMask) && Overlap(region, it)) f(it);
 }
 
 } // namespace Engine

@@ -491,7 +491,12 @@ void PhysicsWorld::Dispatch(const ContactEvent& e) {
     Collider* a = Resolve(e.a, e.userTagA);
     Collider* b = Resolve(e.b, e.userTagB);
     if (!a || !b) return;
+    // Events were queued during the step, and a callback earlier in this drain may have switched
+    // either side off since. A contact that begins or goes on with something switched off is not
+    // one; its end is still told to the side that is on, so that it forgets the other.
+    bool ending = e.type == ContactEventType::TriggerExit || e.type == ContactEventType::CollisionExit;
     auto side = [&](Collider& self, Collider& other) {
+        if (!ending && !other.IsActiveAndEnabled()) return;
         SceneObject& object = self.Object();
         Notify(object, other, e.type);
         if (Body* body = BodyOf(self); body && &body->Object() != &object)
@@ -502,10 +507,12 @@ void PhysicsWorld::Dispatch(const ContactEvent& e) {
 }
 
 void PhysicsWorld::Notify(SceneObject& object, Collider& other, ContactEventType type) {
-    if (object.IsDestroying()) return;
+    // A receiver switched off or destroyed hears nothing: a component that keeps contacts forgets
+    // them when it is disabled.
+    if (object.IsDestroying() || !object.ActiveInHierarchy()) return;
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         Component* c = object.GetComponentAt(i);
-        if (c->IsDestroying()) continue;
+        if (!c->IsActiveAndEnabled()) continue;
         auto* listener = dynamic_cast<IContactListener*>(c);
         if (!listener) continue;
         try {
@@ -532,7 +539,7 @@ void PhysicsWorld::Notify(SceneObject& object, Collider& other, ContactEventType
         } catch (const std::exception& ex) {
             Log::Error("{}: {} threw in a contact callback: {}", object.Path(), c->TypeName(), ex.what());
         }
-        if (object.IsDestroying()) return;
+        if (object.IsDestroying() || !object.ActiveInHierarchy()) return;
     }
 }
 

@@ -12,6 +12,8 @@ namespace Engine {
 
 class SpatialGrid {
 public:
+    // Cells are counted up to this far from the origin either way; beyond, everything is in the last one.
+    static constexpr float kCellLimit = 1 << 20;
     // Items spanning more cells than this are kept aside and offered to every visit instead.
     static constexpr int kMaxCellsPerItem = 256;
 
@@ -32,8 +34,12 @@ public:
     void Finish();
 
     int CellOf(float v) const {
-        // floor, without the library call: the truncation is one too high for negative fractions
+        // floor, without the library call: the truncation is one too high for negative fractions. Far
+        // away (or not a number) is the last cell: a collider thrown to huge coordinates stays in the
+        // grids, and the cast to int stays defined.
         float f = v * invCellSize;
+        if (!(f >= -kCellLimit)) f = -kCellLimit;
+        if (f > kCellLimit) f = kCellLimit;
         int i = static_cast<int>(f);
         return i - (static_cast<float>(i) > f);
     }

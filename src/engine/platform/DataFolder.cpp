@@ -4,6 +4,8 @@
 #include "engine/platform/Files.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <sys/stat.h>
 
 namespace Engine::DataFolder {
 
@@ -48,7 +50,19 @@ std::optional<std::filesystem::path> Resolve(std::string_view subPath) {
         Log::Error("The data path \"{}\" is not a file inside the data folder", subPath);
         return std::nullopt;
     }
-    return Root() / std::filesystem::path(subPath).lexically_normal();
+    std::filesystem::path relative = std::filesystem::path(subPath).lexically_normal();
+    std::filesystem::path root = Root();
+    std::filesystem::path folder = root;
+    for (auto part = relative.begin(); std::next(part) != relative.end(); ++part) {
+        folder /= *part;
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+            Log::Error("The data path \"{}\" passes through {}, a symbolic link: refused", subPath,
+                       folder.string());
+            return std::nullopt;
+        }
+    }
+    return root / relative;
 }
 
 } // namespace Engine::DataFolder

@@ -22,7 +22,9 @@ bool Ensure();
 // True for a relative path that names a file inside the folder: not empty, not absolute, not a folder
 // ("saves/"), and no ".." that leaves the folder.
 bool IsSafeSubPath(std::string_view subPath);
-// Root() / subPath, or nothing (logged as an error) when the sub path is not safe.
+// Root() / subPath, or nothing (logged as an error) when the sub path is not safe, or when one of the
+// folders it passes through inside the data folder is a symbolic link (which could lead anywhere; the
+// data folder itself may be a link, as when a player moved it elsewhere).
 std::optional<std::filesystem::path> Resolve(std::string_view subPath);
 
 } // namespace Engine::DataFolder

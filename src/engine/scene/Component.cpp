@@ -1,8 +1,11 @@
 #include "engine/scene/Component.h"
 
+#include "engine/scene/Fields.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace Engine {
 
@@ -72,6 +75,45 @@ void Component::CancelInvoke() {
 
 bool Component::IsInvoking() const {
     return owner && owner->GetScene().HasRoutines(*this, true);
+}
+
+} // namespace Engine
+
+namespace Engine {
+
+namespace {
+
+// Assigns each declared field of the source to the field at the same place in the copy.
+class FieldCopier final : public FieldVisitor {
+public:
+    FieldCopier(const Component& source, const void* sourceStart, void* copyStart, size_t size)
+        : FieldVisitor(WholeFields{}), source(source), sourceStart(static_cast<const char*>(sourceStart)),
+          copyStart(static_cast<char*>(copyStart)), size(size) {}
+
+protected:
+    void OnWholeField(std::string_view name, void* value, AssignFn assign) override {
+        const char* from = static_cast<const char*>(value);
+        if (from < sourceStart || from >= sourceStart + size)
+            throw std::logic_error(std::string(source.TypeName()) + ": field \"" + std::string(name) +
+                                   "\" is not a member of the component, so a copy cannot take it");
+        assign(copyStart + (from - sourceStart), from);
+    }
+
+private:
+    const Component& source;
+    const char* sourceStart;
+    char* copyStart;
+    size_t size;
+};
+
+} // namespace
+
+void Component::CopyFieldsFrom(const Component& source, const void* sourceStart, void* copyStart,
+                               size_t size) {
+    enabled = source.enabled;
+    FieldCopier copier(source, sourceStart, copyStart, size);
+    // Visiting only reads the source: the copier writes to the copy alone.
+    const_cast<Component&>(source).VisitFields(copier);
 }
 
 } // namespace Engine

@@ -63,7 +63,9 @@ public:                                                                         
         return #Type;                                                                                        \
     }                                                                                                        \
     std::unique_ptr<::Engine::Component> Clone() const override {                                            \
-        return std::make_unique<Type>(*this);                                                                \
+        auto copy = std::make_unique<Type>();                                                                \
+        copy->CopyFieldsFrom(*this, this, copy.get(), sizeof(Type));                                         \
+        return copy;                                                                                         \
     }                                                                                                        \
     ::std::uint32_t HookMask() const override {                                                              \
         return ::Engine::Detail::HookMaskOf<decltype(&Type::FixedUpdate), decltype(&Type::Update),           \
@@ -78,8 +80,10 @@ public:
     Component& operator=(const Component&) = delete;
 
     virtual const char* TypeName() const = 0;
-    // A copy of the component's configuration (its fields), with none of its running state. Only
-    // components that never ran (those of loaded templates) are cloned.
+    // A copy of the component's configuration, with none of its running state: a default-constructed
+    // component of the same type that takes the enabled switch and every field its VisitFields
+    // declares, each assigned whole. Anything else (caches, subscriptions, what Awake finds) starts
+    // as the type's default, so a member that is not a field is never copied.
     virtual std::unique_ptr<Component> Clone() const = 0;
     // Declares the fields (see engine/scene/Fields.h).
     virtual void VisitFields(FieldVisitor&) {}
@@ -147,10 +151,13 @@ public:
 
 protected:
     Component() = default;
-    // Copies the enabled switch (authored data) and nothing else: the derived class's copy
-    // constructor copies its fields, and a copy starts detached, never woken, with no routines or
-    // subscriptions.
+    // Copying goes through the field list (Clone), never through a copy constructor.
     Component(const Component& o) : enabled(o.enabled) {}
+
+    // Clone's work for a freshly made `this`: `sourceStart` and `copyStart` are the starts of the
+    // source and of this copy as their complete type, of `size` bytes. A declared field outside the
+    // object is a programming error (std::logic_error): it could not be found in the copy.
+    void CopyFieldsFrom(const Component& source, const void* sourceStart, void* copyStart, size_t size);
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -179,8 +186,8 @@ private:
     bool started = false;
     bool startQueued = false;
     uint32_t startQueueIndex = 0; // where it waits in the scene's pending starts, while startQueued
-    bool destroying = false; // destruction asked; it goes at the end of the frame
-    bool dying = false;      // inside the end-of-frame destruction
+    bool destroying = false;      // destruction asked; it goes at the end of the frame
+    bool dying = false;           // inside the end-of-frame destruction
     Lifetime lifetime;
 };
 

@@ -283,21 +283,20 @@ struct FieldRule {
 class FieldVisitor {
 public:
     explicit FieldVisitor(bool referencesOnly = false) : referencesOnly(referencesOnly) {}
+    // Copies one value of a field's type onto another (the type's own assignment).
+    using AssignFn = void (*)(void* to, const void* from);
     virtual ~FieldVisitor() = default;
     FieldVisitor(const FieldVisitor&) = delete;
     FieldVisitor& operator=(const FieldVisitor&) = delete;
 
     template <typename T>
-    void Field(std::string_view name, T& value) {
-        if constexpr (IsPlainField<T>::value)
-            if (referencesOnly) return;
-        if (BeginField(name)) {
-            Value(value);
-            EndField();
+    void Field(std::string_view name, T& value, const FieldRule& rule = {}) {
+        if (wholeFields) {
+            OnWholeField(name, &value, [](void* to, const void* from) {
+                *static_cast<T*>(to) = *static_cast<const T*>(from);
+            });
+            return;
         }
-    }
-    template <typename T>
-    void Field(std::string_view name, T& value, const FieldRule& rule) {
         if constexpr (IsPlainField<T>::value)
             if (referencesOnly) return;
         if (BeginField(name)) {
@@ -375,6 +374,12 @@ public:
     static constexpr size_t kWholeField = size_t(-1);
 
 protected:
+    // A visitor that takes each field whole rather than walking into its value (the copier).
+    struct WholeFields {};
+    explicit FieldVisitor(WholeFields) : referencesOnly(false), wholeFields(true) {}
+    // Called instead of everything below for each field when taking fields whole.
+    virtual void OnWholeField(std::string_view /*name*/, void* /*value*/, AssignFn /*assign*/) {}
+
     // Structure. BeginField returns false when the visitor has nothing for this field (for a reader:
     // the field is absent, so the default stays). BeginList returns the number of elements to visit;
     // the list is resized to it.
@@ -434,6 +439,7 @@ private:
     }
 
     bool referencesOnly;
+    bool wholeFields = false;
 };
 
 } // namespace Engine

@@ -34,7 +34,7 @@ void ItemDef::VisitFields(Engine::FieldVisitor& v) {
     v.Field("globalItem", globalItem);
     v.Field("unlockLevel", unlockLevel);
     v.Field("unlockLevelAlt", unlockLevelAlt);
-    v.Field("baseWeight", baseWeight);
+    v.Field("baseWeight", baseWeight, Engine::FieldRule::AtLeast(0));
     v.Field("cumulWeight", cumulWeight);
     v.Field("fxToPlay", fxToPlay);
     v.Field("required_item_to_appear", required_item_to_appear);

@@ -4,8 +4,8 @@
 // character's own stats) and the meta game's permanent items share this definition.
 #include "engine/assets/Asset.h"
 #include "engine/scene/Fields.h"
-#include "player/StatUpgrade.h"
-#include "player/StatValue.h"
+#include "stats/StatUpgrade.h"
+#include "stats/StatValue.h"
 
 #include <cstdint>
 #include <string>

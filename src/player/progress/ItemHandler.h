@@ -1,7 +1,7 @@
 #pragma once
 // One owned item: its definition, its level (0 at first ownership) and its stats, built from the
 // definition's base values and recomputed by the items controller after every gain.
-#include "player/StatsHandler.h"
+#include "stats/StatsHandler.h"
 
 #include <cstdint>
 #include <memory>

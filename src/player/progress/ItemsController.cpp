@@ -1,7 +1,7 @@
 #include "player/progress/ItemsController.h"
 
 #include "engine/core/Log.h"
-#include "player/StatsHelpers.h"
+#include "stats/StatsHelpers.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
 #include "toolkit/random/RandomExtensions.h"

@@ -2,9 +2,9 @@
 // The items a character owns in one run (or one shop preview): gains and levels, the stat
 // recomputation after each gain, and the draw of the items offered on the level-up panel.
 #include "engine/core/Event.h"
-#include "player/StatUpgrade.h"
+#include "gamecore/defs/ItemsDef.h"
 #include "player/progress/ItemHandler.h"
-#include "player/progress/ItemsDef.h"
+#include "stats/StatUpgrade.h"
 #include "toolkit/random/RandomPoolElement.h"
 
 #include <cstdint>

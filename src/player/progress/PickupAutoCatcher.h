@@ -3,7 +3,7 @@
 // character is far enough, or as soon as the magnet is on, it asks the catcher to take its pickup,
 // once.
 #include "engine/scene/Fields.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 #include "toolkit/pooling/PooledObjectListener.h"
 
 namespace Wavecity {

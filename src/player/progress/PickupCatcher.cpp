@@ -1,7 +1,7 @@
 #include "player/progress/PickupCatcher.h"
 
 #include "engine/scene/Scene.h"
-#include "run/pickups/Pickup.h"
+#include "gamecore/Pickup.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
 

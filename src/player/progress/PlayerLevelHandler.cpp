@@ -1,7 +1,7 @@
 #include "player/progress/PlayerLevelHandler.h"
 
+#include "gamecore/defs/PlayerDef.h"
 #include "player/Player.h"
-#include "player/PlayerDef.h"
 
 #include <algorithm>
 #include <limits>

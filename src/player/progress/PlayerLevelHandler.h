@@ -4,7 +4,7 @@
 // choice. A new character is made for every run, so every run starts at level 0.
 #include "engine/core/Event.h"
 #include "engine/scene/Fields.h"
-#include "run/CoreBehaviour.h"
+#include "gamecore/CoreBehaviour.h"
 
 #include <cstdint>
 

@@ -2,12 +2,12 @@
 
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ComponentRegistry.h"
-#include "player/progress/BuffDef.h"
-#include "player/progress/BuffsHandler.h"
 #include "player/progress/ItemDef.h"
 #include "player/progress/PickupAutoCatcher.h"
 #include "player/progress/PickupCatcher.h"
 #include "player/progress/PlayerLevelHandler.h"
+#include "stats/BuffDef.h"
+#include "stats/BuffsHandler.h"
 
 namespace Wavecity {
 

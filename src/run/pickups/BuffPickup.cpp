@@ -1,6 +1,6 @@
 #include "run/pickups/BuffPickup.h"
 
-#include "player/progress/BuffDef.h"
+#include "stats/BuffDef.h"
 
 namespace Wavecity {
 

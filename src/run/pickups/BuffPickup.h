@@ -1,7 +1,7 @@
 #pragma once
 // A pickup that carries a buff; caught, the character's buffs handler starts it.
 #include "engine/scene/Fields.h"
-#include "run/pickups/Pickup.h"
+#include "gamecore/Pickup.h"
 
 namespace Wavecity {
 

@@ -2,7 +2,7 @@
 // The currencies won during a run. The run controller owns one; the application banks every gain at
 // once through the two events, and the end-of-run screens read the counters.
 #include "engine/core/Event.h"
-#include "run/CoreCurrenciesDef.h"
+#include "gamecore/defs/CoreCurrenciesDef.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "run/pickups/PickupSpawner.h"
 
 #include "engine/core/Log.h"
-#include "run/pickups/Pickup.h"
+#include "gamecore/Pickup.h"
 #include "run/pickups/PickupsController.h"
 #include "toolkit/random/RandomExtensions.h"
 #include "toolkit/random/RandomPoolUtils.h"

@@ -8,9 +8,9 @@
 // every auto-catcher placed so far.
 #include "engine/math/Vector.h"
 #include "engine/scene/Fields.h"
-#include "player/progress/IBuffListener.h"
-#include "run/CoreBehaviour.h"
-#include "run/pickups/PickupType.h"
+#include "gamecore/CoreBehaviour.h"
+#include "gamecore/PickupType.h"
+#include "stats/IBuffListener.h"
 #include "toolkit/random/RandomPoolElement.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/scene/MethodRegistry.h"
+#include "gamecore/Pickup.h"
 #include "run/pickups/BuffPickup.h"
-#include "run/pickups/Pickup.h"
 #include "run/pickups/PickupSpawner.h"
 #include "run/pickups/PickupsController.h"
 

@@ -8,7 +8,7 @@
 #include "engine/input/InputState.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
-#include "player/InputController.h"
+#include "gamecore/InputController.h"
 #include "player/VirtualJoystick.h"
 #include "run/CoreController.h"
 #include "toolkit/menus/UIMenusController.h"
@@ -68,7 +68,7 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     if (!out.inputController)
         out.inputController = scene.CreateObject("Input", &root)->AddComponent<InputController>();
     InputController& input = *out.inputController;
-    if (!input.core) input.core = core;
+    if (!input.core) input.core = Engine::ComponentHandle<RunState>(out.core);
     if (options.input && !input.Input()) input.SetInput(options.input);
     input.SetBlockingCanvas(&canvas);
     // The stick shows under the finger unless the game's settings say otherwise.

@@ -97,6 +97,10 @@ bool RunFlowController::RunEnded() const {
 }
 
 void RunFlowController::OnGameStarted() {
+    // A run started by the application's menu as well as by StartRun: its end is reported anew.
+    runWon = false;
+    runLost = false;
+    endReported = false;
     if (UIRunEndPanel* panel = endPanel.Get(); panel && panel->IsShowing()) panel->Hide();
     if (UICoreGame* game = coreGame.Get()) game->Show();
     if (UIHud* wallet = hud.Get()) wallet->KeepInventoryVisible(false);

@@ -7,7 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "player/progress/PendingBuffData.h"
+#include "stats/PendingBuffData.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,9 +5,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/TextWidget.h"
-#include "player/progress/BuffDef.h"
-#include "player/progress/BuffsHandler.h"
-#include "player/progress/PendingBuffData.h"
+#include "stats/BuffDef.h"
+#include "stats/BuffsHandler.h"
+#include "stats/PendingBuffData.h"
 #include "ui/hud/HudWidgets.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/LayoutWidget.h"
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 #include "player/Player.h"
 
 #include <algorithm>

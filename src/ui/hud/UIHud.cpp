@@ -7,12 +7,12 @@
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/LayoutWidget.h"
 #include "engine/ui/TextWidget.h"
+#include "gamecore/Pickup.h"
 #include "player/Player.h"
 #include "player/progress/PickupCatcher.h"
 #include "run/CamController.h"
 #include "run/CoreController.h"
 #include "run/pickups/CoreCurrenciesController.h"
-#include "run/pickups/Pickup.h"
 #include "toolkit/helpers/MainCamera.h"
 #include "ui/hud/HudWidgets.h"
 

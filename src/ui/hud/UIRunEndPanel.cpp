@@ -4,10 +4,10 @@
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/TextWidget.h"
-#include "player/InputController.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/InputController.h"
 #include "publisher/MetaServices.h"
 #include "run/CoreController.h"
-#include "run/CoreDef.h"
 #include "ui/hud/HudWidgets.h"
 
 #include <algorithm>

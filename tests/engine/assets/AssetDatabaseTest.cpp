@@ -188,7 +188,8 @@ TEST_F(AssetDatabaseTest, MissingFilesAndBadIdsAreErrors) {
 }
 
 TEST(AssetFixtures, TheTestDataFolderLoads) {
-    AssetDatabase db(TestSupport::DataDir() / "test" / "assets");
+    // The fixtures live beside the tests, outside the shipped data folder.
+    AssetDatabase db(TestSupport::DataDir().parent_path() / "tests" / "data");
     RegisterTestDefs(db.AssetTypes());
     const ProgressionDef& p = db.Get<ProgressionDef>("progression");
     ASSERT_EQ(p.levels.size(), 2u);

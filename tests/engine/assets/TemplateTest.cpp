@@ -286,6 +286,42 @@ TEST_F(TemplateTest, AFailedLoadLeavesNothingBehind) {
     EXPECT_EQ(db.GetTemplate("outer").Root()->GetComponent<Mover>()->spawn.Get(), &db.GetTemplate("bad"));
 }
 
+// A chain of `levels` objects, each the only child of the one before.
+std::string Chain(int levels) {
+    std::string json;
+    for (int i = 1; i < levels; ++i)
+        json += R"({"name": "L", "children": [)";
+    json += R"({"name": "Leaf"})";
+    for (int i = 1; i < levels; ++i)
+        json += "]}";
+    return json;
+}
+
+TEST_F(TemplateTest, TreesDeeperThanAnySceneNeedsAreRefusedByName) {
+    const ObjectTemplate& deepest = Load("deepest", Chain(32));
+    std::string leafPath;
+    for (int i = 0; i < 30; ++i)
+        leafPath += "L/";
+    EXPECT_NE(deepest.Root()->Find(leafPath + "Leaf"), nullptr);
+    dir.Write("templates/deeper.json", Chain(33));
+    try {
+        db.GetTemplate("deeper");
+        FAIL() << "a chain of 33 objects loaded";
+    } catch (const AssetError& e) {
+        std::string expectedPath;
+        for (int i = 0; i < 31; ++i)
+            expectedPath += i == 0 ? "children[0]" : ".children[0]";
+        EXPECT_EQ(e.FieldPath(), expectedPath + ".children");
+        EXPECT_THAT(e.Detail(), HasSubstr("objects nested deeper than 32 levels"));
+    }
+    // Far deeper, and longer than the reader may take: refused all the same, and nothing stays.
+    size_t before = db.Library().ObjectCount();
+    dir.Write("templates/abyss.json", Chain(20000));
+    EXPECT_THROW(db.GetTemplate("abyss"), AssetError);
+    EXPECT_EQ(db.FindLoadedTemplate("abyss"), nullptr);
+    EXPECT_EQ(db.Library().ObjectCount(), before);
+}
+
 struct BadTemplate {
     const char* json;
     const char* field;

@@ -86,3 +86,80 @@ INSTANTIATE_TEST_SUITE_P(Crowds, BroadPhaseTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Colliders thrown to huge coordinates, or at huge speeds, stay in the grids' last cells: the world keeps
+// stepping, answers queries, and the colliders near the origin meet as before.
+struct FarCase {
+    const char* name;
+    Vector3 position;  // of the far body
+    Vector3 velocity;  // of the far body
+    bool farStatic;    // a static collider far away as well
+};
+
+class FarAwayTest : public testing::TestWithParam<FarCase> {};
+
+TEST_P(FarAwayTest, NearPairsAndQueriesStillWork) {
+    const FarCase& c = GetParam();
+    CollisionWorld world;
+    auto sphereOn = [&](BodyId body, float radius, bool trigger) {
+        ColliderDesc d;
+        d.shape = ColliderShape::Sphere(radius);
+        d.body = body;
+        d.isTrigger = trigger;
+        return world.CreateCollider(d);
+    };
+    BodyDesc near;
+    near.kind = BodyKind::Kinematic;
+    ColliderId a = sphereOn(world.CreateBody(near), 0.5f, true);
+    near.position = {0.6f, 0, 0};
+    ColliderId b = sphereOn(world.CreateBody(near), 0.5f, false);
+    // A few ordinary movers, so that the grid has cells near the origin too.
+    for (int i = 0; i < 6; ++i) {
+        BodyDesc d;
+        d.position = {3.0f + 2.0f * i, 0, 5};
+        sphereOn(world.CreateBody(d), 0.4f, false);
+    }
+    BodyDesc far;
+    far.position = c.position;
+    far.velocity = c.velocity;
+    far.continuous = true;
+    sphereOn(world.CreateBody(far), 0.5f, false);
+    far.position = -c.position;
+    far.velocity = -c.velocity;
+    sphereOn(world.CreateBody(far), 0.5f, true);
+    if (c.farStatic) {
+        ColliderDesc d;
+        d.shape = ColliderShape::Box({1, 1, 1});
+        d.pose.position = c.position * 0.5f;
+        world.CreateCollider(d);
+        d.pose.position = -c.position * 0.5f;
+        world.CreateCollider(d);
+    }
+
+    int enters = 0;
+    for (int step = 0; step < 30; ++step) {
+        world.Step(1.0f / 60);
+        world.DrainEvents([&](const ContactEvent& e) {
+            bool near = (e.a == a && e.b == b) || (e.a == b && e.b == a);
+            if (near && e.type == ContactEventType::TriggerEnter) ++enters;
+        });
+        ColliderId hits[8];
+        EXPECT_EQ(world.OverlapSphere({0.3f, 0, 0}, 0.1f, ~0u, QueryTriggers::Collide, hits, 8), 2);
+        CastHit hit;
+        EXPECT_TRUE(world.Raycast({-5, 0, 0}, {1, 0, 0}, HUGE_VALF, ~0u, QueryTriggers::Ignore, hit));
+        EXPECT_EQ(hit.collider, b);
+    }
+    EXPECT_EQ(enters, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Far, FarAwayTest,
+    testing::Values(FarCase{"HugeCoordinates", {3e9f, 0, -7e9f}, {}, false},
+                    FarCase{"HugestCoordinates", {3e37f, 0, -3e37f}, {}, true},
+                    FarCase{"HugeSpeed", {10, 0, 10}, {4e12f, 0, -9e12f}, false},
+                    FarCase{"HugeSpeedAmongFarStatics", {20, 0, 0}, {1e30f, 0, 1e30f}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -14,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -183,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, SwitchOff,
                                                          }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PhysicsScene, ADeactivatedObjectHearsItsExitAndNothingWhileInactive) {
+TEST_F(PhysicsScene, ADeactivatedObjectHearsNothingAndTheOtherSideHearsTheExit) {
     SceneObject* a = Make("A", {0, 0, 0});
     AddBody(a, BodyKind::Kinematic);
     Sphere(a, 0.5f, true);
@@ -195,8 +197,39 @@ TEST_F(PhysicsScene, ADeactivatedObjectHearsItsExitAndNothingWhileInactive) {
     log.clear();
     a->SetActive(false);
     Tick(3);
-    EXPECT_THAT(LinesOf("A"), ElementsAre("TriggerExit B"));
+    EXPECT_THAT(LinesOf("A"), ElementsAre());
     EXPECT_THAT(LinesOf("B"), ElementsAre("TriggerExit A"));
+}
+
+// Two sensors start touching an enemy in the same step; whichever hears it first switches the enemy
+// off (a kill sending it back to its pool). The other sensor's start of contact, queued in the same
+// step, is no contact any more (its end may still be told: ends go to whoever is on, so that a zone
+// forgets what it touched), and the enemy hears nothing once off; a disabled listener on the sensors
+// hears nothing either.
+TEST_F(PhysicsScene, AContactWithSomethingSwitchedOffEarlierInTheDrainIsNotHeard) {
+    SceneObject* enemy = Make("E", {0, 0, 0});
+    AddBody(enemy, BodyKind::Kinematic);
+    Sphere(enemy, 0.5f);
+    Listen(enemy);
+    for (const char* name : {"A", "B"}) {
+        SceneObject* sensor = Make(name, {name[0] == 'A' ? 0.5f : -0.5f, 0, 0});
+        Sphere(sensor, 0.5f, true);
+        Listen(sensor)->onContact = [enemy](const std::string& what, Collider& other) {
+            if (what == "TriggerEnter" && &other.Object() == enemy) enemy->SetActive(false);
+        };
+        Listen(sensor, std::string(name) + "-disabled")->SetEnabled(false);
+    }
+    Tick(3);
+    std::vector<std::string> sensorLines = LinesOf("A");
+    for (const std::string& line : LinesOf("B"))
+        sensorLines.push_back(line);
+    EXPECT_EQ(std::count(sensorLines.begin(), sensorLines.end(), "TriggerEnter E"), 1) << sensorLines.size();
+    EXPECT_EQ(std::count(sensorLines.begin(), sensorLines.end(), "TriggerStay E"), 0);
+    for (const std::string& line : LinesOf("E"))
+        EXPECT_EQ(line.find("Stay"), std::string::npos) << line;
+    EXPECT_LE(LinesOf("E").size(), 1u) << "E heard more than the one start before it was switched off";
+    EXPECT_THAT(LinesOf("A-disabled"), ElementsAre());
+    EXPECT_THAT(LinesOf("B-disabled"), ElementsAre());
 }
 
 TEST_F(PhysicsScene, ADestroyedObjectNeverHearsACallbackAfter) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Engine;
@@ -83,19 +84,72 @@ TEST_F(FilesTest, FailuresAreLoggedAndReported) {
     // Writing over a folder fails and cleans up its temporary file.
     fs::create_directories(dir / "folder" / "inner");
     EXPECT_FALSE(Files::WriteText(dir / "folder", "z"));
-    EXPECT_FALSE(fs::exists(dir / "folder.tmp"));
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find("folder.tmp"), std::string::npos) << e.path();
     EXPECT_FALSE(Files::Delete(dir / "folder"));
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
 }
 
-TEST_F(FilesTest, FailedWriteKeepsTheOldFile) {
+// Whatever was planted beside the file, a write goes to a file of its own and never through a link.
+TEST_F(FilesTest, PlantedEntriesAreNeverWrittenThrough) {
+    fs::path outside = dir / "outside.txt";
     fs::path file = dir / "save.json";
-    ASSERT_TRUE(Files::WriteText(file, "old"));
-    fs::create_directory(dir / "save.json.tmp"); // the temporary file cannot be made
+    ASSERT_TRUE(Files::WriteText(outside, "precious"));
+    fs::create_symlink(outside, dir / "save.json.tmp");
+    fs::create_directory(dir / "save.json.tmp-1");
+    ASSERT_TRUE(Files::WriteText(file, "new"));
+    EXPECT_EQ(Files::ReadText(outside), "precious");
+    EXPECT_EQ(Files::ReadText(file), "new");
+
+    // A link standing at the file's own name is replaced by the file, not written through.
+    fs::remove(file);
+    fs::create_symlink(outside, file);
+    ASSERT_TRUE(Files::WriteText(file, "newer"));
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(Files::ReadText(file), "newer");
+    EXPECT_EQ(Files::ReadText(outside), "precious");
+}
+
+TEST_F(FilesTest, ThePreviousFileIsKeptWhenAsked) {
+    fs::path file = dir / "save.json", backup = dir / "save.json.bak";
+    ASSERT_TRUE(Files::WriteText(file, "one", backup));
+    EXPECT_FALSE(Files::Occupied(backup)); // nothing to keep yet
+    ASSERT_TRUE(Files::WriteText(file, "two", backup));
+    ASSERT_TRUE(Files::WriteText(file, "three", backup));
+    EXPECT_EQ(Files::ReadText(file), "three");
+    EXPECT_EQ(Files::ReadText(backup), "two");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir))
+        ++entries;
+    EXPECT_EQ(entries, 2);
+}
+
+// Entries that are not regular files are refused at once: none blocks, none is read without bound.
+TEST_F(FilesTest, OnlyRegularFilesAreReadOrAppended) {
+    ASSERT_TRUE(Files::WriteText(dir / "target", "through a link"));
+    fs::create_symlink(dir / "target", dir / "link");
+    fs::create_symlink("/dev/zero", dir / "zero");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
+    ASSERT_TRUE(Files::WriteText(dir / "big", std::string(2000, 'x')));
+    struct Case {
+        const char* name;
+        Files::ReadStatus read;
+        bool appendable;
+    } cases[] = {
+        {"link", Files::ReadStatus::NotRegular, false}, {"zero", Files::ReadStatus::NotRegular, false},
+        {"pipe", Files::ReadStatus::NotRegular, false}, {"folder", Files::ReadStatus::NotRegular, false},
+        {"missing", Files::ReadStatus::Missing, true},  {"big", Files::ReadStatus::TooLarge, true},
+    };
     LogCapture log;
-    EXPECT_FALSE(Files::WriteText(file, "new"));
-    EXPECT_EQ(Files::ReadText(file), "old");
-    EXPECT_TRUE(log.Contains("temporary", LogLevel::Error));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Files::Read(dir / c.name, 1000).status, c.read);
+        EXPECT_EQ(Files::AppendText(dir / c.name, "line\n"), c.appendable);
+    }
+    EXPECT_EQ(Files::ReadText(dir / "target"), "through a link"); // the target is untouched
+    EXPECT_EQ(Files::ReadText(dir / "missing"), "line\n");
+    EXPECT_EQ(Files::Read(dir / "big").text.size(), 2005u);
 }
 
 TEST_F(FilesTest, RenameReplacesTheTarget) {
@@ -172,6 +226,20 @@ TEST(DataFolderPaths, SubPathsMustStayInside) {
     EXPECT_EQ(DataFolder::Resolve("../outside.json"), std::nullopt);
     EXPECT_TRUE(log.Contains("../outside.json", LogLevel::Error));
     EXPECT_EQ(DataFolder::Resolve("a/../b.json"), DataFolder::Root() / "b.json");
+}
+
+// The data folder may itself be a link (a player who moved it), but no folder inside it may.
+TEST_F(DataFolderTest, LinkedSubfoldersAreRefused) {
+    fs::create_directories(dir / "real" / "profile");
+    fs::create_directories(dir / "elsewhere");
+    fs::create_directory_symlink(dir / "real", dir / "moved");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "real" / "linked");
+    DataFolder::SetOverride(dir / "moved");
+    EXPECT_EQ(DataFolder::Resolve("profile/save.json"), dir / "moved" / "profile" / "save.json");
+    EXPECT_EQ(DataFolder::Resolve("save.json"), dir / "moved" / "save.json");
+    LogCapture log;
+    EXPECT_EQ(DataFolder::Resolve("linked/save.json"), std::nullopt);
+    EXPECT_TRUE(log.Contains("symbolic link", LogLevel::Error));
 }
 
 } // namespace

@@ -322,21 +322,27 @@ TEST(Lifecycle, CloneCarriesFieldsButNoRunningState) {
     Scene scene;
     SceneObject* a = scene.CreateObject("A");
     Recorder* original = Add(a, j, "a");
+    bool originalActionRan = false;
+    original->On(Recorder::Update_, [&](Recorder&) { originalActionRan = true; });
     scene.Tick(kStepFrame);
     original->SetEnabled(false);
     j.clear();
+    originalActionRan = false;
 
     std::unique_ptr<Component> copy = original->Clone();
     auto* typed = static_cast<Recorder*>(copy.get());
     EXPECT_FALSE(copy->IsAttached());
-    EXPECT_FALSE(copy->Enabled()); // the switch is authored data and travels with the copy
-    EXPECT_EQ(typed->label, "a");
+    EXPECT_FALSE(copy->Enabled());      // the switch is authored data and travels with the copy
+    EXPECT_EQ(typed->label, "a");       // a field
+    EXPECT_EQ(typed->journal, nullptr); // not a field: the copy starts with the default
+    typed->journal = &j;
     typed->label = "copy";
     scene.CreateObject("B")->AddComponent(std::move(copy));
     typed->SetEnabled(true);
     scene.Tick(kStepFrame);
     EXPECT_EQ(j, (Journal{"copy:Awake", "copy:OnEnable", "copy:Start", "copy:FixedUpdate", "copy:Update",
                           "copy:LateUpdate"}));
+    EXPECT_FALSE(originalActionRan); // the source's actions stayed with the source
 }
 
 TEST(Lifecycle, AddingAnAttachedComponentThrows) {

@@ -1,6 +1,7 @@
 #pragma once
 // A component that writes "label:Hook" to a shared journal for every lifecycle call, and runs an
 // optional action inside any hook, so that a test can make a component misbehave at a chosen moment.
+#include "engine/scene/Fields.h"
 #include "engine/scene/Scene.h"
 
 #include <functional>
@@ -26,11 +27,15 @@ public:
         HookCount
     };
 
+    Recorder() = default;
     Recorder(Journal* journal, std::string label) : journal(journal), label(std::move(label)) {}
 
-    Journal* journal;
+    // The journal is the test's wiring, not configuration: a copy writes nowhere until given one.
+    Journal* journal = nullptr;
     std::string label;
     std::function<void(Recorder&)> actions[HookCount];
+
+    void VisitFields(Engine::FieldVisitor& v) override { v.Field("label", label); }
 
     Recorder& On(Hook h, std::function<void(Recorder&)> f) {
         actions[h] = std::move(f);
@@ -49,7 +54,7 @@ protected:
 
 private:
     void Note(Hook h, const char* name) {
-        journal->push_back(label + ":" + name);
+        if (journal) journal->push_back(label + ":" + name);
         if (actions[h]) {
             auto action = actions[h]; // the action may replace itself
             action(*this);

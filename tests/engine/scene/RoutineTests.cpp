@@ -24,8 +24,9 @@ struct Guard {
 class Runner : public Component {
     WAVECITY_COMPONENT(Runner)
 public:
-    Runner(Journal* j) : journal(j) {}
-    Journal* journal;
+    Runner() = default;
+    explicit Runner(Journal* j) : journal(j) {}
+    Journal* journal = nullptr;
     std::function<void(Runner&)> onUpdate;
 
     void Note(const std::string& what) {

@@ -2,12 +2,12 @@
 // by distance, wandering, and the manager's freeze switch.
 #include "EnemyWorld.h"
 
-#include "enemies/AIDef.h"
 #include "enemies/AIVisualHP.h"
 #include "enemies/AiKillSounds.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"
 #include "engine/scene/Transform.h"
+#include "gamecore/defs/AIDef.h"
 
 #include <cmath>
 

@@ -4,17 +4,17 @@
 #include "EnemyWorld.h"
 
 #include "enemies/AICharge.h"
-#include "enemies/AIDef.h"
 #include "enemies/AIInvincible.h"
 #include "enemies/AISplitOnDeath.h"
-#include "enemies/AIWorldRacesDef.h"
-#include "enemies/AiSpawningDef.h"
 #include "enemies/BossProjection.h"
 #include "enemies/BossSpawnAround.h"
 #include "enemies/BossWarningZone.h"
 #include "enemies/DestroyMapPartsOnCollide.h"
 #include "engine/physics/PhysicsComponents.h"
-#include "player/DeathZone.h"
+#include "gamecore/defs/AIDef.h"
+#include "gamecore/defs/AIWorldRacesDef.h"
+#include "gamecore/defs/AiSpawningDef.h"
+#include "health/DeathZone.h"
 
 #include <map>
 #include <set>

@@ -11,8 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"
 #include "engine/scene/Transform.h"
-#include "player/DeathZone.h"
-#include "player/Destroyable.h"
+#include "health/DeathZone.h"
+#include "health/Destroyable.h"
 
 #include <vector>
 

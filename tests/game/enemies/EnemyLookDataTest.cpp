@@ -4,7 +4,6 @@
 #include "EnemyWorld.h"
 
 #include "enemies/AICharge.h"
-#include "enemies/AIDef.h"
 #include "enemies/AIInvincible.h"
 #include "enemies/AITrail.h"
 #include "enemies/AIVisualHP.h"
@@ -15,6 +14,7 @@
 #include "engine/render/ProceduralMotion.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Transform.h"
+#include "gamecore/defs/AIDef.h"
 #include "toolkit/fx/FX.h"
 
 #include <cmath>

@@ -3,7 +3,6 @@
 // trail behind it, the animation state and motion, and the tint of its hit particles.
 #include "EnemyWorld.h"
 
-#include "enemies/AIDef.h"
 #include "enemies/AIHitEffect.h"
 #include "enemies/AIInvincible.h"
 #include "enemies/AITrail.h"
@@ -16,6 +15,7 @@
 #include "engine/render/ProceduralMotion.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Transform.h"
+#include "gamecore/defs/AIDef.h"
 #include "toolkit/fx/FX.h"
 
 using namespace EnemyTest;

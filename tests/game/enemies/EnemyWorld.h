@@ -19,11 +19,11 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/Scene.h"
-#include "player/Damageable.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/CoreDefProvider.h"
+#include "health/Damageable.h"
 #include "player/Player.h"
 #include "player/PlayerTypes.h"
-#include "run/CoreDef.h"
-#include "run/CoreDefProvider.h"
 #include "run/RunTypes.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
@@ -203,8 +203,8 @@ public:
 
 } // namespace EnemyTest
 
-#include "enemies/AIWorldRacesDef.h"
-#include "enemies/AiSpawningDef.h"
+#include "gamecore/defs/AIWorldRacesDef.h"
+#include "gamecore/defs/AiSpawningDef.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 // Shared tinted materials by health ratio.
-#include "enemies/AIDef.h"
 #include "enemies/AIMaterialsProvider.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
+#include "gamecore/defs/AIDef.h"
 
 #include <gtest/gtest.h>
 

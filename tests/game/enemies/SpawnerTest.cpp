@@ -3,9 +3,9 @@
 // that clear without counting, and the final boss placed once.
 #include "EnemyWorld.h"
 
-#include "enemies/AIWorldRacesDef.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Transform.h"
+#include "gamecore/defs/AIWorldRacesDef.h"
 
 #include <map>
 #include <set>

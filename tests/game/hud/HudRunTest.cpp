@@ -5,10 +5,10 @@
 
 #include "enemies/AI.h"
 #include "engine/ui/TextWidget.h"
-#include "player/progress/BuffDef.h"
-#include "player/progress/BuffsHandler.h"
+#include "gamecore/Pickup.h"
 #include "run/pickups/CoreCurrenciesController.h"
-#include "run/pickups/Pickup.h"
+#include "stats/BuffDef.h"
+#include "stats/BuffsHandler.h"
 #include "toolkit/menus/UIMenuBase.h"
 #include "ui/levelup/UILevelUp.h"
 

@@ -6,8 +6,8 @@
 
 #include "engine/input/InputState.h"
 #include "engine/ui/Canvas.h"
-#include "run/TransitionHandler.h"
-#include "run/TransitionZone.h"
+#include "levelgen/TransitionZone.h"
+#include "player/TransitionHandler.h"
 #include "ui/hud/Hud.h"
 #include "ui/hud/RunFlowController.h"
 #include "ui/hud/UICoreGame.h"

@@ -2,12 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/CoreDefProvider.h"
 #include "levelgen/GroundGenerator.h"
 #include "levelgen/GroundParts.h"
-#include "run/CoreDef.h"
-#include "run/CoreDefProvider.h"
-#include "run/Section.h"
-#include "run/TransitionZone.h"
+#include "levelgen/Section.h"
+#include "levelgen/TransitionZone.h"
 
 #include <gmock/gmock.h>
 

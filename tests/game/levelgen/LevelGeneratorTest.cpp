@@ -1,8 +1,8 @@
 #include "game/levelgen/GameTestWorld.h"
 
 #include "engine/core/Log.h"
+#include "gamecore/CoreDef.h"
 #include "levelgen/LevelGenerator.h"
-#include "run/CoreDef.h"
 #include "toolkit/random/RandomPoolUtils.h"
 
 #include <gmock/gmock.h>

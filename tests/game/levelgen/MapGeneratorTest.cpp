@@ -1,8 +1,8 @@
 #include "game/levelgen/GameTestWorld.h"
 
+#include "gamecore/CoreDef.h"
+#include "gamecore/CoreDefProvider.h"
 #include "levelgen/MapGenerator.h"
-#include "run/CoreDef.h"
-#include "run/CoreDefProvider.h"
 #include "toolkit/pooling/PoolsManager.h"
 
 #include <gtest/gtest.h>

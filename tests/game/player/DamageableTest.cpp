@@ -1,10 +1,10 @@
 // Health: scaled damage, the front shield, death and destruction, and the character's death handler
 // (contact hits, god mode, protection, revive).
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "health/DeathZone.h"
 #include "player/DeathHandler.h"
-#include "player/DeathZone.h"
 
 #include <gtest/gtest.h>
 

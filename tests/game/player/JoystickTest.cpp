@@ -4,9 +4,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
-#include "player/IInputsListener.h"
-#include "player/InputController.h"
-#include "player/JoystickMapping.h"
+#include "gamecore/IInputsListener.h"
+#include "gamecore/InputController.h"
+#include "gamecore/JoystickMapping.h"
 #include "player/VirtualJoystick.h"
 
 #include <gtest/gtest.h>

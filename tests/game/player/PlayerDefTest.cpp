@@ -1,14 +1,14 @@
 // The character's definition: the experience curve, its authoring text, and the load-time checks of
 // character templates.
-#include "player/PlayerDef.h"
+#include "gamecore/defs/PlayerDef.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
 #include "game/levelgen/GameTestWorld.h"
 #include "player/PlayerTypes.h"
-#include "player/StatNamesDef.h"
 #include "player/progress/ProgressTypes.h"
+#include "stats/StatNamesDef.h"
 #include "support/TestData.h"
 #include "weapons/WeaponsTypes.h"
 

@@ -5,11 +5,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputState.h"
-#include "player/InputController.h"
-#include "player/progress/PendingBuffData.h"
+#include "gamecore/InputController.h"
 #include "run/CamController.h"
 #include "run/CoreController.h"
 #include "run/StagesController.h"
+#include "stats/PendingBuffData.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ protected:
         core->dynamicCont = dynamic->Handle();
         core->stagesController = Engine::ComponentHandle<Wavecity::StagesController>(stages);
         controller = w.scene.CreateObject("Input", run)->AddComponent<Wavecity::InputController>();
-        controller->core = Engine::ComponentHandle<Wavecity::CoreController>(core);
+        controller->core = Engine::ComponentHandle<Wavecity::RunState>(core);
         controller->SetInput(&input);
 
         // The level is this one section, as the test tools force it.

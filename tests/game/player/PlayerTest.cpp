@@ -3,8 +3,8 @@
 #include "PlayerWorld.h"
 
 #include "engine/core/Log.h"
-#include "player/StatsProvider.h"
-#include "player/progress/PendingBuffData.h"
+#include "stats/PendingBuffData.h"
+#include "stats/StatsProvider.h"
 #include "weapons/SpecialAttackHandler.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponHandlerSimple.h"

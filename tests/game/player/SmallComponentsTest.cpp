@@ -1,8 +1,8 @@
 // The small scene components of the character's folder: the oscillating mover and the hit flash.
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
-#include "player/Damageable.h"
-#include "player/HitBlink.h"
+#include "health/Damageable.h"
+#include "health/HitBlink.h"
 #include "player/Mover.h"
 
 #include <gtest/gtest.h>

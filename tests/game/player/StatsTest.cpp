@@ -1,12 +1,12 @@
 // The stats model: upgrade arithmetic in its fixed order, merging, and the readers that follow a
 // provider across setups and recomputations.
 #include "engine/scene/Scene.h"
-#include "player/FloatValue.h"
-#include "player/StatsHandler.h"
-#include "player/StatsHelpers.h"
-#include "player/StatsProvider.h"
-#include "player/StatsScale.h"
-#include "player/UpgradableStat.h"
+#include "stats/FloatValue.h"
+#include "stats/StatsHandler.h"
+#include "stats/StatsHelpers.h"
+#include "stats/StatsProvider.h"
+#include "stats/StatsScale.h"
+#include "stats/UpgradableStat.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Scene.h"
-#include "player/StatNamesDef.h"
-#include "player/UpgradableStat.h"
-#include "player/progress/BuffDef.h"
+#include "gamecore/Pickup.h"
 #include "player/progress/ItemDef.h"
 #include "run/pickups/BuffPickup.h"
-#include "run/pickups/Pickup.h"
 #include "run/pickups/PickupSpawner.h"
+#include "stats/BuffDef.h"
+#include "stats/StatNamesDef.h"
+#include "stats/UpgradableStat.h"
 #include "support/TestData.h"
 
 #include <gmock/gmock.h>

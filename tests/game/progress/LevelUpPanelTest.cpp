@@ -4,7 +4,7 @@
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextWidget.h"
-#include "player/InputController.h"
+#include "gamecore/InputController.h"
 
 #include <gmock/gmock.h>
 

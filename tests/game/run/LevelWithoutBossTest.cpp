@@ -10,7 +10,7 @@
 #include "enemies/AISpawnPositionLogicLevelDesign.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
-#include "player/Damageable.h"
+#include "health/Damageable.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 
 #include "engine/assets/AssetError.h"
 #include "engine/core/Log.h"
+#include "gamecore/CoreBehaviour.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/CoreDefProvider.h"
+#include "levelgen/TransitionZone.h"
+#include "player/TransitionHandler.h"
 #include "run/CamController.h"
-#include "run/CoreBehaviour.h"
-#include "run/CoreDef.h"
-#include "run/CoreDefProvider.h"
 #include "run/FinalCopter.h"
 #include "run/StagesController.h"
-#include "run/TransitionHandler.h"
-#include "run/TransitionZone.h"
 
 #include <gmock/gmock.h>
 

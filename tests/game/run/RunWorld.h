@@ -4,15 +4,15 @@
 // ambiance, feature switches) in a live scene.
 #include "game/levelgen/GameTestWorld.h"
 
+#include "gamecore/CoreDef.h"
+#include "gamecore/CoreDefProvider.h"
 #include "levelgen/AmbianceController.h"
+#include "levelgen/Section.h"
+#include "levelgen/TransitionZone.h"
+#include "player/TransitionHandler.h"
 #include "run/CamController.h"
 #include "run/CoreController.h"
-#include "run/CoreDef.h"
-#include "run/CoreDefProvider.h"
-#include "run/Section.h"
 #include "run/StagesController.h"
-#include "run/TransitionHandler.h"
-#include "run/TransitionZone.h"
 
 #include <memory>
 #include <string>

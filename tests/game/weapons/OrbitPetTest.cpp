@@ -7,7 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "player/Player.h"
-#include "player/progress/BuffDef.h"
+#include "stats/BuffDef.h"
 #include "weapons/Pet.h"
 #include "weapons/ProjectileOrbiting.h"
 #include "weapons/WeaponConstantOrbitingProjectiles.h"

@@ -9,7 +9,7 @@
 #include "enemies/SlowDownAI.h"
 #include "engine/input/InputState.h"
 #include "engine/math/Mathf.h"
-#include "player/InputController.h"
+#include "gamecore/InputController.h"
 #include "player/Player.h"
 #include "run/CoreController.h"
 #include "toolkit/fx/FX.h"

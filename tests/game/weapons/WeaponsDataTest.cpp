@@ -5,9 +5,9 @@
 #include "WeaponsWorld.h"
 
 #include "engine/assets/AssetError.h"
-#include "player/UpgradableStat.h"
 #include "player/progress/ItemDef.h"
 #include "player/progress/ProgressTypes.h"
+#include "stats/UpgradableStat.h"
 #include "weapons/Pet.h"
 #include "weapons/PetDef.h"
 #include "weapons/ProjectileBase.h"

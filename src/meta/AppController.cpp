@@ -1,0 +1,267 @@
+#include "meta/AppController.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Clock.h"
+#include "engine/scene/Scene.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/defs/ProgressionDef.h"
+#include "meta/AppInventoryController.h"
+#include "meta/NotificationReminder.h"
+#include "meta/SavedDataController.h"
+#include "publisher/NotificationSystem.h"
+#include "run/CoreController.h"
+#include "run/pickups/CoreCurrenciesController.h"
+#include "toolkit/features/ABFeatures.h"
+#include "toolkit/features/ABFeaturesController.h"
+#include "toolkit/localization/LocalizationManager.h"
+#include "weapons/SpecialAttackDef.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Wavecity {
+
+void AppController::VisitFields(Engine::FieldVisitor& v) {
+    v.Field("coreGame", coreGame);
+    v.Field("savedDataController", savedDataController);
+    v.Field("appInventoryController", appInventoryController);
+    v.Field("specialAttack", specialAttack);
+    v.Field("notificationSystem", notificationSystem);
+    v.Field("notificationReminders", notificationReminders);
+    v.Field("askNotificationPermissionMinLevel", askNotificationPermissionMinLevel);
+    v.Field("metaItemToAskNotifications", metaItemToAskNotifications);
+    v.Field("onGameExited", onGameExited);
+    v.Field("onLevelChanged", onLevelChanged);
+    v.Field("onLevelCleared", onLevelCleared);
+    v.Field("onBestScoreChanged", onBestScoreChanged);
+    v.Field("onCohortChanged", onCohortChanged);
+}
+
+SavedDataController& AppController::Saved() const {
+    SavedDataController* saved = savedDataController.Get();
+    if (!saved) throw std::logic_error("AppController: no saved data controller is set");
+    return *saved;
+}
+
+CoreController& AppController::Core() const {
+    CoreController* core = coreGame.Get();
+    if (!core) throw std::logic_error("AppController: no run controller is set");
+    return *core;
+}
+
+void AppController::Awake() {
+    CoreController* core = coreGame.Get();
+    if (listening || !core) return;
+    listening = true;
+    core->onGameStarted.Subscribe(this, &AppController::OnGameStarted);
+    core->onGameOver.Subscribe(this, &AppController::OnGameOver);
+    core->onGameWon.Subscribe(this, &AppController::OnGameEnded);
+    // Every coin and city coin caught during a run is banked and saved at once.
+    if (CoreCurrenciesController* currencies = core->Currencies()) {
+        const Engine::ComponentHandle<AppInventoryController> inventory = appInventoryController;
+        currencies->onWinCurrencies.Subscribe(this, [inventory](int32_t count, Engine::SceneObject* origin) {
+            if (AppInventoryController* i = inventory.Get()) i->OnWinCurrency(count, origin);
+        });
+        currencies->onWinCityCurrencies.Subscribe(this,
+                                                  [inventory](int32_t count, Engine::SceneObject* origin) {
+                                                      if (AppInventoryController* i = inventory.Get())
+                                                          i->OnWinCityCurrency(count, origin);
+                                                  });
+    }
+    SynchronizeCityWorlds();
+}
+
+void AppController::Start() {
+    Quit(); // the first frame is the menu state, the playing level pre-warmed
+}
+
+void AppController::Update() {
+    if (needRestart) {
+        needRestart = false;
+        Quit();
+        Go();
+    }
+}
+
+int64_t AppController::GetPlayerLevel() {
+    SavedDataInventory& inventory = Saved().GetSavedData().inventory;
+    const int64_t level = inventory.GetCount(SavedDataTUType::LEVEL_IDX);
+    const int64_t levels = int64_t(GetMaxLevelIdx()) + 1;
+    if (level < levels) return level;
+    inventory.SetCount(SavedDataTUType::LEVEL_IDX, levels - 1);
+    Saved().SaveData();
+    return levels - 1;
+}
+
+bool AppController::LevelUnlocked(int64_t levelIdx) {
+    // The command line's level is open for its run, whatever the save holds: a tester plays the
+    // world asked for.
+    if (nextRunLevel && std::clamp<int64_t>(*nextRunLevel, 0, GetMaxLevelIdx()) == levelIdx) return true;
+    return GetPlayerLevel() >= levelIdx;
+}
+
+int32_t AppController::GetMaxLevelIdx() const {
+    const CoreDef* def = Core().def.Get();
+    const ProgressionDef* progression = def ? def->GetProgression() : nullptr;
+    return progression ? int32_t(progression->levels.size()) - 1 : 0;
+}
+
+int64_t AppController::GetPlayingLevel() {
+    if (nextRunLevel) return std::clamp<int64_t>(*nextRunLevel, 0, GetMaxLevelIdx());
+    SavedData& data = Saved().GetSavedData();
+    if (data.playingLevel == -1) {
+        data.playingLevel = GetPlayerLevel();
+        Saved().SaveData();
+    }
+    return data.playingLevel;
+}
+
+void AppController::SetPlayingLevel(int64_t level) {
+    nextRunLevel.reset();
+    Saved().GetSavedData().playingLevel = std::clamp<int64_t>(level, 0, GetMaxLevelIdx());
+    Saved().SaveData();
+    Quit();
+}
+
+int64_t AppController::GetBestScore() const {
+    return Saved().GetSavedData().inventory.GetCount(SavedDataTUType::BEST_SCORE_DEFAULT);
+}
+
+void AppController::Go() {
+    Warmup();
+    ++runsStarted;
+    Core().Go();
+}
+
+void AppController::Quit() {
+    Core().PreWarm(GetPlayingLevel());
+    onGameExited.Raise();
+    // Meta items are not there yet to ask for the permission on their first upgrade: the menu asks.
+    AskPermissionForNotificationIfNeeded();
+}
+
+namespace {
+bool NotificationsOn() {
+    Toolkit::ABFeaturesController* features = Toolkit::ABFeaturesController::Instance();
+    return features && features->IsFeatureActive(Toolkit::ABFeatures::NOTIFICATIONS, true);
+}
+} // namespace
+
+void AppController::AskPermissionForNotificationIfNeeded(std::function<void()> callback) {
+    NotificationSystem* notifications = notificationSystem.Get();
+    if (notifications && NotificationsOn() && !Saved().GetSavedData().hasAskedNotificationPermission &&
+        Core().CurrentLevelIdx >= askNotificationPermissionMinLevel) {
+        const Engine::ComponentHandle<AppController> self = Engine::HandleOf(this);
+        notifications->AskForPermissionAsync([self, callback](bool) {
+            if (AppController* app = self.Get()) {
+                app->Saved().GetSavedData().hasAskedNotificationPermission = true;
+                app->Saved().SaveData();
+            }
+            if (callback) callback();
+        });
+        return;
+    }
+    if (callback) callback();
+}
+
+void AppController::OnApplicationPause(bool paused) {
+    NotificationSystem* notifications = notificationSystem.Get();
+    if (!notifications || !NotificationsOn()) return;
+    if (!paused) {
+        notifications->DismissAllNotifications();
+        return;
+    }
+    const SavedData& data = Saved().GetSavedData();
+    if (!data.hasAskedNotificationPermission) return;
+    const Toolkit::LocalizationManager* texts = Toolkit::LocalizationManager::Instance();
+    auto localize = [texts](const std::string& key) {
+        return texts ? texts->Localize(key) : "#" + key + "#";
+    };
+    const int64_t now = Engine::Platform::Clock().UtcNowTicks();
+    for (const auto& ref : notificationReminders) {
+        const NotificationReminder* reminder = ref.Get();
+        if (!reminder) continue;
+        if (!reminder->requiredMetaItem.empty()) {
+            const auto& items = data.metaItems.items;
+            auto it = std::find_if(items.begin(), items.end(), [&](const MetaItemSavedData& item) {
+                return item.id == reminder->requiredMetaItem;
+            });
+            if (it == items.end() || it->level <= 0) continue;
+        }
+        notifications->SendNotification(
+            localize(reminder->titleKey), localize(reminder->bodyKey),
+            now + Engine::SecondsToTicks(reminder->delayInSecondsToShowNotification), std::nullopt, false, {},
+            reminder->smallIcon);
+    }
+}
+
+void AppController::Restart() {
+    Quit();
+    Go();
+}
+
+void AppController::ResetProgress() {
+    Saved().ResetData();
+    pendingBuffs = PendingBuffData{};
+    onLevelChanged.Raise();
+    Quit();
+}
+
+void AppController::SynchronizeCityWorlds() {
+    // Levels advance by completing cities; until the cities exist, a won world unlocks the next one
+    // (UnlockNextWorld), and there is nothing to derive at start-up.
+}
+
+void AppController::Warmup() {
+    CoreController& core = Core();
+    // The player's choices, before the level is built. The owners of skins, pets and weapons will
+    // hand theirs here (SetPlayerSkin, SetPet, SetUnlockedWeaponsDef); until they exist a run keeps
+    // the default character, no pet and its base weapon, with the configured special attack.
+    if (const SpecialAttackDef* attack = specialAttack.Get()) core.SetSpecialAttack(attack);
+    const int64_t level = GetPlayingLevel();
+    if (nextRunSeed) {
+        core.PreWarm(level); // selects the level; the seed then holds through the warm-up
+        core.currentLevelSeed = *nextRunSeed;
+    }
+    core.Warmup(level, &pendingBuffs);
+    nextRunLevel.reset();
+    nextRunSeed.reset();
+}
+
+void AppController::OnGameStarted() {}
+
+void AppController::OnGameEnded() {
+    WeaponsData& weapons = Saved().GetSavedData().weaponsData;
+    weapons.special.clear();
+    weapons.selectedSpecialWeaponIndex = 0;
+    Saved().SaveData();
+    UnlockNextWorld();
+    RegisterBestScore();
+    Saved().SaveData();
+    onLevelCleared.Raise();
+}
+
+void AppController::OnGameOver() {
+    WeaponsData& weapons = Saved().GetSavedData().weaponsData;
+    weapons.special.clear();
+    weapons.selectedSpecialWeaponIndex = 0;
+    Saved().SaveData();
+    RegisterBestScore();
+}
+
+void AppController::UnlockNextWorld() {
+    const int64_t playerLevel = GetPlayerLevel();
+    if (Core().CurrentLevelIdx != playerLevel || playerLevel >= GetMaxLevelIdx()) return;
+    Saved().GetSavedData().inventory.AddReward(SavedDataTUType::LEVEL_IDX, 1);
+    Engine::Log::Info("World {} unlocked", playerLevel + 1);
+}
+
+void AppController::RegisterBestScore() {
+    const int64_t score = Core().Score;
+    if (GetBestScore() >= score) return;
+    Saved().GetSavedData().inventory.SetCount(SavedDataTUType::BEST_SCORE_DEFAULT, score);
+    Saved().SaveData();
+    onBestScoreChanged.Raise();
+}
+
+} // namespace Wavecity

@@ -1,0 +1,116 @@
+#pragma once
+// Joins the meta game to the run. The game is either in the menu state (entered by Quit: the level
+// chosen for play is pre-warmed behind the menu) or in a run (entered by Go: the run is equipped with
+// the player's choices, built, and started). It stores what each run won: the coins and city coins as
+// they are caught, the best score, and the worlds unlocked. It owns the player's level (the highest
+// unlocked level) and the level chosen for play.
+//
+// Until the customizables, the buffs' owner and the cities exist, three things stand in for them
+// here: the special attack is the one configured below; the pending buffs live in this component;
+// and winning the highest unlocked world unlocks the next (the cities will do it by completing the
+// world's city).
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/SceneEvent.h"
+#include "stats/PendingBuffData.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Wavecity {
+
+class AppInventoryController;
+class CoreController;
+class NotificationSystem;
+struct NotificationReminder;
+class SavedDataController;
+class SpecialAttackDef;
+
+class AppController : public Engine::Component {
+    WAVECITY_COMPONENT(AppController)
+public:
+    Engine::ComponentHandle<CoreController> coreGame;
+    Engine::ComponentHandle<SavedDataController> savedDataController;
+    Engine::ComponentHandle<AppInventoryController> appInventoryController;
+    // The special attack every run is given, until the player can own and choose one.
+    Engine::AssetRef<SpecialAttackDef> specialAttack;
+    Engine::ComponentHandle<NotificationSystem> notificationSystem;
+    // The reminders scheduled when the player leaves, in order, and the level from which the
+    // permission to send them is asked.
+    std::vector<Engine::AssetRef<NotificationReminder>> notificationReminders;
+    int64_t askNotificationPermissionMinLevel = 1;
+    // The meta item whose upgrade asks for the permission (with no meta items yet, the return to the
+    // menu asks instead).
+    std::string metaItemToAskNotifications;
+
+    // Each time the game returns to the menu state.
+    Engine::SceneEvent<> onGameExited;
+    // The player level changed through a reset.
+    Engine::SceneEvent<> onLevelChanged;
+    // After the results of a won run are stored.
+    Engine::SceneEvent<> onLevelCleared;
+    Engine::SceneEvent<> onBestScoreChanged;
+    Engine::SceneEvent<> onCohortChanged;
+    // A restart asked for, served on the next frame.
+    bool needRestart = false;
+
+    // The command line's choice for the next run only: the level it plays (over the saved playing
+    // level) and its level seed. Both are forgotten once that run is built.
+    std::optional<int64_t> nextRunLevel;
+    std::optional<int32_t> nextRunSeed;
+
+    // Buffs won in a run and carried to the next one.
+    PendingBuffData pendingBuffs;
+
+    // ---- what the session played (not stored)
+    int32_t runsStarted = 0;
+
+    // The highest unlocked level: always a valid level index (a stored one beyond the last level is
+    // capped and saved).
+    int64_t GetPlayerLevel();
+    bool LevelUnlocked(int64_t levelIdx);
+    int32_t GetMaxLevelIdx() const;
+    // The level the next run plays: the player level until one is chosen (then stored), unless the
+    // command line chose one for it.
+    int64_t GetPlayingLevel();
+    // Chooses the level (clamped to the levels there are), saves, and re-enters the menu state.
+    void SetPlayingLevel(int64_t level);
+    int64_t GetBestScore() const;
+    void Go();
+    void Quit();
+    void Restart();
+    // The world progression from the cities: there are none yet, so nothing changes.
+    void SynchronizeCityWorlds();
+    // Asks once for the permission to send reminders, when the feature "Notifications" is on and the
+    // run's level is high enough; `callback` (may be empty) follows the answer, or comes at once.
+    void AskPermissionForNotificationIfNeeded(std::function<void()> callback = {});
+    // The platform sends the game to the background (true) or brings it back (false): reminders are
+    // scheduled on leaving and all of them cleared on coming back, while "Notifications" is on.
+    void OnApplicationPause(bool paused);
+    // Back to a new player's data, saved, in the menu state.
+    void ResetProgress();
+
+    void VisitFields(Engine::FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void Warmup();
+    void OnGameStarted();
+    void OnGameOver();
+    void OnGameEnded();
+    void RegisterBestScore();
+    void UnlockNextWorld();
+    SavedDataController& Saved() const;
+    CoreController& Core() const;
+    bool listening = false;
+};
+
+} // namespace Wavecity

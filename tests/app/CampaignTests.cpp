@@ -1,0 +1,265 @@
+// The loop between runs, played in the game's own scene: a new player goes straight into a first
+// run, a returning one starts from the menu with what the save holds, a campaign of runs carries its
+// coins and worlds over to the next start, and the application controller's rules on levels, scores
+// and payments hold there.
+#include "app/GameHost.h"
+#include "engine/app/AppRunner.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/scene/Scene.h"
+#include "meta/AppController.h"
+#include "meta/AppInventoryController.h"
+#include "meta/SavedDataController.h"
+#include "player/PlayerSkinDef.h"
+#include "run/CoreController.h"
+#include "run/pickups/CoreCurrenciesController.h"
+#include "support/TempDir.h"
+#include "support/TestData.h"
+#include "ui/menu/UIInterimMenu.h"
+#include "weapons/Pet.h"
+#include "weapons/PetDef.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace Wavecity;
+
+class Campaign : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::Log::SetMinLevel(Engine::LogLevel::Error); }
+    void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
+
+    App::Options Headless(bool autoplay, int32_t seed = 3) const {
+        App::Options o;
+        o.headless = true;
+        o.autoplay = autoplay;
+        o.seed = seed;
+        o.dataDir = TestSupport::DataDir().string();
+        o.saveDir = saves.Path().string();
+        return o;
+    }
+    // A returning player: `levels` worlds unlocked beyond the first and some coins.
+    void WriteSave(int64_t playerLevel, int64_t coins, int64_t playingLevel = -1) {
+        SavedData d;
+        d.playingLevel = playingLevel;
+        d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, playerLevel);
+        d.inventory.SetCount(SavedDataTUType::CURRENCY, coins);
+        std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
+    }
+    SavedData OnDisk() const {
+        return SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
+    }
+
+    static UIInterimMenu& Menu(App::GameSession& s) {
+        return *s.GetScene().FindComponent<UIInterimMenu>(true);
+    }
+    static CoreController& Core(App::GameSession& s) { return *s.Hud().core; }
+    static bool Playing(App::GameSession& s) { return Core(s).CurrentState() == &Core(s).GS_STARTED; }
+
+    TestSupport::TempDir saves;
+};
+
+TEST_F(Campaign, ANewPlayerGoesStraightIntoAFirstRun) {
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    for (int frame = 0; frame < 5 && !Playing(session); ++frame) {
+        ASSERT_TRUE(session.Step());
+        EXPECT_FALSE(Menu(session).IsShowing()) << "frame " << frame;
+    }
+    ASSERT_TRUE(Playing(session));
+    EXPECT_EQ(Core(session).CurrentLevelIdx, 0);
+    EXPECT_EQ(OnDisk().playingLevel, 0); // chosen at first use, and saved
+}
+
+TEST_F(Campaign, AReturningPlayerStartsFromTheMenu) {
+    WriteSave(2, 50);
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_TRUE(session.Step());
+    UIInterimMenu& menu = Menu(session);
+    ASSERT_TRUE(menu.IsShowing());
+    EXPECT_FALSE(Playing(session));
+    EXPECT_EQ(menu.BrowsedWorld(), 2); // the highest unlocked world until one is chosen
+    EXPECT_EQ(Core(session).CurrentLevelIdx, 2) << "pre-warmed behind the menu";
+
+    // A locked world cannot be started; an unlocked one is chosen, saved and played.
+    menu.BrowseWorld(+1);
+    menu.Play();
+    EXPECT_FALSE(Playing(session));
+    menu.BrowseWorld(-2);
+    menu.Play();
+    ASSERT_TRUE(Playing(session));
+    EXPECT_EQ(Core(session).CurrentLevelIdx, 1);
+    EXPECT_EQ(OnDisk().playingLevel, 1);
+    session.Step();
+    EXPECT_FALSE(menu.IsShowing());
+}
+
+TEST_F(Campaign, TheLevelFlagIsForTheFirstRunOnly) {
+    WriteSave(2, 0, 2);
+    App::Options o = Headless(false);
+    o.level = 1;
+    o.levelGiven = true;
+    App::GameSession session(o);
+    ASSERT_TRUE(session.Open());
+    session.Step();
+    ASSERT_EQ(Menu(session).BrowsedWorld(), 1);
+    Menu(session).Play();
+    EXPECT_EQ(Core(session).CurrentLevelIdx, 1);
+    EXPECT_EQ(OnDisk().playingLevel, 2);
+    session.App()->Quit(); // back to the menu: the saved choice again
+    EXPECT_EQ(Core(session).CurrentLevelIdx, 2);
+}
+
+// A new player asking for a world beyond the first on the command line plays it: the flag opens it
+// for that run (the README's own commands do this on a fresh save folder).
+TEST_F(Campaign, TheLevelFlagOpensALockedWorldForItsRun) {
+    App::Options o = Headless(true);
+    o.level = 1;
+    o.levelGiven = true;
+    App::GameSession session(o);
+    ASSERT_TRUE(session.Open());
+    for (int frame = 0; frame < 600 && !Playing(session); ++frame)
+        ASSERT_TRUE(session.Step());
+    ASSERT_TRUE(Playing(session)) << "the run never started";
+    EXPECT_EQ(Core(session).CurrentLevelIdx, 1);
+    EXPECT_FALSE(session.App()->LevelUnlocked(2));
+}
+
+// Two campaigns on one save: the second starts where the first ended, and the bot plays the highest
+// world unlocked, so each win of a new player unlocks one more.
+TEST_F(Campaign, ASecondCampaignStartsWhereTheFirstEnded) {
+    App::Options first = Headless(true, 3);
+    first.runs = 3;
+    nlohmann::json end;
+    {
+        App::GameSession session(first);
+        ASSERT_TRUE(session.Open());
+        session.Run();
+        end = session.CampaignJson();
+    }
+    ASSERT_EQ(end["runsPlayed"], 3);
+    EXPECT_EQ(end["playerLevel"], std::min<int64_t>(end["runsWon"].get<int64_t>(), 3));
+    EXPECT_GT(end["saveWrites"].get<int64_t>(), 3);
+    const SavedData saved = OnDisk();
+    EXPECT_EQ(saved.inventory.GetCount(SavedDataTUType::CURRENCY), end["coins"].get<int64_t>());
+    EXPECT_EQ(saved.inventory.GetCount(SavedDataTUType::BEST_SCORE_DEFAULT), end["bestScore"].get<int64_t>());
+
+    App::Options second = Headless(true, 4);
+    second.runs = 1;
+    App::GameSession session(second);
+    ASSERT_TRUE(session.Open());
+    const nlohmann::json start = session.CampaignJson();
+    EXPECT_EQ(start["coins"], end["coins"]);
+    EXPECT_EQ(start["cityCoins"], end["cityCoins"]);
+    EXPECT_EQ(start["playerLevel"], end["playerLevel"]);
+    EXPECT_EQ(start["bestScore"], end["bestScore"]);
+    session.Run();
+    const nlohmann::json after = session.CampaignJson();
+    EXPECT_EQ(after["runsPlayed"], 1);
+    EXPECT_GE(after["coins"].get<int64_t>(), end["coins"].get<int64_t>());
+    EXPECT_GE(after["playerLevel"].get<int64_t>(), end["playerLevel"].get<int64_t>());
+}
+
+// The skin and the pet chosen between runs are the next run's character and pet.
+TEST_F(Campaign, ThePlayersChoicesReachTheNextRun) {
+    WriteSave(1, 0);
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    session.Step();
+    CoreController& core = Core(session);
+    PlayerSkinDef skin;
+    skin.prefab = session.Assets().TemplateOf("player/diver");
+    core.SetPlayerSkin(&skin);
+    core.SetPet(&session.Assets().Get<PetDef>("weapons/pets/pup"));
+    session.App()->Go();
+    ASSERT_NE(core.CurrentPlayerObject(), nullptr);
+    EXPECT_NE(core.CurrentPlayerObject()->Name().find("Diver"), std::string::npos)
+        << core.CurrentPlayerObject()->Name();
+    ASSERT_NE(core.CurrentPet.Get(), nullptr);
+
+    core.SetPlayerSkin(nullptr);
+    core.SetPet(nullptr);
+    session.App()->Restart();
+    ASSERT_NE(core.CurrentPlayerObject(), nullptr);
+    EXPECT_EQ(core.CurrentPlayerObject()->Name().find("Diver"), std::string::npos) << "the default character";
+    EXPECT_EQ(core.CurrentPet.Get(), nullptr);
+}
+
+// The permission is asked once, back in the menu of a world beyond the first; leaving the game then
+// schedules the authored reminders, recorded in the save folder, and coming back clears them.
+TEST_F(Campaign, RemindersAreScheduledOnLeavingOnceAllowed) {
+    WriteSave(0, 0);
+    {
+        App::GameSession session(Headless(false));
+        ASSERT_TRUE(session.Open());
+        session.Step();
+        EXPECT_FALSE(OnDisk().hasAskedNotificationPermission) << "not asked in the first world";
+        session.Runner().Lifecycle().Pause();
+        EXPECT_FALSE(Engine::Files::Occupied(saves.Path() / "notifications.json"));
+    }
+    WriteSave(1, 0);
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    session.Step();
+    ASSERT_TRUE(OnDisk().hasAskedNotificationPermission);
+    session.Runner().Lifecycle().Pause();
+    const nlohmann::json scheduled =
+        nlohmann::json::parse(Engine::Files::Read(saves.Path() / "notifications.json").text);
+    ASSERT_EQ(scheduled.size(), 2u);
+    EXPECT_EQ(scheduled[0]["title"], "The waves are back");
+    EXPECT_EQ(scheduled[0]["smallIcon"], "icon_notification");
+    EXPECT_LT(scheduled[0]["deliveryTicks"].get<int64_t>(), scheduled[1]["deliveryTicks"].get<int64_t>());
+    session.Runner().Lifecycle().Resume();
+    EXPECT_TRUE(nlohmann::json::parse(Engine::Files::Read(saves.Path() / "notifications.json").text).empty());
+}
+
+TEST_F(Campaign, LevelsScoresAndPaymentsFollowTheirRules) {
+    WriteSave(7, 10); // more worlds than there are: capped
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    session.Step();
+    AppController& app = *session.App();
+    AppInventoryController& inventory = *app.appInventoryController.Get();
+    SavedDataController& saved = *app.savedDataController.Get();
+    const int32_t max = app.GetMaxLevelIdx();
+    ASSERT_GT(max, 0);
+    EXPECT_EQ(app.GetPlayerLevel(), max);
+    EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::LEVEL_IDX), max);
+    EXPECT_TRUE(app.LevelUnlocked(max));
+
+    app.SetPlayingLevel(-5);
+    EXPECT_EQ(app.GetPlayingLevel(), 0);
+    app.SetPlayingLevel(99);
+    EXPECT_EQ(app.GetPlayingLevel(), max);
+    EXPECT_EQ(OnDisk().playingLevel, max);
+
+    int changes = 0;
+    auto sub = inventory.onInventoryChanged.Subscribe([&] { ++changes; });
+    const uint64_t writes = saved.SaveWrites();
+    EXPECT_FALSE(inventory.PayCost(SavedDataTU(SavedDataTUType::CURRENCY, 11)));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(saved.SaveWrites(), writes); // a refused payment writes nothing
+    EXPECT_TRUE(inventory.PayCost(SavedDataTU(SavedDataTUType::CURRENCY, 4)));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(saved.SaveWrites(), writes + 1);
+    EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::CURRENCY), 6);
+
+    // Coins and city coins caught in a run are announced, then banked and saved at once.
+    int won = 0;
+    auto winSub =
+        inventory.onWinCurrencies.Subscribe([&](int32_t count, Engine::SceneObject*) { won += count; });
+    app.Go();
+    Core(session).Currencies()->WinCurrency(5, nullptr);
+    Core(session).Currencies()->WinCityCurrency(2, nullptr);
+    EXPECT_EQ(won, 5);
+    EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::CURRENCY), 11);
+    EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::CITY_CURRENCY), 2);
+}
+
+} // namespace
