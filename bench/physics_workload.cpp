@@ -91,6 +91,7 @@ Engine::Vector2 Seek(float x, float z) {
 }
 
 struct Counts {
+    long searches = 0;      // colliders that looked for their pairs anew (ours only)
     long triggerEvents = 0; // trigger begins and ends seen
     long overlapHits = 0;   // enemies met by the area queries
     long rayHits = 0;
@@ -138,6 +139,7 @@ public:
             }
         world.Step();
         counts.triggerEvents += world.TakeTriggerEvents();
+        counts.searches += world.TakeSearches();
         // Mid-frame queries: area queries over the crowd, rays ahead of some enemies.
         for (int q = 0; q < kOverlapQueries; ++q) {
             float angle = static_cast<float>(step * kOverlapQueries + q) * 0.7f;
@@ -295,7 +297,15 @@ public:
         world->DestroyCollider(h.solid);
         world->DestroyBody(h.body);
     }
-    void Step() { world->Step(kDt); }
+    void Step() {
+        world->Step(kDt);
+        searches += world->LastStepStats().pairSearches;
+    }
+    long TakeSearches() {
+        long n = searches;
+        searches = 0;
+        return n;
+    }
     long TakeTriggerEvents() {
         long n = 0;
         world->DrainEvents([&](const Engine::ContactEvent& e) {
@@ -318,6 +328,7 @@ public:
 private:
     static constexpr int kCapacity = 256;
     std::unique_ptr<Engine::CollisionWorld> world;
+    long searches = 0;
     int player = 0, enemy = 0, hurt = 0, shot = 0, wall = 0;
     Engine::ColliderId results[kCapacity];
 };
@@ -399,6 +410,7 @@ public:
     }
     void RemoveShot(const Handle& h) { world.DestroyBody(h.body); }
     void Step() { world.Step(kDt, 8, 3); }
+    long TakeSearches() { return 0; } // the library does not tell
     long TakeTriggerEvents() {
         long n = listener.sensorEvents;
         listener.sensorEvents = 0;
@@ -491,6 +503,8 @@ void RunWorkload(benchmark::State& state, std::map<int, Result>& results) {
     results[n] = r;
     state.counters["us_per_enemy"] = r.ms * 1000.0 / n;
     state.counters["trigger_events"] = static_cast<double>(r.counts.triggerEvents);
+    state.counters["searches_per_step"] =
+        static_cast<double>(r.counts.searches) / static_cast<double>(state.iterations());
     state.counters["overlap_hits"] = static_cast<double>(r.counts.overlapHits);
     state.counters["ray_hits"] = static_cast<double>(r.counts.rayHits);
 }

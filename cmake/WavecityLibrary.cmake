@@ -21,11 +21,16 @@ function(wavecity_library name)
     target_compile_options(${name} PRIVATE -ffp-contract=off)
 endfunction()
 
-# wavecity_tests(<name> DIR <folder under tests/> DEPS <targets...>)
-# One test executable per folder; every test case is its own CTest entry.
+# wavecity_tests(<name> DIR <folder under tests/> DEPS <targets...> [TOP_ONLY])
+# One test executable per folder (with its subfolders, or TOP_ONLY without them); every test case is
+# its own CTest entry.
 function(wavecity_tests name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
+    cmake_parse_arguments(ARG "TOP_ONLY" "DIR" "DEPS" ${ARGN})
+    if(ARG_TOP_ONLY)
+        file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
+    else()
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
+    endif()
     if(NOT sources)
         return()
     endif()
@@ -56,4 +61,14 @@ function(wavecity_test_folders prefix folder)
             wavecity_tests(${prefix}_${sub}_tests DIR ${folder}/${sub} DEPS ${ARG_DEPS})
         endif()
     endforeach()
+endfunction()
+
+# wavecity_game_tests(<folder>): the tests of src/<folder>, mirrored in tests/<folder>: the files at
+# its top make game_<folder>_tests, each subfolder game_<folder>_<sub>_tests. All link the whole game.
+function(wavecity_game_tests folder)
+    if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/${folder})
+        return()
+    endif()
+    wavecity_tests(game_${folder}_tests DIR ${folder} DEPS game TOP_ONLY)
+    wavecity_test_folders(game_${folder} ${folder} DEPS game)
 endfunction()

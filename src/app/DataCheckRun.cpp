@@ -31,6 +31,9 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(false, Wavecity::GameSceneBuilder::DefaultAmbiances),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().layoutTemplate),
             AssetDatabase::FileKey(true, kMetaAppTemplate),
+            AssetDatabase::FileKey(true, Wavecity::HudOptions().coreGameTemplate),
+            AssetDatabase::FileKey(true, Wavecity::HudOptions().levelUpTemplate),
+            AssetDatabase::FileKey(false, kQualityLevelsDef),
             // The names every stat field is held against.
             AssetDatabase::FileKey(false, "player/stat_names"),
             // Every item is offered at level-up (OfferAllItems), the base items arm the stress run.

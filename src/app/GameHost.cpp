@@ -14,16 +14,20 @@
 #include "engine/scene/MethodRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlAppPlatform.h"
+#include "gamecore/InputController.h"
 #include "meta/AppController.h"
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
 #include "player/Player.h"
 #include "player/progress/ItemsController.h"
+#include "publisher/LoadingController.h"
 #include "publisher/NotificationSystem.h"
+#include "publisher/PerformanceManager.h"
 #include "publisher/PublisherSceneBuilder.h"
 #include "run/CoreController.h"
 #include "run/GameSceneBuilder.h"
+#include "toolkit/audio/AudioManager.h"
 #include "toolkit/features/ABFeaturesController.h"
 #include "toolkit/features/ABFeaturesDef.h"
 #include "toolkit/localization/LocaleDef.h"
@@ -67,6 +71,8 @@ Engine::AppRunSettings RunSettings(const Options& o, const std::filesystem::path
     s.screenshot = o.screenshot;
     s.screenshotFrame = o.screenshotFrame;
     s.window.fullscreen = o.fullscreen;
+    s.window.width = o.windowWidth;
+    s.window.height = o.windowHeight;
     s.dataDir = dataDir;
     return s;
 }
@@ -123,6 +129,35 @@ void OfferAllItems(Wavecity::CoreController& core, Engine::AssetDatabase& assets
     });
 }
 
+// Automatic quality from the desktop's levels: a window's frames step the renderer's preset, the
+// frame rate and the physics step down when they stay slow; headless runs and scripted screenshots
+// hold the best level with the scene's own step, so that their frames repeat.
+void AddAutomaticQuality(Engine::SceneObject& managers, Engine::AssetDatabase& assets,
+                         Engine::AppRunner& runner, const Options& o) {
+    auto* quality = managers.AddComponent<Wavecity::PerformanceManager>();
+    quality->def = assets.Ref<Wavecity::QualityLevelsDef>(kQualityLevelsDef);
+    const bool repeatable = runner.IsHeadless() || !o.screenshot.empty();
+    quality->applyTimeStep = !repeatable;
+    quality->applyToPlatform = [&runner](const Wavecity::QualityLevel& level) {
+        runner.Renderer().SetQuality(level.engineQuality);
+        runner.SetTargetFrameRate(level.targetFramerate);
+    };
+}
+
+// The run's measured span: from its start (or a revive) to its end.
+void RecordRunsForQuality(Wavecity::CoreController& core) {
+    auto start = [] {
+        if (auto* quality = Wavecity::PerformanceManager::Instance()) quality->StartRecord();
+    };
+    auto stop = [] {
+        if (auto* quality = Wavecity::PerformanceManager::Instance()) quality->StopRecord();
+    };
+    core.onGameStarted.Subscribe(&core, start);
+    core.onRevive.Subscribe(&core, start);
+    core.onGameWon.Subscribe(&core, stop);
+    core.onGameOver.Subscribe(&core, stop);
+}
+
 // The game scene: feature switches, localization, the publisher side, the run's objects, the
 // interface and, with --autoplay, the bot at the controls.
 Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase& assets,
@@ -133,6 +168,7 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     managers->AddComponent<Toolkit::ABFeaturesController>()->def =
         Engine::AssetRef<Toolkit::ABFeaturesDef>(&features);
     managers->AddComponent<Toolkit::LocalizationManager>(&locales);
+    AddAutomaticQuality(*managers, assets, runner, o);
     managers->SetActive(true);
 
     Wavecity::LocalKitSettings kit =
@@ -152,7 +188,8 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     // With the meta game, runs start from its menu; without it (the load test), at once.
     options.autoStart = !metaGame;
     Wavecity::HudObjects hud = Wavecity::AddHud(scene, runner.UiCanvas(), &assets, options);
-    OfferAllItems(*hud.core, assets);
+    OfferAllItems(*hud.core.Get(), assets);
+    RecordRunsForQuality(*hud.core.Get());
     if (o.autoplay) Wavecity::AddAutoplay(scene, hud, runner.Input());
     return hud;
 }
@@ -210,30 +247,48 @@ void GameSession::AddMetaGame() {
     settings->savedDataController = Engine::HandleOf(saved);
     controller->savedDataController = Engine::HandleOf(saved);
     controller->appInventoryController = Engine::HandleOf(inventory);
-    controller->coreGame = Engine::HandleOf(hud.core);
+    controller->coreGame = hud.core;
     controller->notificationSystem = Engine::HandleOf(meta->GetComponent<NotificationSystem>());
     // The command line's level and seed are for the first run only.
     if (options.levelGiven) controller->nextRunLevel = options.level;
     if (options.seed) controller->nextRunSeed = *options.seed;
     app = Engine::HandleOf(controller);
+    // A run left for the menu is no longer measured.
+    controller->onGameExited.Subscribe(controller, [] {
+        if (auto* quality = PerformanceManager::Instance()) quality->StopRecord();
+    });
+    // The device settings drive what they switch: the sound groups (when the game has a mixer) and
+    // the on-screen stick, which shows only while on (otherwise the character follows the finger).
+    settings->audioManager = Engine::HandleOf(Toolkit::AudioManager::Instance());
+    const Engine::ComponentHandle<AppSettings> deviceSettings = Engine::HandleOf(settings);
+    auto stickOn = [deviceSettings] {
+        const AppSettings* s = deviceSettings.Get();
+        return s && s->JoystickEnabled();
+    };
+    hud.inputController->joystickEnabled = stickOn;
+    hud.coreGame->joystickEnabled = stickOn;
+    const Engine::ComponentHandle<UICoreGame> coreGame = hud.coreGame;
+    settings->OnJoystickStatusChanged.Subscribe(hud.coreGame.Get(), [coreGame, stickOn] {
+        if (UICoreGame* game = coreGame.Get()) game->OnJoystickSettingChanged(stickOn());
+    });
     for (const std::string& problem : saved->Problems())
         std::fprintf(stderr, "wavecity: %s\n", problem.c_str());
 
     // The menu between runs, over the run's interface.
-    Engine::SceneObject* menuObject = scene->CreateObject("InterimMenu", hud.root, false);
+    Engine::SceneObject* menuObject = scene->CreateObject("InterimMenu", hud.root.Get(), false);
     auto* menu = menuObject->AddComponent<UIInterimMenu>();
     menu->app = app;
     menu->settings = Engine::HandleOf(settings);
     menu->savedData = Engine::HandleOf(saved);
     menu->inventory = Engine::HandleOf(inventory);
-    menu->core = Engine::HandleOf(hud.core);
-    menu->coreGame = Engine::HandleOf(hud.coreGame);
-    menu->endPanel = Engine::HandleOf(hud.endPanel);
+    menu->core = hud.core;
+    menu->coreGame = hud.coreGame;
+    menu->endPanel = hud.endPanel;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"));
 
     // The end panel's answers lead back to the menu: the same world again, or the next one.
     const Engine::ComponentHandle<AppController> a = app;
-    const Engine::ComponentHandle<CoreController> core = Engine::HandleOf(hud.core);
+    const Engine::ComponentHandle<CoreController> core = hud.core;
     hud.endPanel->onPlayAgain = [a] {
         if (AppController* c = a.Get()) c->Quit();
     };
@@ -248,11 +303,32 @@ void GameSession::AddMetaGame() {
         auto* campaign = menuObject->AddComponent<CampaignAutoplay>();
         campaign->app = app;
         campaign->menu = Engine::HandleOf(menu);
-        campaign->endPanel = Engine::HandleOf(hud.endPanel);
+        campaign->endPanel = hud.endPanel;
         campaign->Bind(&runner->Input(), hud.canvas);
     }
-    meta->SetActive(true);
-    menuObject->SetActive(true);
+    // In a window the game starts behind the loading screen, which wakes the meta game once the
+    // publisher's kit is ready and a second has passed. Headless runs have no screen to show and
+    // start at once, so that their frames count from the first run's start.
+    const Engine::ObjectHandle metaHandle = meta->Handle(), menuHandle = menuObject->Handle();
+    auto wake = [metaHandle, menuHandle] {
+        if (Engine::SceneObject* o = metaHandle.Get()) o->SetActive(true);
+        if (Engine::SceneObject* o = menuHandle.Get()) o->SetActive(true);
+    };
+    if (runner->IsHeadless()) {
+        wake();
+    } else {
+        Engine::SceneObject* loading = scene->CreateObject("Loading", hud.root.Get(), false);
+        auto* controller = loading->AddComponent<LoadingController>();
+        auto* view = loading->AddComponent<LoadingScreenView>();
+        view->_controller = Engine::HandleOf(controller);
+        view->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "LoadingScreen"));
+        const Engine::ComponentHandle<LoadingScreenView> viewHandle = Engine::HandleOf(view);
+        controller->loadGameScene = [wake, viewHandle] {
+            wake();
+            if (LoadingScreenView* v = viewHandle.Get()) v->Hide();
+        };
+        loading->SetActive(true);
+    }
 
     // Leaving the game (to the background, or closing the window) schedules the reminders; coming
     // back clears them.
@@ -305,8 +381,9 @@ bool GameSession::Open() {
     dataDir = FindDataDir(o);
     seed = o.seed ? *o.seed : static_cast<int32_t>(std::random_device{}() & 0x7fffffff);
 
-    // Headless runs repeat exactly: even the generators the game leaves unseeded start from the seed.
-    if (o.headless) SeedRunRandomness(seed);
+    // Headless runs and scripted screenshots repeat exactly: even the generators the game leaves
+    // unseeded start from the seed.
+    if (o.headless || !o.screenshot.empty()) SeedRunRandomness(seed);
 
     // The layer table comes first: templates name their layers through it.
     try {
@@ -364,7 +441,8 @@ Engine::AppRunResult GameSession::Run() {
 
 nlohmann::json GameSession::SummaryJson(const Engine::AppRunResult& result) const {
     Summary summary;
-    summary.level = options.level;
+    // The level the run played: the save's choice unless the command line gave one.
+    summary.level = hud.core ? hud.core->CurrentLevelIdx : options.level;
     summary.seed = seed;
     summary.frames = result.frames;
     summary.simSeconds = result.simSeconds;

@@ -38,6 +38,8 @@ std::filesystem::path FindDataDir(const Options& options);
 
 // The template of the meta game's services and menus, made once per session.
 inline constexpr std::string_view kMetaAppTemplate = "meta/app";
+// The quality levels a window steps through.
+inline constexpr std::string_view kQualityLevelsDef = "quality/desktop";
 
 // Returns the process exit status: 0 when the game ran, 1 when its data could not be loaded.
 int RunGame(const Options& options);
@@ -71,6 +73,8 @@ public:
     Engine::AppRunner& Runner() { return *runner; }
     Engine::Scene& GetScene() { return *scene; }
     Engine::AssetDatabase& Assets() { return *assets; }
+    // The feature switches' defaults the scene reads (the stress mode plays on open ground).
+    Toolkit::ABFeaturesDef& Features() { return *features; }
     const Wavecity::HudObjects& Hud() const { return hud; }
     // The run ends the loop when it is over for good (headless); off, the loop runs to its limits.
     void SetQuitWhenRunEnds(bool on) { quitWhenRunEnds = on; }

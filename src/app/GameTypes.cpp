@@ -16,6 +16,7 @@
 #include "toolkit/features/FeatureTypes.h"
 #include "toolkit/fx/FxTypes.h"
 #include "toolkit/localization/LocalizationTypes.h"
+#include "toolkit/menus/MenusTypes.h"
 #include "toolkit/pooling/PoolingTypes.h"
 #include "ui/hud/HudTypes.h"
 #include "ui/levelup/LevelUpTypes.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes(Engine::AssetDatabase& assets, Engine::MethodRegistry& me
 
     Toolkit::RegisterFeatureTypes(components, defs);
     Toolkit::RegisterLocalizationTypes(components);
+    Toolkit::RegisterMenusTypes(components);
     Toolkit::RegisterPoolingTypes(components);
     Toolkit::RegisterAudioTypes(components);
     Toolkit::RegisterFxTypes(components);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 namespace App {
 
@@ -33,6 +34,14 @@ CLI::Validator FiniteNumber(double min, double max, bool minIncluded, const std:
 
 } // namespace
 
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return {};
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return {};
+    return std::pair{w, h};
+}
+
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Wavecity: a top-down action game with a city to build between runs."};
     cli.add_flag("--headless", o.headless, "No window: null drivers, fixed frame delta, as fast as possible");
@@ -60,6 +69,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->check(CLI::PositiveNumber);
     cli.add_option("--cohort", o.cohort, "A/B cohort name for feature switches");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+    std::string window;
+    cli.add_option("--window", window, "Window size in pixels, WIDTHxHEIGHT (default 540x960)")
+        ->check([](const std::string& text) {
+            return ParseWindowSize(text) ? std::string()
+                                         : std::string("expected WIDTHxHEIGHT, each from 64 to 16384, "
+                                                       "such as 1200x700");
+        });
     cli.add_option("--stress", o.stress,
                    "Keep N enemies alive around an invulnerable character with every weapon at its "
                    "highest level, and report frame costs and memory (60 simulated seconds unless "
@@ -83,6 +99,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "wavecity: %s\nRun with --help for the list of flags.\n", e.what());
         return 2;
     }
+    if (const auto size = ParseWindowSize(window)) std::tie(o.windowWidth, o.windowHeight) = *size;
     return std::nullopt;
 }
 

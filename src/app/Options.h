@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace App {
 
@@ -28,10 +29,16 @@ struct Options {
     int64_t screenshotFrame = 60;
     std::string cohort;
     bool fullscreen = false;
+    // The window's size in pixels ("540x960" unless asked otherwise).
+    int windowWidth = 540;
+    int windowHeight = 960;
     // Keep this many enemies alive around an invulnerable, fully armed character (headless load
     // test; the summary gains a "stress" block). None: a normal run.
     std::optional<int32_t> stress;
 };
+
+// "1200x700" as (1200, 700); nothing when it is not two sizes from 64 to 16384.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text);
 
 // Parses argv. Returns the exit status to leave with when the program must stop now
 // (0 after --help, 2 after a bad flag), nothing when it should run.

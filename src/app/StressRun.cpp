@@ -1,13 +1,19 @@
 #include "app/StressRun.h"
 
 #include "app/GameHost.h"
+#include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
 #include "enemies/AIManager.h"
 #include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/input/InputState.h"
 #include "engine/math/Vector.h"
+#include "engine/physics/Body.h"
+#include "engine/render/IRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "gamecore/BodyCharacterController.h"
+#include "gamecore/CoreDef.h"
 #include "gamecore/InputController.h"
 #include "gamecore/defs/AiWavesDef.h"
 #include "player/DeathHandler.h"
@@ -15,6 +21,8 @@
 #include "player/progress/ItemDef.h"
 #include "player/progress/ItemsController.h"
 #include "run/CoreController.h"
+#include "toolkit/features/ABFeaturesController.h"
+#include "toolkit/features/ABFeaturesDef.h"
 #include "ui/autoplay/AutoplayBot.h"
 #include "ui/hud/RunFlowController.h"
 #include "ui/levelup/UILevelUp.h"
@@ -26,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -42,8 +51,23 @@ constexpr double kSampleEverySeconds = 1;
 constexpr int kTrackedSamples = 10;
 // Frame costs kept without growing: about 4.8 hours at 60 frames a second.
 constexpr size_t kReservedFrames = size_t(1) << 20;
-// Enemies spawned in one frame at most (a heavy burst, 1,200 a second at 60 frames a second).
-constexpr int32_t kMaxSpawnsPerFrame = 20;
+// Enemies spawned in one frame at least (a heavy burst, 1,200 a second at 60 frames a second), and
+// the share of the crowd a larger one may bring in a frame: a crowd of 10,000 comes in within two
+// seconds, and the top-up stays ahead of every weapon's kills at once.
+constexpr int32_t kMinSpawnsPerFrame = 20;
+constexpr int32_t kCrowdPerSpawnInFrame = 100;
+// Ground a packed enemy takes, square units (the widest bodies are 0.65 in radius), and the room
+// between the packed crowd's edge and the spawn ring.
+constexpr float kGroundPerEnemy = 1.6f;
+constexpr float kRingMargin = 4;
+// Enemies pushed outwards, or wandering, despawn only this far beyond the ring (as a ratio of it).
+constexpr float kDespawnPerRing = 1.5f;
+// The feature that lays a level as a chain of sections; off, the map is open ground around the
+// character, beside the one section that play starts in.
+constexpr std::string_view kSectionsFeature = "Map_Level_Design";
+// How far the character is taken from that section's walls, which would hold the crowd off it: as
+// far as the endless map's own section change takes it.
+constexpr float kOpenGroundOffset = 200;
 
 // Reads a small /proc file into `buffer` without allocating; the length read, 0 on failure.
 size_t ReadProcFile(const char* path, char* buffer, size_t size) {
@@ -66,6 +90,17 @@ double Round2(double v) {
 
 double Round3(double v) {
     return std::round(v * 1000) / 1000;
+}
+
+// The middle value, or the mean of the two middle ones; 0 for none.
+template <typename T>
+double Median(std::vector<T> values) {
+    if (values.empty()) return 0;
+    const size_t mid = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(mid), values.end());
+    const double upper = double(values[mid]);
+    if (values.size() % 2) return upper;
+    return (upper + double(*std::max_element(values.begin(), values.begin() + std::ptrdiff_t(mid)))) / 2;
 }
 
 // The weapon items the character can be given: every authored item that brings a weapon (the
@@ -132,6 +167,7 @@ nlohmann::json StressReport::ToJson() const {
     for (double mb : rssSamplesMb)
         samples.push_back(Round2(mb));
     return {{"enemies", enemies},
+            {"enemiesAsked", enemiesAsked},
             {"frames", frames},
             {"medianFrameMs", Round3(medianFrameMs)},
             {"worstFrameMs", Round3(worstFrameMs)},
@@ -141,10 +177,22 @@ nlohmann::json StressReport::ToJson() const {
             {"rssSamplesMb", samples},
             {"warmupSeconds", Round2(warmupSeconds)},
             {"meanAlive", Round2(meanAlive)},
+            {"medianWorldDrawCalls", medianWorldDrawCalls},
+            {"mostWorldDrawCalls", mostWorldDrawCalls},
+            {"medianBatches", medianBatches},
             {"pausedFrames", pausedFrames},
             {"runs", runs},
             {"weapons", weapons},
             {"weaponsAuthored", weaponsAuthored}};
+}
+
+StressLayout StressLayout::For(int32_t enemies, float spawnDistMax, float destroyDist) {
+    StressLayout l;
+    const float packed = std::sqrt(float(std::max(enemies, 0)) * kGroundPerEnemy / 3.14159265f);
+    l.spawnRadius = std::max(spawnDistMax, packed + kRingMargin);
+    l.despawnDistance = std::max(destroyDist, l.spawnRadius * kDespawnPerRing);
+    l.spawnsPerFrame = std::max(kMinSpawnsPerFrame, enemies / kCrowdPerSpawnInFrame);
+    return l;
 }
 
 double StressRun::DefaultWarmup(double limitSeconds) {
@@ -165,11 +213,19 @@ StressRun::StressRun(GameSession& s, int32_t count) : StressRun(s, count, Defaul
 StressRun::StressRun(GameSession& s, int32_t count, double warmup)
     : session(s), enemies(std::max(count, 0)), warmupSeconds(std::max(warmup, 0.0)) {
     weaponItems = WeaponItems(session.Assets());
+    // Open ground: a section's edge would hold the crowd to what fits in the section.
+    for (Toolkit::ABFeature& feature : session.Features().features)
+        if (feature.id == kSectionsFeature) feature.defaultOn = false;
+    if (Toolkit::ABFeaturesController* switches = Toolkit::ABFeaturesController::Instance())
+        switches->ClearCache();
     const Engine::AppRunSettings& settings = session.Runner().Settings();
     const double limit = LimitSeconds(session);
     const double measured = std::max(limit - warmupSeconds, 0.0);
     // Room for every measured frame of a run with limits; the bench's has none.
-    frameMs.reserve(size_t(std::min(measured / settings.fixedDelta, double(kReservedFrames))) + 16);
+    const size_t reserved = size_t(std::min(measured / settings.fixedDelta, double(kReservedFrames))) + 16;
+    frameMs.reserve(reserved);
+    worldDrawCalls.reserve(reserved);
+    batches.reserve(reserved);
     if (limit < 1e299) trackEvery = measured / kTrackedSamples;
     track.reserve(kTrackedSamples + 2);
     nextSampleAt = warmupSeconds;
@@ -188,7 +244,11 @@ StressRun::StressRun(GameSession& s, int32_t count, double warmup)
         AfterFrame();
     };
 
-    if (Wavecity::CoreController* core = session.Hud().core) {
+    if (Wavecity::CoreController* core = session.Hud().core.Get()) {
+        const Wavecity::AiSpawningDef spawning =
+            core->GetCoreDef() ? core->GetCoreDef()->aiSpawningDef : Wavecity::AiSpawningDef{};
+        layout = StressLayout::For(enemies, spawning.spawnDistMax, spawning.destroyDist);
+        ListenToSpawns();
         // Set before the first warm-up, which hands it to the character.
         core->DebugGodMode = true;
         // Every warm-up makes a new character: it is armed as soon as it exists, before play starts.
@@ -220,10 +280,7 @@ bool StressRun::StepThroughWarmup() {
 Engine::AppRunResult StressRun::Run() {
     while (session.Step()) {
     }
-    Engine::AppRunResult result;
-    result.frames = session.Runner().Frames();
-    result.simSeconds = session.Runner().SimSeconds();
-    return result;
+    return session.Runner().Result();
 }
 
 // ---- each frame
@@ -247,13 +304,14 @@ void StressRun::BeforeFrame() {
         nextTrackAt = warmupSeconds + trackEvery;
     }
 
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     if (!core) return;
     if (Wavecity::RunHasEnded(session.Hud()) && session.Hud().flow) {
         ++runs;
         session.Hud().flow->PlayAgain();
     }
     KeepGodMode();
+    PinCharacter();
     AnswerLevelUp();
     TopUp();
 }
@@ -269,8 +327,12 @@ void StressRun::AfterFrame() {
 void StressRun::CloseFrame(Clock::time_point now) {
     if (!frameOpen) return;
     frameOpen = false;
-    if (frameMeasured)
-        frameMs.push_back(float(std::chrono::duration<double, std::milli>(now - frameStart).count()));
+    if (!frameMeasured) return;
+    frameMs.push_back(float(std::chrono::duration<double, std::milli>(now - frameStart).count()));
+    // The frame just closed was drawn when its Step returned.
+    const Engine::RenderStats& drawn = session.Runner().Renderer().Stats();
+    worldDrawCalls.push_back(drawn.worldDrawCalls);
+    batches.push_back(drawn.batches);
 }
 
 void StressRun::Sample(double simSeconds) {
@@ -287,8 +349,12 @@ void StressRun::Sample(double simSeconds) {
 // ---- the character
 
 void StressRun::Arm() {
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     Wavecity::Player* player = core ? core->CurrentPlayer.Get() : nullptr;
+    if (player) {
+        Engine::Transform& t = player->GetTransform();
+        t.SetPosition(t.Position() + Engine::Vector3::Forward() * kOpenGroundOffset);
+    }
     Wavecity::ItemsController* items = player ? player->Items() : nullptr;
     if (!items) return;
     // Level after level, as the level-up panel would give them: the first gain brings the weapon,
@@ -302,22 +368,32 @@ void StressRun::Arm() {
 }
 
 void StressRun::KeepGodMode() {
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     Wavecity::Player* player = core->CurrentPlayer.Get();
     Wavecity::DeathHandler* death = player ? player->deathHandler.Get() : nullptr;
     // Buffs and stage changes switch the character's protection off again; the load test keeps it.
     if (death && !death->godMode) core->SetGodMode(true);
 }
 
+void StressRun::PinCharacter() {
+    Wavecity::Player* player = session.Hud().core->CurrentPlayer.Get();
+    Wavecity::BodyCharacterController* controller = player ? player->bodyCharacterController.Get() : nullptr;
+    Engine::Body* body = controller ? controller->body.Get() : nullptr;
+    // Each start of play makes the body dynamic again; a crowd of thousands would shove it away.
+    if (!body || body->Kind() == Engine::BodyKind::Kinematic) return;
+    body->SetVelocity(Engine::Vector3::Zero());
+    body->SetKind(Engine::BodyKind::Kinematic);
+}
+
 void StressRun::AnswerLevelUp() {
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     Engine::InputState& input = session.Runner().Input();
     // The touch that follows a choice: pressed for one frame, then released.
     if (touchPhase == 1) {
         input.SetScriptedSteering(std::nullopt);
         touchPhase = 0;
     }
-    Wavecity::UILevelUp* panel = session.Hud().levelUp;
+    Wavecity::UILevelUp* panel = session.Hud().levelUp.Get();
     if (panel && panel->IsShowing()) {
         // Chosen at once, without waiting for the cards to stop spinning: under load the run should
         // be played, not spend most of its time on the panel.
@@ -364,14 +440,24 @@ void StressRun::RefreshTemplates(Wavecity::AILevelSpawner& spawner) {
     }
 }
 
+void StressRun::ListenToSpawns() {
+    Wavecity::AILevelSpawner* spawner = session.Hud().core->aiLevelSpawner.Get();
+    if (!spawner || listeningToSpawns) return;
+    listeningToSpawns = true;
+    // Every enemy, the spawner's own waves' and split pieces included, keeps the crowd's distance.
+    const float despawnSqr = layout.despawnDistance * layout.despawnDistance;
+    spawner->onSpawnAi.Subscribe(lifetime,
+                                 [despawnSqr](Wavecity::AI* ai) { ai->aiDisableSqrDist = despawnSqr; });
+}
+
 void StressRun::TopUp() {
-    Wavecity::CoreController* core = session.Hud().core;
+    Wavecity::CoreController* core = session.Hud().core.Get();
     Wavecity::AILevelSpawner* spawner = core->aiLevelSpawner.Get();
     if (!spawner || !InPlay(*core)) return;
     RefreshTemplates(*spawner);
-    // A crowd spawned in one frame would stand stacked on the spawner's few points and burst apart:
-    // it comes in as heavy bursts, and is then kept topped up.
-    int32_t missing = std::min(enemies - Alive(), kMaxSpawnsPerFrame);
+    // A crowd spawned in one frame would stand stacked on the ring and burst apart: it comes in as
+    // heavy bursts, and is then kept topped up.
+    int32_t missing = std::min(enemies - Alive(), layout.spawnsPerFrame);
     if (templates.empty() || missing <= 0) return;
 
     // The spawner's own caps would hold the crowd to the stage's kill count: the ceiling here is the
@@ -385,7 +471,7 @@ void StressRun::TopUp() {
     for (size_t tries = 0; missing > 0 && tries < templates.size(); ++tries) {
         const Engine::ObjectTemplate* prefab = templates[nextTemplate];
         nextTemplate = (nextTemplate + 1) % templates.size();
-        missing -= spawner->SpawnAi(prefab, std::min(share, missing), false, enemies, std::nullopt);
+        missing -= spawner->SpawnAi(prefab, std::min(share, missing), false, enemies, layout.spawnRadius);
     }
     spawner->lastSpawn = lastSpawn;
     spawner->reminingToKillDelegate = std::move(remaining);
@@ -396,22 +482,14 @@ void StressRun::TopUp() {
 StressReport StressRun::Report() {
     CloseFrame(Clock::now());
     StressReport r;
-    r.enemies = enemies;
+    r.enemies = Alive();
+    r.enemiesAsked = enemies;
     r.warmupSeconds = warmupSeconds;
     r.runs = runs;
     r.frames = frameMs.size();
     r.pausedFrames = pausedFrames;
     if (!frameMs.empty()) {
-        std::vector<float> sorted = frameMs;
-        const size_t mid = sorted.size() / 2;
-        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(mid), sorted.end());
-        double median = sorted[mid];
-        if (sorted.size() % 2 == 0) {
-            // The mean of the two middle values: the lower one is the largest of the lower half.
-            const float lower = *std::max_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(mid));
-            median = (median + double(lower)) / 2;
-        }
-        r.medianFrameMs = median;
+        r.medianFrameMs = Median(frameMs);
         r.worstFrameMs = *std::max_element(frameMs.begin(), frameMs.end());
     }
     if (warm) {
@@ -423,8 +501,12 @@ StressReport StressRun::Report() {
         r.rssSamplesMb.push_back(r.rssEndMb);
     }
     r.meanAlive = aliveFrames ? aliveSum / double(aliveFrames) : 0;
+    r.medianWorldDrawCalls = Median(worldDrawCalls);
+    r.mostWorldDrawCalls =
+        worldDrawCalls.empty() ? 0 : *std::max_element(worldDrawCalls.begin(), worldDrawCalls.end());
+    r.medianBatches = Median(batches);
     r.weaponsAuthored = int32_t(weaponItems.size());
-    const Wavecity::CoreController* core = session.Hud().core;
+    const Wavecity::CoreController* core = session.Hud().core.Get();
     const Wavecity::Player* player = core ? core->CurrentPlayer.Get() : nullptr;
     if (const Wavecity::ItemsController* items = player ? player->Items() : nullptr)
         for (const Wavecity::ItemDef* item : weaponItems)

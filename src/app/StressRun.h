@@ -1,10 +1,13 @@
 #pragma once
 // The load test of a run: the chosen level is played with the real game scene while a crowd of
 // enemies is kept at a fixed size around the character, topped up every frame from the current
-// stage's races through the spawner's own spawning path (so they are placed at its distances and
-// counted as kills like any other). The character cannot die, and carries every authored weapon at
-// its highest level, given the way level-ups give them. A won run starts again, so the load lasts.
-// Each frame's wall-clock cost and the process's resident memory are recorded after a warm-up.
+// stage's races through the spawner's own spawning path (so they are counted as kills like any
+// other). The level is laid as open ground (the endless map), so that no section's edge limits the
+// crowd; the character is pinned in place (a kinematic body the crowd cannot shove), new enemies
+// appear on a ring just outside the packed crowd, and enemies despawn only well beyond it (see
+// StressLayout). The character cannot die, and carries every authored weapon at its highest level,
+// given the way level-ups give them. A won run starts again, so the load lasts. Each frame's
+// wall-clock cost and the process's resident memory are recorded after a warm-up.
 //
 //     App::GameSession session(options);
 //     if (!session.Open()) return 1;
@@ -34,8 +37,22 @@ namespace App {
 
 class GameSession;
 
+// Where a crowd of `enemies` is kept: how far from the character new enemies appear, how far they
+// may go before they despawn, and how many may come in one frame. Scaled with the crowd so that a
+// packed crowd of that size fits inside the ring and the top-up outpaces the weapons' kills.
+struct StressLayout {
+    float spawnRadius = 0;
+    float despawnDistance = 0;
+    int32_t spawnsPerFrame = 0;
+
+    // `spawnDistMax` and `destroyDist` are the game's own distances, kept for small crowds.
+    static StressLayout For(int32_t enemies, float spawnDistMax, float destroyDist);
+};
+
 struct StressReport {
+    // Enemies alive when measuring ended, and the crowd size asked for.
     int32_t enemies = 0;
+    int32_t enemiesAsked = 0;
     // Frames measured (those that started after the warm-up with time running) and their wall-clock
     // cost; frames after the warm-up with time stopped (a level-up choice on screen) apart.
     uint64_t frames = 0;
@@ -53,6 +70,11 @@ struct StressReport {
     double meanAlive = 0;
     // Runs played, the first included (a won run starts the level again).
     int32_t runs = 0;
+    // The world's draw calls (meshes, shadows, particles and trails; the interface aside) and mesh
+    // batches of the measured frames, median and most, as the frame's renderer counted them.
+    double medianWorldDrawCalls = 0;
+    int32_t mostWorldDrawCalls = 0;
+    double medianBatches = 0;
     // Weapon items the character holds at their last level, of those authored.
     int32_t weapons = 0;
     int32_t weaponsAuthored = 0;
@@ -94,12 +116,15 @@ public:
     int32_t Alive() const;
     // Runs played so far, the first included.
     int32_t Runs() const { return runs; }
+    const StressLayout& Layout() const { return layout; }
 
 private:
     void BeforeFrame();
     void AfterFrame();
     void Arm();
     void KeepGodMode();
+    void PinCharacter();
+    void ListenToSpawns();
     void AnswerLevelUp();
     void TopUp();
     void RefreshTemplates(Wavecity::AILevelSpawner& spawner);
@@ -112,6 +137,8 @@ private:
     std::function<void(float)> previousBeforeTick, previousAfterTick;
     int32_t enemies;
     double warmupSeconds;
+    StressLayout layout;
+    bool listeningToSpawns = false;
     Engine::Lifetime lifetime;
     std::vector<const Wavecity::ItemDef*> weaponItems;
 
@@ -130,6 +157,7 @@ private:
     bool frameMeasured = false;
     uint64_t pausedFrames = 0;
     std::vector<float> frameMs;
+    std::vector<int32_t> worldDrawCalls, batches;
     double aliveSum = 0;
     uint64_t aliveFrames = 0;
 

@@ -93,11 +93,9 @@ std::vector<Engine::MaterialId>& AIMaterialsProvider::PrepareLook(const AIDef& a
     list.clear();
     list.reserve(101);
     Engine::MaterialId base = BaseMaterial(*materialLibrary, aiDef);
-    for (int i = 0; i <= 100; ++i) {
-        Engine::MaterialId copy = materialLibrary->Copy(base);
-        materialLibrary->Get(copy).color = GetAiColor(float(i) / 100.0f, aiDef);
-        list.push_back(copy);
-    }
+    // Tinted copies: the 101 colours of a look are drawn together, each enemy's as its own data.
+    for (int i = 0; i <= 100; ++i)
+        list.push_back(materialLibrary->TintedCopy(base, GetAiColor(float(i) / 100.0f, aiDef)));
     return list;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Shared tinted materials for enemies: for each enemy look, 101 copies of its base material, one per
 // whole percent of health, so that hundreds of enemies share a handful of materials and a hit only
-// switches an enemy to another shared copy. The looks named here, the core definition's default look
-// and the looks of its enemy templates are prepared when the provider wakes; any other look is
-// prepared the first time it is asked for, so asking never makes a material per call.
+// switches an enemy to another shared copy. They are tinted copies (MaterialLibrary::TintedCopy): the
+// renderer draws all 101 tints of a look in the batch of its base material. The looks named here, the core
+// definition's default look and the looks of its enemy templates are prepared when the provider wakes; any
+// other look is prepared the first time it is asked for, so asking never makes a material per call.
 #include "engine/math/Color.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Fields.h"

@@ -53,7 +53,6 @@ void AppController::Awake() {
     CoreController* core = coreGame.Get();
     if (listening || !core) return;
     listening = true;
-    core->onGameStarted.Subscribe(this, &AppController::OnGameStarted);
     core->onGameOver.Subscribe(this, &AppController::OnGameOver);
     core->onGameWon.Subscribe(this, &AppController::OnGameEnded);
     // Every coin and city coin caught during a run is banked and saved at once.
@@ -202,7 +201,7 @@ void AppController::Restart() {
 
 void AppController::ResetProgress() {
     Saved().ResetData();
-    pendingBuffs = PendingBuffData{};
+    *pendingBuffs = PendingBuffData{};
     onLevelChanged.Raise();
     Quit();
 }
@@ -223,12 +222,10 @@ void AppController::Warmup() {
         core.PreWarm(level); // selects the level; the seed then holds through the warm-up
         core.currentLevelSeed = *nextRunSeed;
     }
-    core.Warmup(level, &pendingBuffs);
+    core.Warmup(level, pendingBuffs);
     nextRunLevel.reset();
     nextRunSeed.reset();
 }
-
-void AppController::OnGameStarted() {}
 
 void AppController::OnGameEnded() {
     WeaponsData& weapons = Saved().GetSavedData().weaponsData;

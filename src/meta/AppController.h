@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,7 +65,7 @@ public:
     std::optional<int32_t> nextRunSeed;
 
     // Buffs won in a run and carried to the next one.
-    PendingBuffData pendingBuffs;
+    std::shared_ptr<PendingBuffData> pendingBuffs = std::make_shared<PendingBuffData>();
 
     // ---- what the session played (not stored)
     int32_t runsStarted = 0;
@@ -103,7 +104,6 @@ protected:
 
 private:
     void Warmup();
-    void OnGameStarted();
     void OnGameOver();
     void OnGameEnded();
     void RegisterBestScore();

@@ -201,7 +201,10 @@ SavedData SavedDataFromText(std::string_view text) {
             return true;
         });
     } catch (const json::exception& e) {
-        throw SavedDataError(fmt::format("not valid JSON: {}", e.what()));
+        // The parser quotes what it read last, which a damaged file can make as long as itself.
+        std::string what = e.what();
+        if (what.size() > 300) what = what.substr(0, 300) + "...";
+        throw SavedDataError(fmt::format("not valid JSON: {}", what));
     }
     SavedData data;
     Reader::Read(parsed, data, "");

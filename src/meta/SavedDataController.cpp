@@ -102,10 +102,9 @@ SavedData& SavedDataController::LoadData() {
     if (outcome == Outcome::Unreadable) {
         Engine::Log::Error("The save file {} cannot be read: {}", file->string(), reason);
         if (SetAside(*file))
-            story = "Your save file could not be read (" + reason + "); it was kept as " +
-                    setAside.filename().string() + ".";
+            story = "Your save file could not be read; it was kept as " + setAside.filename().string() + ".";
         else
-            story = "Your save file could not be read (" + reason + ") nor moved aside; it is left as it is.";
+            story = "Your save file could not be read, nor moved aside; it is left as it is.";
     }
 
     // The backup holds the save before the last one.

@@ -118,8 +118,8 @@ void Player::Awake() {
 
 // ---------------------------------------------------------------------------------------------------
 // Driven by the run.
-void Player::Setup(PendingBuffData* pendingBuff) {
-    LinkBuffsSetup(pendingBuff);
+void Player::Setup(std::shared_ptr<PendingBuffData> pendingBuff) {
+    LinkBuffsSetup(std::move(pendingBuff));
     LinkAddBaseItems();
     LinkAddItem(selfItemDef.Get());
     // The feature raises the character item one level more, which raises its HP.

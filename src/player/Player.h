@@ -128,7 +128,7 @@ public:
     // ---- the run drives these
     // Right after creation: buffs, base items, the character item (twice under PLAYER_HP_2), then,
     // outside the preview, the additional items. `pendingBuff` may be null.
-    void Setup(PendingBuffData* pendingBuff);
+    void Setup(std::shared_ptr<PendingBuffData> pendingBuff);
     void Go();
     void OnWin();
     // Revive: the blast, full health, the death handler revived; unless already won, body and
@@ -200,7 +200,7 @@ private:
     void LinkAddAdditionalItems();
     void LinkItemAdded(ItemHandler& item);
     void LinkRegisterBuffListener();
-    void LinkBuffsSetup(PendingBuffData* pendingBuff);
+    void LinkBuffsSetup(std::shared_ptr<PendingBuffData> pendingBuff);
     void LinkBuffsGo();
     void LinkSetBuffTimers(bool running);
     void LinkSubscribeLevelUp();

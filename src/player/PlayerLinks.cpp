@@ -95,8 +95,8 @@ void Player::LinkRegisterBuffListener() {
     if (BuffsHandler* buffs = buffsHandler.Get()) buffs->RegisterListener(this);
 }
 
-void Player::LinkBuffsSetup(PendingBuffData* pendingBuff) {
-    if (BuffsHandler* buffs = buffsHandler.Get()) buffs->Setup(pendingBuff);
+void Player::LinkBuffsSetup(std::shared_ptr<PendingBuffData> pendingBuff) {
+    if (BuffsHandler* buffs = buffsHandler.Get()) buffs->Setup(std::move(pendingBuff));
 }
 
 void Player::LinkBuffsGo() {

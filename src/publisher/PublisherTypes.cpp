@@ -4,10 +4,12 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "publisher/AdsConfiguration.h"
 #include "publisher/AnalyticsController.h"
+#include "publisher/LoadingController.h"
 #include "publisher/LocalNotificationsManager.h"
 #include "publisher/LocalPublisherKit.h"
 #include "publisher/MetaServices.h"
 #include "publisher/NotificationSystem.h"
+#include "publisher/PerformanceManager.h"
 #include "publisher/PublisherCohortProvider.h"
 #include "publisher/PublisherLoaders.h"
 
@@ -20,9 +22,13 @@ void RegisterPublisherTypes(Engine::ComponentRegistry& components, Engine::Asset
     components.Register<AnalyticsController>();
     components.Register<LocalNotificationsManager>();
     components.Register<NotificationSystem>();
+    components.Register<LoadingController>();
+    components.Register<LoadingScreenView>();
     components.Register<MetaServicesLoader>();
     components.Register<PublisherSdkLoader>();
+    components.Register<PerformanceManager>();
     assets.Register<AdsConfiguration>();
+    assets.Register<QualityLevelsDef>();
 }
 
 } // namespace Wavecity

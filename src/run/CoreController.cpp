@@ -146,8 +146,8 @@ void CoreController::PreWarm(int64_t levelIdx) {
     gameStateMachine->SetState(&GS_PRE_WARMUP);
 }
 
-void CoreController::Warmup(int64_t levelIdx, PendingBuffData* buffData) {
-    pendingBuffData = buffData;
+void CoreController::Warmup(int64_t levelIdx, std::shared_ptr<PendingBuffData> buffData) {
+    pendingBuffData = std::move(buffData);
     PreWarm(levelIdx);
     gameStateMachine->SetState(&GS_WARMUP);
 }

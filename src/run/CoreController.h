@@ -109,7 +109,7 @@ public:
     // ---- driven by the application
     void PreWarm(int64_t levelIdx);
     // `buffData` may be null (no pending buffs).
-    void Warmup(int64_t levelIdx, PendingBuffData* buffData);
+    void Warmup(int64_t levelIdx, std::shared_ptr<PendingBuffData> buffData);
     void Go();
     void Restart();
     // The player's choices, used from the next warm-up on: the skin (its template is the
@@ -245,7 +245,8 @@ private:
     std::vector<Engine::TemplateRef> currentLevelPrefabs;
     std::unique_ptr<Toolkit::Random> globalRandom;
     std::unique_ptr<GameStateMachine> gameStateMachine;
-    PendingBuffData* pendingBuffData = nullptr;
+    // The buffs carried from run to run, shared with their owner (the application) and the character.
+    std::shared_ptr<PendingBuffData> pendingBuffData;
     bool levelDesignMode = true;
     bool created = false;
     Engine::Lifetime runLifetime; // subscriptions to the run's objects, ended by every clean-up

@@ -25,54 +25,61 @@ GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetData
     const Engine::AssetRef<CoreDef> core = assets.Ref<CoreDef>(coreDefId);
     const Engine::AssetRef<AmbiancesDef> ambiances = assets.Ref<AmbiancesDef>(ambiancesId);
 
-    GameSceneObjects out;
     // Built switched off and switched on at the end, so every component wakes with the tree complete.
-    out.root = scene.CreateObject("Run", nullptr, false);
-    out.root->AddComponent<CoreDefProvider>()->coreDef = core;
+    Engine::SceneObject* root = scene.CreateObject("Run", nullptr, false);
+    root->AddComponent<CoreDefProvider>()->coreDef = core;
 
     if (!Toolkit::PoolsManager::Instance())
-        scene.CreateObject("Pools", out.root)->AddComponent<Toolkit::PoolsManager>();
+        scene.CreateObject("Pools", root)->AddComponent<Toolkit::PoolsManager>();
 
-    if (!AIManager::Instance()) scene.CreateObject("Enemies", out.root)->AddComponent<AIManager>();
+    if (!AIManager::Instance()) scene.CreateObject("Enemies", root)->AddComponent<AIManager>();
     if (!AIMaterialsProvider::Instance())
-        scene.CreateObject("EnemyMaterials", out.root)->AddComponent<AIMaterialsProvider>()->coreDef = core;
-    Engine::SceneObject* spawnerObj = scene.CreateObject("Spawner", out.root);
-    out.spawner = spawnerObj->AddComponent<AILevelSpawner>();
+        scene.CreateObject("EnemyMaterials", root)->AddComponent<AIMaterialsProvider>()->coreDef = core;
+    Engine::SceneObject* spawnerObj = scene.CreateObject("Spawner", root);
+    AILevelSpawner* spawner = spawnerObj->AddComponent<AILevelSpawner>();
     auto* endless = spawnerObj->AddComponent<AISpawnPositionLogicInfinite>();
     auto* designed = spawnerObj->AddComponent<AISpawnPositionLogicLevelDesign>();
-    auto* pickups = scene.CreateObject("Pickups", out.root)->AddComponent<PickupsController>();
+    auto* pickups = scene.CreateObject("Pickups", root)->AddComponent<PickupsController>();
 
-    Engine::SceneObject* ambianceObj = scene.CreateObject("Ambiance", out.root);
-    out.ambiance = ambianceObj->AddComponent<AmbianceController>();
-    out.ambiance->ambiancesDef = ambiances;
-    out.ambiance->skyMatRef.name = "sky";
+    Engine::SceneObject* ambianceObj = scene.CreateObject("Ambiance", root);
+    AmbianceController* ambiance = ambianceObj->AddComponent<AmbianceController>();
+    ambiance->ambiancesDef = ambiances;
+    ambiance->skyMatRef.name = "sky";
     // The frame's sky and fog, which the ambiance sets.
     auto* environment = ambianceObj->AddComponent<Engine::SceneEnvironment>();
     environment->drawFloor = true;
     environment->floorHeight = -2;
 
-    out.stages = scene.CreateObject("Stages", out.root)->AddComponent<StagesController>();
-    Engine::SceneObject* rig = scene.CreateObject("CameraRig", out.root);
-    out.cam = rig->AddComponent<CamController>();
-    out.cam->gooRenderCont = scene.CreateObject("GooRender", rig)->Handle();
-    Engine::SceneObject* camera = scene.CreateObject("Camera", out.root);
+    StagesController* stages = scene.CreateObject("Stages", root)->AddComponent<StagesController>();
+    Engine::SceneObject* rig = scene.CreateObject("CameraRig", root);
+    CamController* cam = rig->AddComponent<CamController>();
+    cam->gooRenderCont = scene.CreateObject("GooRender", rig)->Handle();
+    Engine::SceneObject* camera = scene.CreateObject("Camera", root);
     camera->AddComponent<Engine::CameraComponent>()->fov = 50;
-    out.cam->renderCamera = camera->Handle();
+    cam->renderCamera = camera->Handle();
 
-    out.dynamicCont = scene.CreateObject("Dynamic", out.root);
-    out.core = scene.CreateObject("Core", out.root)->AddComponent<CoreController>();
-    out.core->def = core;
-    out.core->dynamicCont = out.dynamicCont->Handle();
-    out.core->stagesController = Engine::ComponentHandle<StagesController>(out.stages);
-    out.core->cam = Engine::ComponentHandle<CamController>(out.cam);
-    out.core->ambianceController = Engine::ComponentHandle<AmbianceController>(out.ambiance);
-    out.core->aiLevelSpawner = Engine::ComponentHandle<AILevelSpawner>(out.spawner);
-    out.core->spawnPositionLogicInfinite = Engine::ComponentHandle<AISpawnPositionLogicInfinite>(endless);
-    out.core->spawnPositionLogicLevelDesign =
+    Engine::SceneObject* dynamicCont = scene.CreateObject("Dynamic", root);
+    CoreController* controller = scene.CreateObject("Core", root)->AddComponent<CoreController>();
+    controller->def = core;
+    controller->dynamicCont = dynamicCont->Handle();
+    controller->stagesController = Engine::ComponentHandle<StagesController>(stages);
+    controller->cam = Engine::ComponentHandle<CamController>(cam);
+    controller->ambianceController = Engine::ComponentHandle<AmbianceController>(ambiance);
+    controller->aiLevelSpawner = Engine::ComponentHandle<AILevelSpawner>(spawner);
+    controller->spawnPositionLogicInfinite = Engine::ComponentHandle<AISpawnPositionLogicInfinite>(endless);
+    controller->spawnPositionLogicLevelDesign =
         Engine::ComponentHandle<AISpawnPositionLogicLevelDesign>(designed);
-    out.core->pickupController = Engine::ComponentHandle<PickupsController>(pickups);
+    controller->pickupController = Engine::ComponentHandle<PickupsController>(pickups);
 
-    out.root->SetActive(true);
+    root->SetActive(true);
+    GameSceneObjects out;
+    out.root = root->Handle();
+    out.dynamicCont = dynamicCont->Handle();
+    out.core = Engine::HandleOf(controller);
+    out.stages = Engine::HandleOf(stages);
+    out.cam = Engine::HandleOf(cam);
+    out.ambiance = Engine::HandleOf(ambiance);
+    out.spawner = Engine::HandleOf(spawner);
     return out;
 }
 

@@ -3,6 +3,8 @@
 // dynamic container, the stages, the camera rig, the ambiance, the pickups, the enemy manager, the
 // spawner and its two spawn position logics, all under one root that provides the core definition.
 // The application adds the managers of other layers (feature switches, interface, meta game).
+#include "engine/scene/Handle.h"
+
 #include <string_view>
 
 namespace Engine {
@@ -19,14 +21,15 @@ class CamController;
 class CoreController;
 class StagesController;
 
+// What Build made, as handles: a holder finds them gone rather than dangling once the scene drops them.
 struct GameSceneObjects {
-    Engine::SceneObject* root = nullptr;
-    Engine::SceneObject* dynamicCont = nullptr;
-    CoreController* core = nullptr;
-    StagesController* stages = nullptr;
-    CamController* cam = nullptr;
-    AmbianceController* ambiance = nullptr;
-    AILevelSpawner* spawner = nullptr;
+    Engine::ObjectHandle root;
+    Engine::ObjectHandle dynamicCont;
+    Engine::ComponentHandle<CoreController> core;
+    Engine::ComponentHandle<StagesController> stages;
+    Engine::ComponentHandle<CamController> cam;
+    Engine::ComponentHandle<AmbianceController> ambiance;
+    Engine::ComponentHandle<AILevelSpawner> spawner;
 };
 
 struct GameSceneBuilder {

@@ -7,14 +7,8 @@
 
 namespace Wavecity {
 
-void BuffsHandler::Setup(PendingBuffData* data) {
-    if (data) {
-        pendingData = data;
-        ownData.reset();
-    } else {
-        ownData = std::make_unique<PendingBuffData>();
-        pendingData = ownData.get();
-    }
+void BuffsHandler::Setup(std::shared_ptr<PendingBuffData> data) {
+    pendingData = data ? std::move(data) : std::make_shared<PendingBuffData>();
 }
 
 template <typename F>

@@ -32,7 +32,7 @@ public:
     BuffsHandler(const BuffsHandler& o) : Engine::Component(o) {}
 
     // The run's record (kept, not copied), or a new empty one when none is given (shop preview).
-    void Setup(PendingBuffData* pendingData);
+    void Setup(std::shared_ptr<PendingBuffData> pendingData);
     // Start of play: times run, and every listener learns of the buffs already running.
     void Go();
     // A buff pickup was caught: a new buff starts, a running one restarts its full time.
@@ -51,7 +51,7 @@ public:
     // Counting down and delivering starts; false until Go, switched off at death and at victory.
     bool UpdateTimes() const { return updateTimes; }
     void SetUpdateTimes(bool on) { updateTimes = on; }
-    PendingBuffData* PendingData() const { return pendingData; }
+    PendingBuffData* PendingData() const { return pendingData.get(); }
     // The running entry of a buff, or null.
     PendingBuff* FindPending(const BuffDef& buff) const;
 
@@ -71,8 +71,8 @@ private:
     void StartForListeners(const BuffDef& buff);
 
     bool updateTimes = false;
-    PendingBuffData* pendingData = nullptr;
-    std::unique_ptr<PendingBuffData> ownData;
+    // Shared with whoever carries the buffs from run to run; a record of its own when set up without.
+    std::shared_ptr<PendingBuffData> pendingData;
     std::vector<Listener> listeners;
     // Scratch list of one count-down pass.
     std::vector<PendingBuff> endedBuffs;

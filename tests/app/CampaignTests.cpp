@@ -10,18 +10,21 @@
 #include "engine/scene/Scene.h"
 #include "meta/AppController.h"
 #include "meta/AppInventoryController.h"
+#include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
 #include "player/PlayerSkinDef.h"
 #include "run/CoreController.h"
 #include "run/pickups/CoreCurrenciesController.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
+#include "ui/hud/UICoreGame.h"
 #include "ui/menu/UIInterimMenu.h"
 #include "weapons/Pet.h"
 #include "weapons/PetDef.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -57,7 +60,7 @@ protected:
     static UIInterimMenu& Menu(App::GameSession& s) {
         return *s.GetScene().FindComponent<UIInterimMenu>(true);
     }
-    static CoreController& Core(App::GameSession& s) { return *s.Hud().core; }
+    static CoreController& Core(App::GameSession& s) { return *s.Hud().core.Get(); }
     static bool Playing(App::GameSession& s) { return Core(s).CurrentState() == &Core(s).GS_STARTED; }
 
     TestSupport::TempDir saves;
@@ -98,6 +101,27 @@ TEST_F(Campaign, AReturningPlayerStartsFromTheMenu) {
     EXPECT_EQ(OnDisk().playingLevel, 1);
     session.Step();
     EXPECT_FALSE(menu.IsShowing());
+}
+
+// A damaged save does not stop the game: it is set aside, the backup is used, and the menu says so.
+TEST_F(Campaign, ADamagedSaveIsToldAndTheGamePlaysOn) {
+    WriteSave(2, 70);
+    std::filesystem::rename(saves.Path() / "save.json", saves.Path() / "save.json.bak");
+    std::ofstream(saves.Path() / "save.json") << "{\"playingLevel\":1,\"inventory\":{\"keys\":[";
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    session.Step();
+    ASSERT_TRUE(Menu(session).IsShowing());
+    EXPECT_NE(Menu(session).Message().find("restored from the backup"), std::string::npos)
+        << Menu(session).Message();
+    EXPECT_EQ(session.App()->GetPlayerLevel(), 2);
+    EXPECT_EQ(session.App()->appInventoryController.Get()->GetCurrencies(), 70);
+    int setAside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(saves.Path()))
+        setAside += e.path().filename().string().rfind("save.json.unreadable-", 0) == 0;
+    EXPECT_EQ(setAside, 1);
+    Menu(session).Play();
+    EXPECT_TRUE(Playing(session));
 }
 
 TEST_F(Campaign, TheLevelFlagIsForTheFirstRunOnly) {
@@ -191,6 +215,22 @@ TEST_F(Campaign, ThePlayersChoicesReachTheNextRun) {
     EXPECT_EQ(core.CurrentPet.Get(), nullptr);
 }
 
+// The on-screen stick follows the saved setting, off for a new player, and a change shows at once.
+TEST_F(Campaign, TheStickFollowsTheSetting) {
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    session.Step();
+    ASSERT_TRUE(Playing(session));
+    UICoreGame& game = *session.Hud().coreGame.Get();
+    EXPECT_FALSE(game.joystickShown);
+    AppSettings& settings = *session.GetScene().FindComponent<AppSettings>(true);
+    settings.SetJoystickEnabled(true);
+    EXPECT_TRUE(game.joystickShown);
+    EXPECT_TRUE(OnDisk().joystickEnabled);
+    settings.SetJoystickEnabled(false);
+    EXPECT_FALSE(game.joystickShown);
+}
+
 // The permission is asked once, back in the menu of a world beyond the first; leaving the game then
 // schedules the authored reminders, recorded in the save folder, and coming back clears them.
 TEST_F(Campaign, RemindersAreScheduledOnLeavingOnceAllowed) {
@@ -260,6 +300,18 @@ TEST_F(Campaign, LevelsScoresAndPaymentsFollowTheirRules) {
     EXPECT_EQ(won, 5);
     EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::CURRENCY), 11);
     EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::CITY_CURRENCY), 2);
+
+    // A reset goes back to a new player's data, saved; as for any new player, the menu turns at once
+    // into a first run of the first world.
+    int levelChanges = 0;
+    auto levelSub = app.onLevelChanged.Subscribe([&] { ++levelChanges; });
+    app.ResetProgress();
+    EXPECT_EQ(levelChanges, 1);
+    EXPECT_EQ(app.GetPlayerLevel(), 0);
+    EXPECT_EQ(inventory.GetCurrencies(), 0);
+    EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::CURRENCY), 0);
+    EXPECT_TRUE(Playing(session));
+    EXPECT_EQ(Core(session).CurrentLevelIdx, 0);
 }
 
 } // namespace

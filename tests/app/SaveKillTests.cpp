@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -34,40 +35,56 @@ Progress Of(const SavedData& d) {
             d.inventory.GetCount(SavedDataTUType::BEST_SCORE_DEFAULT)};
 }
 
-// Starts a campaign on `folder` and kills it after `milliseconds`; false when it could not be started.
-bool RunAndKill(const fs::path& folder, int32_t seed, int milliseconds) {
+// Starts a campaign on `folder`; none when it could not be started.
+std::optional<pid_t> Start(const fs::path& folder, int32_t seed) {
     const std::string data = TestSupport::DataDir().string(), save = folder.string(),
                       seedText = std::to_string(seed);
     pid_t child = ::fork();
-    if (child < 0) return false;
+    if (child < 0) return std::nullopt;
     if (child == 0) {
         ::execl(WAVECITY_GAME_EXECUTABLE, WAVECITY_GAME_EXECUTABLE, "--headless", "--autoplay", "--runs",
                 "1000", "--seed", seedText.c_str(), "--data", data.c_str(), "--save-dir", save.c_str(),
                 "--log-level", "none", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return child;
+}
+
+// Kills it; true when it was still running (it did not end by itself, which would mean a failure).
+bool Kill(pid_t child) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    // Killed, not ended by itself before its time (which would mean it failed to start).
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 TEST(SaveUnderKill, EveryKillLeavesAReadableSaveThatNeverGoesBack) {
     TestSupport::TempDir folder;
+    const fs::path file = folder.Path() / "save.json";
+    // How long a start takes on this machine (sanitizer builds are slower): until the first save.
+    const auto begin = std::chrono::steady_clock::now();
+    std::optional<pid_t> first = Start(folder.Path(), 1);
+    ASSERT_TRUE(first);
+    while (!Engine::Files::Occupied(file) &&
+           std::chrono::steady_clock::now() - begin < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto startUp = std::chrono::steady_clock::now() - begin;
+    ASSERT_TRUE(Kill(*first));
+    ASSERT_TRUE(Engine::Files::Occupied(file)) << "the game never saved";
+
     Toolkit::Random random(20270102);
     Progress last;
-    int writtenKills = 0;
+    int progressed = 0;
     for (int kill = 0; kill < 25; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        ASSERT_TRUE(RunAndKill(folder.Path(), kill + 1, random.Next(30, 250)));
+        std::optional<pid_t> child = Start(folder.Path(), kill + 2);
+        ASSERT_TRUE(child);
+        std::this_thread::sleep_for(startUp + std::chrono::milliseconds(random.Next(0, 250)));
+        ASSERT_TRUE(Kill(*child));
         for (const auto& e : fs::directory_iterator(folder.Path()))
             ASSERT_EQ(e.path().filename().string().find("save.json.unreadable"), std::string::npos)
                 << "a save was set aside: " << e.path();
-        const Engine::Files::ReadResult read = Engine::Files::Read(folder.Path() / "save.json");
-        if (read.status == Engine::Files::ReadStatus::Missing && kill == 0)
-            continue; // killed before any save
+        const Engine::Files::ReadResult read = Engine::Files::Read(file);
         ASSERT_TRUE(read.Ok()) << read.reason;
         SavedData data;
         ASSERT_NO_THROW(data = SavedDataFromText(read.text));
@@ -76,11 +93,11 @@ TEST(SaveUnderKill, EveryKillLeavesAReadableSaveThatNeverGoesBack) {
         EXPECT_GE(now.cityCoins, last.cityCoins);
         EXPECT_GE(now.playerLevel, last.playerLevel);
         EXPECT_GE(now.bestScore, last.bestScore);
-        if (now.coins > last.coins) ++writtenKills;
+        if (now.coins > last.coins) ++progressed;
         last = now;
     }
-    // The campaign did save between kills: the test saw progress, not one untouched file.
-    EXPECT_GT(writtenKills, 5);
+    // The campaigns did save between kills: the test saw progress, not one untouched file.
+    EXPECT_GT(progressed, 5);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "app/StressRun.h"
 #include "engine/app/AppRunner.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Body.h"
 #include "engine/scene/Scene.h"
+#include "gamecore/BodyCharacterController.h"
 #include "health/Damageable.h"
 #include "player/DeathHandler.h"
 #include "player/Player.h"
@@ -35,7 +37,7 @@ protected:
         return o;
     }
 
-    static Wavecity::CoreController& Core(App::GameSession& session) { return *session.Hud().core; }
+    static Wavecity::CoreController& Core(App::GameSession& session) { return *session.Hud().core.Get(); }
     static Wavecity::Player* Character(App::GameSession& session) {
         return Core(session).CurrentPlayer.Get();
     }
@@ -66,6 +68,52 @@ TEST_F(StressRunTest, KeepsTheCrowdAtItsSizeAroundAnArmedCharacter) {
     EXPECT_FALSE(GameOver(session));
 }
 
+TEST_F(StressRunTest, APinnedCharacterHoldsALargeCrowdOnOpenGround) {
+    constexpr int32_t kCrowd = 1500;
+    App::GameSession session(Headless(10));
+    ASSERT_TRUE(session.Open());
+    // Long enough for the crowd to walk from its ring to the character.
+    App::StressRun load(session, kCrowd, 5);
+    ASSERT_TRUE(load.StepThroughWarmup());
+    Wavecity::Player* player = Character(session);
+    ASSERT_NE(player, nullptr);
+    Engine::Body* body = player->bodyCharacterController.Get()->body.Get();
+    ASSERT_NE(body, nullptr);
+    const Engine::Vector3 start = player->GetTransform().Position();
+    float farthest = 0;
+    while (load.Step()) {
+        // A shove far stronger than any enemy's, every frame.
+        body->AddImpulse({40, 0, 25});
+        farthest = std::max(farthest, Engine::Vector3::Distance(player->GetTransform().Position(), start));
+    }
+
+    const App::StressReport r = load.Report();
+    EXPECT_LT(farthest, 1e-3f) << "the character was shoved";
+    EXPECT_GE(r.meanAlive, 0.98 * kCrowd) << "a section's edge or the despawn distance thinned the crowd";
+    EXPECT_EQ(r.enemiesAsked, kCrowd);
+    EXPECT_LE(r.enemies, kCrowd);
+    EXPECT_GE(r.enemies, int32_t(0.98 * kCrowd));
+    EXPECT_GT(Core(session).AiKilledLevel, 0) << "the crowd never reached the weapons";
+}
+
+TEST(StressLayoutTest, AnyCrowdFitsInsideItsRingAndIsToppedUpFasterThanItIsKilled) {
+    constexpr float kSpawnDistMax = 22, kDestroyDist = 60;
+    for (int32_t crowd : {0, 40, 300, 1000, 3000, 10000, 30000}) {
+        SCOPED_TRACE(crowd);
+        const App::StressLayout l = App::StressLayout::For(crowd, kSpawnDistMax, kDestroyDist);
+        // The crowd packed around the character (about 1.6 square units an enemy) stays inside the
+        // ring, so new enemies do not appear in its midst.
+        EXPECT_GT(3.14159f * l.spawnRadius * l.spawnRadius, 1.6f * float(crowd));
+        EXPECT_GE(l.spawnRadius, kSpawnDistMax);
+        EXPECT_GT(l.despawnDistance, l.spawnRadius) << "an enemy would despawn where it appears";
+        EXPECT_GE(l.despawnDistance, kDestroyDist);
+        // The whole crowd comes in within two seconds of frames.
+        EXPECT_GE(l.spawnsPerFrame * 120, crowd);
+    }
+    EXPECT_EQ(App::StressLayout::For(40, kSpawnDistMax, kDestroyDist).spawnRadius, kSpawnDistMax)
+        << "a small crowd appears at the game's own distance";
+}
+
 TEST_F(StressRunTest, MeasuresOnlyTheFramesAfterTheWarmup) {
     App::GameSession session(Headless(4));
     ASSERT_TRUE(session.Open());
@@ -75,11 +123,15 @@ TEST_F(StressRunTest, MeasuresOnlyTheFramesAfterTheWarmup) {
     load.Run();
 
     const App::StressReport r = load.Report();
-    EXPECT_EQ(r.enemies, 40);
+    EXPECT_EQ(r.enemiesAsked, 40);
     EXPECT_EQ(r.frames + r.pausedFrames, 150u) << "2.5 s of 1/60 s frames";
     EXPECT_GT(r.frames, 0u);
     EXPECT_GT(r.medianFrameMs, 0);
     EXPECT_LE(r.medianFrameMs, r.worstFrameMs);
+    // The null renderer counted each measured frame's draws: the ground and the crowd at least.
+    EXPECT_GT(r.medianBatches, 1);
+    EXPECT_GE(r.medianWorldDrawCalls, r.medianBatches);
+    EXPECT_GE(r.mostWorldDrawCalls, r.medianWorldDrawCalls);
     EXPECT_GT(r.rssStartMb, 0);
     EXPECT_GE(r.peakRssMb, std::max(r.rssStartMb, r.rssEndMb));
     ASSERT_FALSE(r.rssSamplesMb.empty());

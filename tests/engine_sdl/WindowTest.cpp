@@ -81,6 +81,8 @@ TEST_F(WindowTest, DrawsSceneAndWidgetsWhereExpected) {
     glow.unlit = true;
     MaterialId groundId = mats.Add(ground), redId = mats.Add(red), blueId = mats.Add(blue),
                glowId = mats.Add(glow);
+    // Drawn in the glowing cylinder's batch, in its own colour.
+    MaterialId yellowTint = mats.TintedCopy(glowId, Color{1, 1, 0, 1});
 
     Camera cam;
     cam.pixelWidth = platform->Window().Width();
@@ -95,6 +97,7 @@ TEST_F(WindowTest, DrawsSceneAndWidgetsWhereExpected) {
         {r.Meshes().Find("box"), redId, Matrix4x4::TRS({0, 0.5f, 0}, {}, {2, 1, 2}), {.castShadow = true}},
         {r.Meshes().Find("sphere"), blueId, Matrix4x4::TRS({-3, 0.75f, 2}, {}, {1.5f, 1.5f, 1.5f}), {}},
         {r.Meshes().Find("cylinder"), glowId, Matrix4x4::TRS({3, 1, 2}, {}, {1, 1, 1}), {}},
+        {r.Meshes().Find("cylinder"), yellowTint, Matrix4x4::TRS({3, 1, -2}, {}, {1, 1, 1}), {}},
     };
 
     Canvas canvas;
@@ -138,6 +141,9 @@ TEST_F(WindowTest, DrawsSceneAndWidgetsWhereExpected) {
     // The unlit cylinder shows its colour exactly.
     auto [cx, cy] = PixelOf(cam, {3, 1, 2});
     EXPECT_TRUE(PixelBuffer::Near(px.At(cx, cy), {255, 0, 255, 255}, 3));
+    // Its tinted copy beside it, in the same batch: the tint's colour exactly.
+    auto [tx, ty] = PixelOf(cam, {3, 1, -2});
+    EXPECT_TRUE(PixelBuffer::Near(px.At(tx, ty), {255, 255, 0, 255}, 3));
     // Ground away from everything: green dominates.
     auto [gx, gy] = PixelOf(cam, {-1.5f, 0, -4});
     Rgba8 grass = px.At(gx, gy);
@@ -191,6 +197,13 @@ TEST_F(WindowTest, DrawsEffectsFillsAndTheDebugOverlay) {
     Trail trail(ts);
     for (int i = 0; i <= 10; ++i)
         trail.Update({1 + 0.3f * float(i), 0.5f, -2 + 0.4f * float(i)}, 0.05f);
+    // A glowing trail at half strength over the black sky: it adds half its colour.
+    TrailSettings glowing = ts;
+    glowing.startColor = glowing.endColor = Color{1, 0, 0, 0.5f};
+    glowing.additive = true;
+    Trail glow(glowing);
+    for (int i = 0; i <= 10; ++i)
+        glow.Update({-1 - 0.3f * float(i), 0.5f, -2 + 0.4f * float(i)}, 0.05f);
 
     Canvas canvas;
     canvas.referenceResolution = {540, 960};
@@ -211,13 +224,15 @@ TEST_F(WindowTest, DrawsEffectsFillsAndTheDebugOverlay) {
         r.BeginFrame(cam, env);
         r.SubmitParticles(ps);
         r.SubmitTrail(trail);
+        r.SubmitTrail(glow);
         r.SubmitOverlay(overlay);
         r.EndFrame();
         ASSERT_TRUE(r.CaptureFrame(px));
         platform->Window().Present();
     }
-    // Particles, the trail, the interface and the overlay.
-    EXPECT_EQ(r.Stats().drawCalls, 4);
+    // Particles and both trails (covering and glowing) in one draw, the interface and the overlay.
+    EXPECT_EQ(r.Stats().drawCalls, 3);
+    EXPECT_EQ(r.Stats().worldDrawCalls, 1);
     EXPECT_EQ(r.Stats().particles, 60);
     int panel = 0;
     for (int y = 0; y < 60; ++y)
@@ -228,6 +243,7 @@ TEST_F(WindowTest, DrawsEffectsFillsAndTheDebugOverlay) {
 
     EXPECT_GT(px.CountNear({255, 153, 26, 255}, 40), 200) << "no sparks";
     EXPECT_GT(px.CountNear({0, 255, 255, 255}, 10), 200) << "no trail";
+    EXPECT_GT(px.CountNear({128, 0, 0, 255}, 6), 200) << "the glowing trail does not add half its colour";
     // A quarter of the disc, from the top going clockwise: the top-right quarter is lit, the
     // top-left one is not. The timer spans x 360..520, y 20..180 (top row first).
     EXPECT_TRUE(PixelBuffer::Near(px.At(470, 70), {255, 255, 255, 255}, 2));

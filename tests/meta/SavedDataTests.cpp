@@ -168,6 +168,7 @@ TEST(SavedDataFile, DamagedFilesAreRefusedWithTheirReason) {
         {"a number beyond double range", R"({"musicVolume":1e400})", "not valid JSON"},
         {"a float beyond float range", R"({"musicVolume":1e300})", "musicVolume: 1e+300 is out of range"},
         {"nested too deep", std::string(5000, '[') + std::string(5000, ']'), "nests deeper than"},
+        {"a huge broken string", "{\"currentWeapon\":\"" + std::string(100000, 'x') + "\n", "not valid JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,6 +177,7 @@ TEST(SavedDataFile, DamagedFilesAreRefusedWithTheirReason) {
             ADD_FAILURE() << "read without error";
         } catch (const SavedDataError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 400u) << "the message quotes a bounded excerpt";
         }
     }
 }

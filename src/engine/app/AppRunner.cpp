@@ -196,6 +196,11 @@ bool AppRunner::Step() {
     debug.frameMilliseconds = float((interval > 0 ? interval : Now() - now) * 1000.0);
     // Nothing to show while away: don't spin a core on it.
     if (paused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Held to the target frame rate: the rest of the frame's share of a second is waited out.
+    if (!paused && targetFrameRate > 0 && !IsHeadless() && settings.screenshot.empty()) {
+        const double rest = 1.0 / targetFrameRate - (Now() - now);
+        if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+    }
     return !stop;
 }
 

@@ -32,6 +32,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -101,6 +102,11 @@ public:
         settings.maxSeconds = seconds;
     }
 
+    // Frames in a window are held to this many a second at most (0: as fast as the display allows);
+    // headless runs and scripted screenshots are never held.
+    void SetTargetFrameRate(int framesPerSecond) { targetFrameRate = std::max(framesPerSecond, 0); }
+    int TargetFrameRate() const { return targetFrameRate; }
+
     // ---- what the game uses (valid once open)
     std::function<void(float deltaTime)> beforeTick;
     std::function<void(float deltaTime)> afterTick;
@@ -119,6 +125,8 @@ public:
 
     // Frames ticked so far and their deltas added up.
     uint64_t Frames() const { return result.frames; }
+    // What the loop has done so far, as Run reports it at the end.
+    const AppRunResult& Result() const { return result; }
     double SimSeconds() const { return result.simSeconds; }
     bool IsPaused() const { return lifecycle.IsPaused(); }
 
@@ -155,6 +163,7 @@ private:
     bool quitRequested = false;
     bool screenshotDone = false;
     double lastFrameTime = -1;
+    int targetFrameRate = 0;
     double frameStart = 0;
 };
 

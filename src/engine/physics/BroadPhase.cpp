@@ -25,6 +25,8 @@ BroadPhase::BroadPhase(const CollisionSlots& collisionSlots, const CollisionWorl
 void BroadPhase::AddSlot() {
     movers.emplace_back();
     searchQueued.push_back(0);
+    posedQueued.push_back(0);
+    heightRefused.push_back(0);
     queryListed.push_back(0);
     queryStamp.push_back(0);
 }
@@ -67,8 +69,23 @@ void BroadPhase::SearchAllMovers() {
 void BroadPhase::TakeSearches(std::vector<uint32_t>& out) {
     out.swap(searches);
     searches.clear();
-    for (uint32_t slot : out)
+    for (uint32_t slot : out) {
         searchQueued[slot] = 0;
+        heightRefused[slot] = 0; // its search notes the refusals again
+    }
+}
+
+void BroadPhase::ColliderPosed(uint32_t slot) {
+    if (!posedQueued[slot]) {
+        posedQueued[slot] = 1;
+        posed.push_back(slot);
+    }
+    MarkQueryDirty(slot);
+}
+
+void BroadPhase::TakePosed(std::vector<uint32_t>& out) {
+    out.swap(kept);
+    kept.clear();
 }
 
 void BroadPhase::RebuildStaticGrid() {
@@ -237,16 +254,25 @@ bool BroadPhase::Oversized(const Mover& m, const StepNeed& n, float margin) {
 
 void BroadPhase::RegisterQueryDirty() {
     RefreshMovingSet();
+    bool moved = false;
     for (uint32_t slot : queryDirty) {
         const ColliderSlot& c = slots.colliders[slot];
+        queryListed[slot] = 0;
         if (!c.mover) continue;
         Mover& m = movers[slot];
+        // Still inside its registration (posed anew within it): the grid meets it where it is.
+        const WorldShape& w = c.world;
+        bool inside = !m.outOfGrid && w.minX >= m.fatMinX && w.minZ >= m.fatMinZ && w.maxX <= m.fatMaxX &&
+                      w.maxZ <= m.fatMaxZ;
+        if (inside) continue;
         TakeShape(m, c);
         Register(m, StillNeed(m));
         // Registered somewhere new: its pairs are looked for again at the next Step.
         QueueSearch(slot);
+        moved = true;
     }
-    RebuildMovingGrid();
+    queryDirty.clear();
+    if (moved) RebuildMovingGrid();
 }
 
 // The bounds each moving collider sweeps over the step; those that leave their registration (and those
@@ -255,6 +281,25 @@ void BroadPhase::SweepMovers(float dt, const ContactSolver& solver) {
     RefreshMovingSet();
     for (uint32_t slot : searches)
         if (slots.colliders[slot].mover) TakeShape(movers[slot], slots.colliders[slot]);
+    // A collider posed anew keeps its pairs when no pair can begin or end by it: its registration still
+    // holds it (checked below with the others), and a round one did not shrink in height or radius, nor
+    // grow while a pair was turned down for the heights (pairs of round solid colliders depend on them).
+    kept.clear();
+    for (uint32_t slot : posed) {
+        posedQueued[slot] = 0;
+        const ColliderSlot& c = slots.colliders[slot];
+        if (!c.mover || searchQueued[slot]) continue;
+        Mover& m = movers[slot];
+        float y0 = m.y0, y1 = m.y1, radius = m.radius;
+        TakeShape(m, c);
+        bool same = m.y0 == y0 && m.y1 == y1 && m.radius == radius;
+        bool grew = m.y0 <= y0 && m.y1 >= y1 && m.radius >= radius;
+        if (!m.round || same || (grew && !heightRefused[slot]))
+            kept.push_back(slot);
+        else
+            QueueSearch(slot);
+    }
+    posed.clear();
     float offset = settings.contactOffset, margin = settings.broadPhaseMargin;
     for (uint32_t slot : movingSlots) {
         Mover& m = movers[slot];

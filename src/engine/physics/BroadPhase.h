@@ -50,6 +50,11 @@ public:
     void StaticsChanged() { staticDirty = true; }
     // The collider was changed by script (placed, switched, turned static or moving).
     void ColliderChanged(uint32_t slot, bool moverChanged);
+    // Only where the moving collider lies changed: if its registration still holds it, it keeps its pairs
+    // and only brings their rows up to date (see TakePosed), unless it grew where a pair may begin.
+    void ColliderPosed(uint32_t slot);
+    // A pair of these two was turned down for their heights: the pair may begin when either grows.
+    void NoteHeightRefusal(uint32_t a, uint32_t b) { heightRefused[a] = heightRefused[b] = 1; }
     // A moving collider was destroyed: it leaves the moving grid at once.
     void MoverGone(uint32_t slot);
     // The collider looks for its pairs at the next Step.
@@ -66,6 +71,8 @@ public:
     // The colliders that look for their pairs this step, in the order they were listed; the list is empty
     // afterwards.
     void TakeSearches(std::vector<uint32_t>& out);
+    // The colliders that were posed anew and keep their pairs this step (after TakeSearches).
+    void TakePosed(std::vector<uint32_t>& out);
     // After a step moved the collider's body: the collider's new bounds.
     void FollowBody(uint32_t slot);
 
@@ -145,6 +152,9 @@ private:
     std::vector<uint32_t> movingSlots;      // live colliders on moving bodies, in slot order
     std::vector<uint32_t> searches;         // colliders to look for their pairs anew
     std::vector<uint8_t> searchQueued;      // by collider slot
+    std::vector<uint32_t> posed, kept;      // colliders posed anew; those of them that keep their pairs
+    std::vector<uint8_t> posedQueued;       // by collider slot
+    std::vector<uint8_t> heightRefused;     // by collider slot: a pair was turned down for the heights
     std::vector<uint32_t> queryDirty;       // moving colliders that may lie outside what the grid holds
     std::vector<uint8_t> queryListed;       // by collider slot: in queryDirty (kept when a slot is reused)
     std::vector<uint32_t> queryStamp;       // by collider slot: the last query that met it

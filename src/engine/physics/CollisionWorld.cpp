@@ -84,20 +84,23 @@ void CollisionWorld::SetLayers(LayerMatrix matrix) {
 // ---------------------------------------------------------------------------------------------------
 // Changes that the broad phase and the pairs follow
 
-void CollisionWorld::ColliderChanged(uint32_t slot) {
+void CollisionWorld::ColliderChanged(uint32_t slot, bool poseOnly) {
     CollisionSlots& s = parts->slots;
     ColliderSlot& c = s.colliders[slot];
     s.Place(c);
     bool mover = s.RoleOf(slot) == CollisionSlots::kRoleMover;
     bool moverChanged = mover != c.mover;
     c.mover = mover;
-    parts->broadPhase.ColliderChanged(slot, moverChanged);
+    if (poseOnly && mover && !moverChanged)
+        parts->broadPhase.ColliderPosed(slot);
+    else
+        parts->broadPhase.ColliderChanged(slot, moverChanged);
 }
 
-void CollisionWorld::BodyMoved(uint32_t body) {
+void CollisionWorld::BodyMoved(uint32_t body, bool poseOnly) {
     const CollisionSlots& s = parts->slots;
     for (uint32_t slot = s.bodies[body].firstCollider; slot != kNone; slot = s.colliders[slot].nextInBody)
-        ColliderChanged(slot);
+        ColliderChanged(slot, poseOnly);
 }
 
 // Enemies turn to face where they go every frame: a round collider on its body's axis comes out of the
@@ -113,7 +116,7 @@ void CollisionWorld::BodyTurned(uint32_t body) {
         ColliderSlot& c = s.colliders[slot];
         WorldShape before = c.world;
         s.Place(c);
-        if (!same(before, c.world)) ColliderChanged(slot);
+        if (!same(before, c.world)) ColliderChanged(slot, true);
     }
 }
 
@@ -188,7 +191,7 @@ void CollisionWorld::SetBodyKind(BodyId id, BodyKind kind) {
         parts->solver.BodySetChanged();
     }
     // Which pairs may meet, and which bodies a contact moves, depend on the kind.
-    if (changed) BodyMoved(id.index);
+    if (changed) BodyMoved(id.index, false);
 }
 
 float CollisionWorld::GetBodyMass(BodyId id) const {
@@ -207,7 +210,7 @@ void CollisionWorld::SetBodyMass(BodyId id, float mass) {
 void CollisionWorld::SetBodyPosition(BodyId id, Vector3 position) {
     BodySlot& b = parts->slots.Body(id);
     b.position = b.sweepStart = position;
-    BodyMoved(id.index);
+    BodyMoved(id.index, true);
 }
 
 void CollisionWorld::MoveBodyPosition(BodyId id, Vector3 position) {
@@ -217,7 +220,7 @@ void CollisionWorld::MoveBodyPosition(BodyId id, Vector3 position) {
         b.sweepListed = true;
         parts->sweepMoved.push_back(id.index);
     }
-    BodyMoved(id.index);
+    BodyMoved(id.index, true);
 }
 
 float CollisionWorld::GetBodyYaw(BodyId id) const {
@@ -362,7 +365,7 @@ void CollisionWorld::SetColliderPose(ColliderId id, const ColliderPose& pose) {
     ColliderSlot& c = parts->slots.Collider(id);
     c.pose = pose;
     ShapeGeometry::YawCosSin(pose.yaw, c.c, c.s);
-    ColliderChanged(id.index);
+    ColliderChanged(id.index, true);
 }
 
 BodyId CollisionWorld::GetColliderBody(ColliderId id) const {

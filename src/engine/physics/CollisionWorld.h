@@ -17,8 +17,8 @@
 // - Every order is the order of ids (slot indices) and of calls: equal inputs give equal results.
 // - Pairs are kept from step to step. Each moving collider is registered with bounds a margin wider
 //   than it needs (MovingGrid; statics in their own SpatialGrid), and its pairs are looked for again
-//   only when it leaves them or is changed by script; a crowd that packs and jostles finds almost no
-//   pairs anew. Solid pairs are rows of the solver (ContactRows), kept with their impulse, in colours
+//   only when it leaves them or is changed by script (a move, turn or scale that stays inside them
+//   keeps its pairs); a crowd that packs and jostles finds almost no pairs anew. Solid pairs are rows of the solver (ContactRows), kept with their impulse, in colours
 //   solved four rows at a time. Events come out in collider pair order.
 #include "engine/physics/CollisionSlots.h"
 #include "engine/physics/CollisionTypes.h"
@@ -190,8 +190,10 @@ private:
     // CollisionQueries.h). Queries between steps may bring the broad phase up to date.
     struct Parts;
 
-    void ColliderChanged(uint32_t slot);
-    void BodyMoved(uint32_t body);
+    // After any change; poseOnly: only where the collider lies changed (moved, turned, scaled), so that a
+    // collider still inside its registration may keep its pairs without looking for them.
+    void ColliderChanged(uint32_t slot, bool poseOnly = false);
+    void BodyMoved(uint32_t body, bool poseOnly);
     void BodyTurned(uint32_t body);
     uint32_t NewColliderSlot();
     void FinishStep(float dt);

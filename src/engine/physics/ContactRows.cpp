@@ -1,17 +1,47 @@
 #include "engine/physics/ContactRows.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace Engine {
 
-void ContactRows::SetLock(Colour& c, uint32_t body, bool on) {
-    uint32_t word = body >> 6;
-    if (word >= c.locked.size()) {
+void ContactRows::SetLock(uint32_t colour, uint32_t body, bool on) {
+    uint32_t word = colour >> 6;
+    if (word >= lockWords) {
         if (!on) return;
-        c.locked.resize(word + 1 + word / 2, 0);
+        // More colours than the words per body hold: every body's bits are laid out again, wider.
+        uint32_t words = word + 1 + word / 2;
+        size_t bodies = bodyLocks.size() / lockWords;
+        std::vector<uint64_t> wider(bodies * words, 0);
+        for (size_t k = 0; k < bodies; ++k)
+            std::copy(bodyLocks.begin() + static_cast<std::ptrdiff_t>(k * lockWords),
+                      bodyLocks.begin() + static_cast<std::ptrdiff_t>((k + 1) * lockWords),
+                      wider.begin() + static_cast<std::ptrdiff_t>(k * words));
+        bodyLocks.swap(wider);
+        lockWords = words;
     }
-    uint64_t bit = uint64_t{1} << (body & 63);
-    c.locked[word] = on ? (c.locked[word] | bit) : (c.locked[word] & ~bit);
+    size_t at = static_cast<size_t>(body) * lockWords + word;
+    if (at >= bodyLocks.size()) {
+        if (!on) return;
+        size_t bodies = static_cast<size_t>(body) + 1;
+        bodyLocks.resize((bodies + bodies / 2) * lockWords, 0);
+    }
+    uint64_t bit = uint64_t{1} << (colour & 63);
+    bodyLocks[at] = on ? (bodyLocks[at] | bit) : (bodyLocks[at] & ~bit);
+}
+
+uint32_t ContactRows::FirstFreeColour(uint32_t a, bool lockA, uint32_t b, bool lockB) const {
+    auto locksOf = [&](uint32_t body, bool locked) -> const uint64_t* {
+        size_t at = static_cast<size_t>(body) * lockWords;
+        return locked && at < bodyLocks.size() ? &bodyLocks[at] : nullptr;
+    };
+    const uint64_t* la = locksOf(a, lockA);
+    const uint64_t* lb = locksOf(b, lockB);
+    for (uint32_t w = 0; w < lockWords; ++w) {
+        uint64_t used = (la ? la[w] : 0) | (lb ? lb[w] : 0);
+        if (~used) return w * 64 + static_cast<uint32_t>(__builtin_ctzll(~used));
+    }
+    return lockWords * 64;
 }
 
 void ContactRows::ClearLane(Block& blk, BlockInfo& info, int l) {
@@ -70,11 +100,8 @@ void ContactRows::Relayout(uint32_t growing) {
 
 ContactRows::Ref ContactRows::Add(uint32_t pair, uint32_t a, uint32_t b, bool lockA, bool lockB,
                                   uint32_t state) {
-    uint32_t colour = 0;
-    for (; colour < colours.size(); ++colour) {
-        const Colour& c = colours[colour];
-        if (!(lockA && Locked(c, a)) && !(lockB && Locked(c, b))) break;
-    }
+    // No colour past the last holds a lock, so the first free one is at most one past the last.
+    uint32_t colour = std::min(FirstFreeColour(a, lockA, b, lockB), static_cast<uint32_t>(colours.size()));
     if (colour == colours.size()) colours.emplace_back();
     if ((colours[colour].count & 3) == 0 && colours[colour].Blocks() == colours[colour].capacity)
         Relayout(colour);
@@ -92,8 +119,8 @@ ContactRows::Ref ContactRows::Add(uint32_t pair, uint32_t a, uint32_t b, bool lo
     info.pair[l] = pair;
     info.state[l] =
         (state & ~static_cast<uint32_t>(kLockA | kLockB)) | (lockA ? kLockA : 0u) | (lockB ? kLockB : 0u);
-    if (lockA) SetLock(c, a, true);
-    if (lockB) SetLock(c, b, true);
+    if (lockA) SetLock(colour, a, true);
+    if (lockB) SetLock(colour, b, true);
     ++count;
     return {colour, row};
 }
@@ -103,8 +130,8 @@ uint32_t ContactRows::Remove(Ref ref) {
     Block& blk = BlockOf(ref);
     BlockInfo& info = InfoOf(ref);
     int l = LaneOf(ref);
-    if (info.state[l] & kLockA) SetLock(c, blk.a[l], false);
-    if (info.state[l] & kLockB) SetLock(c, blk.b[l], false);
+    if (info.state[l] & kLockA) SetLock(ref.colour, blk.a[l], false);
+    if (info.state[l] & kLockB) SetLock(ref.colour, blk.b[l], false);
     Ref last{ref.colour, c.count - 1};
     uint32_t moved = kNone;
     Block& lastBlk = BlockOf(last);
@@ -121,10 +148,9 @@ uint32_t ContactRows::Remove(Ref ref) {
 }
 
 void ContactRows::Clear() {
-    for (Colour& c : colours) {
+    for (Colour& c : colours)
         c.count = 0;
-        std::fill(c.locked.begin(), c.locked.end(), 0);
-    }
+    std::fill(bodyLocks.begin(), bodyLocks.end(), 0);
     count = 0;
 }
 

@@ -55,10 +55,9 @@ public:
         alignas(16) uint32_t state[4];
     };
     struct Colour {
-        uint32_t first = 0;           // its first block
-        uint32_t capacity = 0;        // blocks in its stretch
-        uint32_t count = 0;           // rows
-        std::vector<uint64_t> locked; // bit per solver index: a row of this colour moves that body
+        uint32_t first = 0;    // its first block
+        uint32_t capacity = 0; // blocks in its stretch
+        uint32_t count = 0;    // rows
         uint32_t Blocks() const { return (count + 3) >> 2; }
     };
     struct Ref {
@@ -100,17 +99,19 @@ public:
     static void ClearLane(Block& block, BlockInfo& info, int lane);
 
 private:
-    static bool Locked(const Colour& c, uint32_t body) {
-        uint32_t word = body >> 6;
-        return word < c.locked.size() && ((c.locked[word] >> (body & 63)) & 1u);
-    }
-    static void SetLock(Colour& c, uint32_t body, bool on);
+    // The first colour in which neither of the bodies (those locked) has a row.
+    uint32_t FirstFreeColour(uint32_t a, bool lockA, uint32_t b, bool lockB) const;
+    void SetLock(uint32_t colour, uint32_t body, bool on);
     void Relayout(uint32_t growing);
 
     std::vector<Colour> colours;
     std::vector<Block> blocks, spareBlocks;
     std::vector<BlockInfo> infos, spareInfos;
     uint32_t count = 0;
+    // By solver index, the colours in which a row moves that body: lockWords words of bits per body, so
+    // that a new row finds its colour a word of colours at a time.
+    std::vector<uint64_t> bodyLocks;
+    uint32_t lockWords = 1;
 };
 
 } // namespace Engine

@@ -314,8 +314,10 @@ void PairCache::ConsiderPair(uint32_t self, uint32_t partner) {
     if (!trigger) {
         sa = SideOf(a), sb = SideOf(b);
         if (sa.round && sb.round) {
-            if (ShapeGeometry::HeightGap(sa.y0, sa.y1, sb.y0, sb.y1) >= sa.radius + sb.radius)
+            if (ShapeGeometry::HeightGap(sa.y0, sa.y1, sb.y0, sb.y1) >= sa.radius + sb.radius) {
+                broadPhase.NoteHeightRefusal(a, b);
                 return; // apart in height: no horizontal motion makes them touch
+            }
             // Round solid colliders can only come within a step's reach of each other while the circles
             // they are registered with overlap.
             float dx = sb.fatX - sa.fatX, dz = sb.fatZ - sa.fatZ, r = sa.fatRadius + sb.fatRadius;
@@ -338,6 +340,25 @@ void PairCache::ConsiderPair(uint32_t self, uint32_t partner) {
 
 int PairCache::Search() {
     broadPhase.TakeSearches(searching);
+    broadPhase.TakePosed(posed);
+    int searches = SearchListed();
+    // The colliders posed anew that keep their pairs: their rows follow their new shapes. Those that left
+    // their registration all the same have just looked for their pairs.
+    for (uint32_t slot : posed) {
+        if (searches > 0 && searchMark[slot] == searchRound) continue;
+        for (uint32_t link = firstPair[slot]; link != kNone;) {
+            uint32_t id = link >> 1;
+            const Pair& p = pairs[id];
+            link = p.next[link & 1];
+            if (!(p.flags & kPairTrigger)) RefreshRow(id, SideOf(p.col[0]), SideOf(p.col[1]));
+        }
+    }
+    posed.clear();
+    searching.clear();
+    return searches;
+}
+
+int PairCache::SearchListed() {
     if (searching.empty()) return 0;
     int searches = static_cast<int>(searching.size());
     std::sort(searching.begin(), searching.end());

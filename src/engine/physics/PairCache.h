@@ -94,6 +94,7 @@ private:
     void FlipPair(uint32_t id);
     void SetReported(uint32_t id, bool report);
     void RefreshRow(uint32_t id, const Side& sa, const Side& sb);
+    int SearchListed();
     void SearchMover(uint32_t slot);
     void SearchStatic(uint32_t slot);
     void MarkPartners(uint32_t slot, bool skipSettled);
@@ -117,6 +118,7 @@ private:
     std::vector<uint32_t> pendingReport; // pairs whose reporting changes once this step's exits are out
 
     std::vector<uint32_t> searching;    // the colliders looking for their pairs this step
+    std::vector<uint32_t> posed;        // the colliders posed anew that keep their pairs this step
     std::vector<uint32_t> searchMark;   // by collider slot: the last search round that looked it over
     std::vector<uint32_t> partnerStamp; // by collider slot, while one collider's pairs are looked over
     std::vector<uint32_t> partnerPair;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -44,23 +45,59 @@ uint32_t DecodeUtf8(std::string_view s, size_t& i) {
     return cp;
 }
 
-std::unique_ptr<Font> Font::LoadTrueType(const std::filesystem::path& file, float bakeSize) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::ErrorIn(file.string(), "cannot read font file");
-        return nullptr;
+namespace {
+// Sets each glyph's atlas place and metrics as rasterising would, without rasterising: the second
+// half of stb_truetype's own packing with the glyph drawing left out.
+bool LayOutRanges(stbtt_pack_context& pack, const stbtt_fontinfo& info, stbtt_pack_range* ranges, int count) {
+    int n = 0;
+    for (int i = 0; i < count; ++i)
+        n += ranges[i].num_chars;
+    std::vector<stbrp_rect> rects(static_cast<size_t>(n));
+    n = stbtt_PackFontRangesGatherRects(&pack, &info, ranges, count, rects.data());
+    stbtt_PackFontRangesPackRects(&pack, rects.data(), n);
+    bool all = true;
+    int k = 0, missing = -1;
+    for (int i = 0; i < count; ++i) {
+        const float scale = stbtt_ScaleForPixelHeight(&info, ranges[i].font_size);
+        const int hOver = ranges[i].h_oversample, vOver = ranges[i].v_oversample;
+        const float recipH = 1.0f / float(hOver), recipV = 1.0f / float(vOver);
+        const float subX = stbtt__oversample_shift(hOver), subY = stbtt__oversample_shift(vOver);
+        for (int j = 0; j < ranges[i].num_chars; ++j, ++k) {
+            stbrp_rect& r = rects[size_t(k)];
+            stbtt_packedchar& bc = ranges[i].chardata_for_range[j];
+            if (r.was_packed && r.w != 0 && r.h != 0) {
+                const int codepoint = ranges[i].array_of_unicode_codepoints
+                                          ? ranges[i].array_of_unicode_codepoints[j]
+                                          : ranges[i].first_unicode_codepoint_in_range + j;
+                const int glyph = stbtt_FindGlyphIndex(&info, codepoint);
+                const stbrp_coord pad = stbrp_coord(pack.padding);
+                r.x += pad, r.y += pad, r.w -= pad, r.h -= pad;
+                int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                stbtt_GetGlyphHMetrics(&info, glyph, &advance, &lsb);
+                stbtt_GetGlyphBitmapBox(&info, glyph, scale * float(hOver), scale * float(vOver), &x0, &y0,
+                                        &x1, &y1);
+                bc.x0 = stbtt_int16(r.x), bc.y0 = stbtt_int16(r.y);
+                bc.x1 = stbtt_int16(r.x + r.w), bc.y1 = stbtt_int16(r.y + r.h);
+                bc.xadvance = scale * float(advance);
+                bc.xoff = float(x0) * recipH + subX;
+                bc.yoff = float(y0) * recipV + subY;
+                bc.xoff2 = float(x0 + r.w) * recipH + subX;
+                bc.yoff2 = float(y0 + r.h) * recipV + subY;
+                if (glyph == 0) missing = j;
+            } else if (r.was_packed && r.w == 0 && r.h == 0 && missing >= 0) {
+                bc = ranges[i].chardata_for_range[missing];
+            } else {
+                all = false;
+            }
+        }
     }
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-        Log::ErrorIn(file.string(), "not a TrueType font");
-        return nullptr;
-    }
-    std::unique_ptr<Font> font(new Font());
-    font->bakeSize = bakeSize;
-    font->atlasWidth = font->atlasHeight = kAtlasSize;
-    font->atlas.assign(size_t(kAtlasSize) * kAtlasSize, 0);
+    return all;
+}
+} // namespace
 
+bool Font::Pack(const std::vector<unsigned char>& face, uint8_t* pixels) {
+    stbtt_fontinfo info;
+    stbtt_InitFont(&info, face.data(), stbtt_GetFontOffsetForIndex(face.data(), 0));
     constexpr int kLatinCount = 256 - 32;
     constexpr int kExtraCount = int(std::size(kExtraCodepoints));
     std::vector<stbtt_packedchar> latinChars(kLatinCount), extraChars(kExtraCount);
@@ -76,21 +113,18 @@ std::unique_ptr<Font> Font::LoadTrueType(const std::filesystem::path& file, floa
     ranges[1].chardata_for_range = extraChars.data();
 
     stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, font->atlas.data(), kAtlasSize, kAtlasSize, 0, 2, nullptr)) {
-        Log::ErrorIn(file.string(), "cannot bake font atlas");
-        return nullptr;
-    }
+    if (!stbtt_PackBegin(&pack, pixels, kAtlasSize, kAtlasSize, 0, 2, nullptr)) return false;
     stbtt_PackSetOversampling(&pack, 2, 2);
-    int packed = stbtt_PackFontRanges(&pack, ttf.data(), 0, ranges, 2);
+    const bool packed = pixels ? stbtt_PackFontRanges(&pack, face.data(), 0, ranges, 2) != 0
+                               : LayOutRanges(pack, info, ranges, 2);
     stbtt_PackEnd(&pack);
-    if (!packed) Log::WarningIn(file.string(), "font atlas is full; some glyphs are missing");
 
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
     float scale = stbtt_ScaleForPixelHeight(&info, bakeSize);
-    font->ascent = float(asc) * scale;
-    font->descent = float(desc) * scale;
-    font->lineGap = float(gap) * scale;
+    ascent = float(asc) * scale;
+    descent = float(desc) * scale;
+    lineGap = float(gap) * scale;
 
     auto toGlyph = [&](const std::vector<stbtt_packedchar>& chars, int index) {
         float x = 0, y = 0;
@@ -103,12 +137,48 @@ std::unique_ptr<Font> Font::LoadTrueType(const std::filesystem::path& file, floa
         g.visible = q.x1 > q.x0 && q.y1 > q.y0;
         return g;
     };
-    font->latin.assign(256, Glyph{});
+    latin.assign(256, Glyph{});
     for (int i = 0; i < kLatinCount; ++i)
-        font->latin[size_t(32 + i)] = toGlyph(latinChars, i);
+        latin[size_t(32 + i)] = toGlyph(latinChars, i);
+    extra.clear();
     for (int i = 0; i < kExtraCount; ++i)
-        font->extra.emplace_back(kExtraCodepoints[i], toGlyph(extraChars, i));
+        extra.emplace_back(kExtraCodepoints[i], toGlyph(extraChars, i));
+    return packed;
+}
+
+std::unique_ptr<Font> Font::LoadTrueType(const std::filesystem::path& file, float bakeSize) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) {
+        Log::ErrorIn(file.string(), "cannot read font file");
+        return nullptr;
+    }
+    // In one read: byte by byte through a stream iterator costs more than laying the glyphs out.
+    std::vector<unsigned char> face(size_t(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(face.data()), std::streamsize(face.size()))) face.clear();
+    stbtt_fontinfo info;
+    if (face.empty() || !stbtt_InitFont(&info, face.data(), stbtt_GetFontOffsetForIndex(face.data(), 0))) {
+        Log::ErrorIn(file.string(), "not a TrueType font");
+        return nullptr;
+    }
+    std::unique_ptr<Font> font(new Font());
+    font->bakeSize = bakeSize;
+    font->atlasWidth = font->atlasHeight = kAtlasSize;
+    if (!font->Pack(face, nullptr))
+        Log::WarningIn(file.string(), "font atlas is full; some glyphs are missing");
+    font->ttf = std::move(face);
     return font;
+}
+
+const std::vector<uint8_t>& Font::AtlasPixels() const {
+    if (!ttf.empty()) {
+        atlas.assign(size_t(atlasWidth) * size_t(atlasHeight), 0);
+        // The same packing again, drawing this time; the metrics come out as they were laid out.
+        const_cast<Font*>(this)->Pack(ttf, atlas.data());
+        ttf.clear();
+        ttf.shrink_to_fit();
+    }
+    return atlas;
 }
 
 std::unique_ptr<Font> Font::LoadDefault(const std::filesystem::path& dataDir) {

@@ -1,8 +1,9 @@
 #pragma once
-// The overlay font: a TrueType face baked once into a coverage atlas at start, with the metrics the
-// interface lays text out by. Metrics are in atlas pixels at the baked size, y up from the baseline;
-// scale them by size / BakeSize() for other sizes. Where no font file can be found (a bare headless
-// machine) a fixed-pitch stand-in keeps layout working; its glyphs draw as plain boxes.
+// The overlay font: a TrueType face laid out at start (the metrics the interface lays text out by,
+// and where each glyph sits in the coverage atlas) and rasterised into the atlas only when a renderer
+// first asks for its pixels, which a headless run never does. Metrics are in atlas pixels at the baked size,
+// y up from the baseline; scale them by size / BakeSize() for other sizes. Where no font file can be found (a
+// bare headless machine) a fixed-pitch stand-in keeps layout working; its glyphs draw as plain boxes.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -44,14 +45,21 @@ public:
 
     int AtlasWidth() const { return atlasWidth; }
     int AtlasHeight() const { return atlasHeight; }
-    const std::vector<uint8_t>& AtlasPixels() const { return atlas; } // one coverage byte per pixel
+    // One coverage byte per pixel; the glyphs are rasterised on the first call.
+    const std::vector<uint8_t>& AtlasPixels() const;
+    bool IsRasterised() const { return ttf.empty(); }
 
 private:
     Font() = default;
+    // Places the glyphs in the atlas and sets their metrics; rasterises them into `pixels` too unless
+    // it is null. False when the atlas is full.
+    bool Pack(const std::vector<unsigned char>& face, uint8_t* pixels);
     float bakeSize = 40, ascent = 0, descent = 0, lineGap = 0;
     bool fixed = false;
     int atlasWidth = 0, atlasHeight = 0;
-    std::vector<uint8_t> atlas;
+    // Filled when rasterised; until then the face's file, which the rasterising reads.
+    mutable std::vector<uint8_t> atlas;
+    mutable std::vector<unsigned char> ttf;
     // Code points 0..255 directly, a few more by search.
     std::vector<Glyph> latin;
     std::vector<std::pair<uint32_t, Glyph>> extra;

@@ -31,7 +31,7 @@ void RendererBase::BeginFrame(const Camera& cam, const RenderEnvironment& env) {
     frameStartNanoseconds = NowNanoseconds();
     camera = cam;
     environment = env;
-    queue.Begin(env);
+    queue.Begin(env, quality);
 }
 
 void RendererBase::Submit(MeshId mesh, MaterialId material, const Matrix4x4& world,

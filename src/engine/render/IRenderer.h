@@ -44,6 +44,9 @@ public:
 
     // What the last finished frame drew.
     virtual const RenderStats& Stats() const = 0;
+    // The quality preset frames are drawn at, from the next BeginFrame on.
+    virtual void SetQuality(const RenderQuality& quality) = 0;
+    virtual const RenderQuality& Quality() const = 0;
     // The last finished frame's pixels, before the window shows it; false where there are none
     // (the null renderer).
     virtual bool CaptureFrame(PixelBuffer& out) = 0;
@@ -68,6 +71,8 @@ public:
     void SubmitOverlay(const DrawList2D& list) override { queue.AddOverlay(list); }
     void EndFrame() override;
     const RenderStats& Stats() const override { return stats; }
+    void SetQuality(const RenderQuality& q) override { quality = q; }
+    const RenderQuality& Quality() const override { return quality; }
 
     void EnableKeyword(std::string_view keyword) override;
     void DisableKeyword(std::string_view keyword) override;
@@ -93,6 +98,7 @@ protected:
     Camera camera;
     RenderEnvironment environment;
     RenderStats stats;
+    RenderQuality quality;
     bool inFrame = false;
     int64_t frameStartNanoseconds = 0;
     std::vector<std::string> keywords;

@@ -82,6 +82,7 @@ MaterialId MaterialLibrary::Find(std::string_view name) const {
 MaterialId MaterialLibrary::Copy(MaterialId source) {
     Material m = Get(source);
     m.name += " (copy)";
+    m.tintOf = {};
     uint32_t index;
     if (!freeSlots.empty()) {
         index = freeSlots.back();
@@ -95,6 +96,15 @@ MaterialId MaterialLibrary::Copy(MaterialId source) {
     s.live = true;
     s.copy = true;
     return MaterialId{index, s.generation};
+}
+
+MaterialId MaterialLibrary::TintedCopy(MaterialId source, Color color) {
+    const MaterialId base = IsValid(Get(source).tintOf) ? Get(source).tintOf : source;
+    const MaterialId copy = Copy(source);
+    Material& m = Get(copy);
+    m.color = color;
+    m.tintOf = base;
+    return copy;
 }
 
 void MaterialLibrary::Release(MaterialId copy) {

@@ -42,6 +42,11 @@ struct Material {
     // debug views list them the same way every time.
     std::vector<std::pair<std::string, float>> floats;
     std::vector<std::pair<std::string, Color>> colors;
+
+    // Set on a tinted copy (MaterialLibrary::TintedCopy): the material it was made from, whose batch
+    // it is drawn in with its own `color` as per-instance data, so that many tints of one material
+    // cost one draw. The renderer then reads only the copy's colour: its other values are the source's.
+    MaterialId tintOf;
 };
 
 class MaterialLibrary {
@@ -53,8 +58,13 @@ public:
     MaterialId Add(Material material);
     // Invalid when none has that name (copies are not found by name).
     MaterialId Find(std::string_view name) const;
-    // A per-object copy of `source`, named after it with " (copy)".
+    // A per-object copy of `source`, named after it with " (copy)". It is drawn on its own, whatever
+    // it is a copy of.
     MaterialId Copy(MaterialId source);
+    // A copy of `source` in another colour, drawn in the batch of the material the tints start from
+    // (`source`, or what `source` is itself a tint of). Only its colour is its own: change anything
+    // else on a Copy instead.
+    MaterialId TintedCopy(MaterialId source, Color color);
     // Frees a copy; shared materials stay for the library's life. Releasing twice is harmless.
     void Release(MaterialId copy);
 

@@ -2,25 +2,21 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawList2D.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Trail.h"
 
 namespace Engine {
 
 int NullRenderer::Draw() {
     ++frames;
-    // The same draws the OpenGL renderer issues: one per batch, one per particle system and trail
-    // with something to show, one per overlay list.
+    // The same draws the OpenGL renderer issues: one per batch, one for all particles and trails, one
+    // per overlay list.
     int draws = int(queue.Batches().size());
     drawn.clear();
     for (const RenderBatch* b : queue.Batches()) {
         const Material& m = materials.Get(b->material);
         drawn.push_back({b->mesh, b->material, m.mainTexture, ShadingOf(m), int(b->instances.size())});
     }
-    for (const ParticleSystem* ps : queue.ParticleSystems())
-        draws += ps->Particles().empty() ? 0 : 1;
-    for (const Trail* t : queue.Trails())
-        draws += t->SegmentCount() > 0 ? 1 : 0;
+    draws += queue.EffectBatchCount();
+    stats.worldDrawCalls = draws;
     for (const DrawList2D* l : queue.Overlays())
         draws += l->Size() > 0 ? 1 : 0;
     return draws;

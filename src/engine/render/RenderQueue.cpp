@@ -29,8 +29,9 @@ uint64_t Mix(uint64_t k) {
 RenderQueue::RenderQueue(MeshId shadowMesh_, MaterialId shadowMaterial_)
     : shadowMesh(shadowMesh_), shadowMaterial(shadowMaterial_), tableKeys(64, kEmpty), tableValues(64, 0) {}
 
-void RenderQueue::Begin(const RenderEnvironment& env) {
+void RenderQueue::Begin(const RenderEnvironment& env, const RenderQuality& q) {
     environment = env;
+    quality = q;
     ++frame;
     for (uint32_t i : active)
         batches[i].instances.clear();
@@ -40,6 +41,16 @@ void RenderQueue::Begin(const RenderEnvironment& env) {
     trails.clear();
     overlays.clear();
     stats = {};
+}
+
+void RenderQueue::AddParticles(const ParticleSystem& system) {
+    if (system.Particles().empty()) return;
+    particleSystems.push_back(&system);
+}
+
+void RenderQueue::AddTrail(const Trail& trail) {
+    if (!quality.trails || trail.SegmentCount() <= 0) return;
+    trails.push_back(&trail);
 }
 
 RenderBatch& RenderQueue::BatchFor(MeshId mesh, MaterialId material, BatchQueue queue) {
@@ -96,16 +107,20 @@ void RenderQueue::Add(MeshId mesh, MaterialId material, const Matrix4x4& world, 
                       const MaterialLibrary& materials) {
     if (!mesh.IsValid()) throw std::invalid_argument("RenderQueue: draw with an invalid mesh id");
     const Material& m = materials.Get(material); // throws on a stale id
-    RenderBatch& b = BatchFor(mesh, material, m.transparent ? BatchQueue::Transparent : BatchQueue::Opaque);
+    // A tint is drawn as its source with its own colour; a source released meanwhile leaves it alone.
+    const MaterialId batched = m.tintOf.IsValid() && materials.IsValid(m.tintOf) ? m.tintOf : material;
+    const bool transparent = materials.Get(batched).transparent;
+    RenderBatch& b = BatchFor(mesh, batched, transparent ? BatchQueue::Transparent : BatchQueue::Opaque);
     InstanceData& d = b.instances.emplace_back();
     std::memcpy(d.world, world.Data(), sizeof d.world);
+    d.color[0] = m.color.r, d.color[1] = m.color.g, d.color[2] = m.color.b, d.color[3] = m.color.a;
     d.tint[0] = params.tint.r, d.tint[1] = params.tint.g, d.tint[2] = params.tint.b,
     d.tint[3] = params.tint.a;
     d.flash[0] = params.flashColor.r, d.flash[1] = params.flashColor.g, d.flash[2] = params.flashColor.b;
     d.flash[3] = std::clamp(params.flashAmount, 0.0f, 1.0f);
     ++stats.instances;
 
-    if (params.castShadow) {
+    if (params.castShadow && quality.shadows) {
         ++stats.shadowCasters;
         float radius = params.shadowRadius;
         if (radius <= 0) {
@@ -120,6 +135,8 @@ void RenderQueue::Add(MeshId mesh, MaterialId material, const Matrix4x4& world, 
         RenderBatch& sb = BatchFor(shadowMesh, shadowMaterial, BatchQueue::Shadow);
         InstanceData& s = sb.instances.emplace_back();
         std::memcpy(s.world, disc.Data(), sizeof s.world);
+        const Color& shadow = materials.Get(shadowMaterial).color;
+        s.color[0] = shadow.r, s.color[1] = shadow.g, s.color[2] = shadow.b, s.color[3] = shadow.a;
         s.tint[0] = s.tint[1] = s.tint[2] = 1;
         s.tint[3] = environment.shadowOpacity;
         s.flash[0] = s.flash[1] = s.flash[2] = s.flash[3] = 0;
@@ -135,8 +152,10 @@ void RenderQueue::Finish() {
         return a->mesh.value < b->mesh.value;
     });
     stats.batches = int(ordered.size());
+    stats.effectBatches = EffectBatchCount();
     for (const ParticleSystem* ps : particleSystems)
-        stats.particles += int(ps->Particles().size());
+        for (size_t i = 0; i < ps->Particles().size(); ++i)
+            stats.particles += quality.DrawsParticle(i) ? 1 : 0;
     for (const Trail* t : trails)
         stats.trailSegments += t->SegmentCount();
     for (const DrawList2D* l : overlays)

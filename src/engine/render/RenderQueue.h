@@ -1,8 +1,9 @@
 #pragma once
 // Gathers one frame's submissions into batches, one per (mesh, material), each holding the per-
-// instance data that a single instanced draw uploads. Batches and their storage are kept from frame
-// to frame, so a scene of steady size submits without allocating. The draw order is fixed: opaque
-// batches, then blob shadows, then transparent batches; within each group by material, then mesh.
+// instance data that a single instanced draw uploads; tinted copies of a material join its batch. Batches and
+// their storage are kept from frame to frame, so a scene of steady size submits without allocating. The draw
+// order is fixed: opaque batches, then blob shadows, then transparent batches; within each group by material,
+// then mesh.
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTypes.h"
@@ -16,10 +17,11 @@ class DrawList2D;
 class ParticleSystem;
 class Trail;
 
-// One instance as the GPU reads it: the world matrix (column-major), the tint and the flash
-// (rgb and amount).
+// One instance as the GPU reads it: the world matrix (column-major), its material's colour (which
+// tinted copies drawn in one batch do not share), the tint and the flash (rgb and amount).
 struct InstanceData {
     float world[16];
+    float color[4];
     float tint[4];
     float flash[4];
 };
@@ -38,12 +40,17 @@ class RenderQueue {
 public:
     RenderQueue(MeshId shadowMesh, MaterialId shadowMaterial);
 
-    void Begin(const RenderEnvironment& environment);
+    // The quality preset holds from this frame on: what it leaves out is not queued.
+    void Begin(const RenderEnvironment& environment, const RenderQuality& quality = {});
     // Throws on an unknown material: drawing with a released copy is a program fault.
     void Add(MeshId mesh, MaterialId material, const Matrix4x4& world, const InstanceParams& params,
              const MaterialLibrary& materials);
-    void AddParticles(const ParticleSystem& system) { particleSystems.push_back(&system); }
-    void AddTrail(const Trail& trail) { trails.push_back(&trail); }
+    // Systems without particles and trails without segments are left out. Every particle system and
+    // trail of a frame is one draw of camera-facing quads, particles then trails in submission order:
+    // those that glow (additive) and those that cover (alpha) blend alike once their colours are
+    // premultiplied by alpha, the glowing ones with no alpha of their own.
+    void AddParticles(const ParticleSystem& system);
+    void AddTrail(const Trail& trail);
     void AddOverlay(const DrawList2D& list) { overlays.push_back(&list); }
     // Orders the batches and counts what the frame holds.
     void Finish();
@@ -53,8 +60,11 @@ public:
     const std::vector<const RenderBatch*>& Batches() const { return ordered; }
     const std::vector<const ParticleSystem*>& ParticleSystems() const { return particleSystems; }
     const std::vector<const Trail*>& Trails() const { return trails; }
+    // Draws of particles and trails: one when there are any.
+    int EffectBatchCount() const { return particleSystems.empty() && trails.empty() ? 0 : 1; }
     const std::vector<const DrawList2D*>& Overlays() const { return overlays; }
     const RenderStats& Stats() const { return stats; }
+    const RenderQuality& Quality() const { return quality; }
     size_t BatchCapacity() const { return batches.size(); }
 
 private:
@@ -63,6 +73,7 @@ private:
     MeshId shadowMesh;
     MaterialId shadowMaterial;
     RenderEnvironment environment;
+    RenderQuality quality;
     uint64_t frame = 0;
     std::vector<RenderBatch> batches;
     // Open-addressed table from (mesh, material) to a batch index; lookups only, never iterated.

@@ -4,6 +4,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Engine {
@@ -65,15 +66,37 @@ struct InstanceParams {
     float shadowRadius = 0;
 };
 
+// What the renderer leaves out or lowers to draw faster: a quality preset of the platform.
+struct RenderQuality {
+    // The world is drawn at this share of the window's resolution (the interface always at full).
+    float renderScale = 1;
+    // Blob shadows under objects.
+    bool shadows = true;
+    // The share of live particles drawn, spread evenly over each system.
+    float particleDensity = 1;
+    bool trails = true;
+
+    // Whether the `index`th particle of a system is drawn at this density.
+    bool DrawsParticle(size_t index) const {
+        if (particleDensity >= 1) return true;
+        if (particleDensity <= 0) return false;
+        return size_t(float(index + 1) * particleDensity) > size_t(float(index) * particleDensity);
+    }
+};
+
 // What one frame drew (or, for the null renderer, would have drawn).
 struct RenderStats {
     int batches = 0;       // instanced mesh draws, shadows included
+    int effectBatches = 0; // draws of particles and trails: all in one
     int instances = 0;     // mesh instances submitted
     int shadowCasters = 0; // instances that asked for a blob shadow
-    int particles = 0;     // live particles drawn
+    int particles = 0;     // live particles drawn (at the quality's density)
     int trailSegments = 0; // quads of all trails
     int overlayQuads = 0;  // interface quads (widgets and glyphs)
     int drawCalls = 0;     // every GPU draw of the frame
+    // The draws of the world (mesh batches, blob shadows, particles and trails); the rest of
+    // drawCalls is the interface's and the debug panel's.
+    int worldDrawCalls = 0;
     float cpuMilliseconds = 0;
 };
 

@@ -10,6 +10,14 @@
     X(PFNGLVIEWPORTPROC, glViewport)                                                                         \
     X(PFNGLCLEARCOLORPROC, glClearColor)                                                                     \
     X(PFNGLCLEARPROC, glClear)                                                                               \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                           \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                           \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                                           \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                             \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                                           \
+    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                                                         \
+    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                                         \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                                                   \
     X(PFNGLENABLEPROC, glEnable)                                                                             \
     X(PFNGLDISABLEPROC, glDisable)                                                                           \
     X(PFNGLBLENDFUNCPROC, glBlendFunc)                                                                       \

@@ -37,9 +37,11 @@ layout(location = 5) in vec4 iColumn3;
 layout(location = 6) in vec4 iTint;
 layout(location = 7) in vec4 iFlash;
 layout(location = 8) in vec2 aUv;
+layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec4 vColor;
 out vec4 vTint;
 out vec4 vFlash;
 out vec2 vUv;
@@ -50,6 +52,7 @@ void main() {
     vec3 s2 = vec3(dot(iColumn0.xyz, iColumn0.xyz), dot(iColumn1.xyz, iColumn1.xyz), dot(iColumn2.xyz, iColumn2.xyz));
     vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
     vWorld = world.xyz;
+    vColor = iColor;
     vTint = iTint;
     vFlash = iFlash;
     vUv = aUv;
@@ -60,10 +63,10 @@ void main() {
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
+in vec4 vColor; // the material's colour, per instance: tinted copies share a batch
 in vec4 vTint;
 in vec4 vFlash;
 in vec2 vUv;
-uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uUnlit;
 uniform sampler2D uMainTexture;
@@ -83,11 +86,11 @@ void main() {
     if (uShading == 1) {
         // The colour at the centre of the UV square, the gradient colour along its edges.
         vec2 d = abs(vUv - 0.5) * 2.0;
-        c = mix(uColor.rgb, uGradientColor, clamp(max(d.x, d.y), 0.0, 1.0)) * vTint.rgb;
-        alpha = uColor.a * vTint.a;
+        c = mix(vColor.rgb, uGradientColor, clamp(max(d.x, d.y), 0.0, 1.0)) * vTint.rgb;
+        alpha = vColor.a * vTint.a;
     } else {
         // Pictures are stored top row first; v grows upwards on a face.
-        vec4 base = uColor * vTint * texture(uMainTexture, vec2(vUv.x, 1.0 - vUv.y));
+        vec4 base = vColor * vTint * texture(uMainTexture, vec2(vUv.x, 1.0 - vUv.y));
         if (uUnlit == 1) {
             c = base.rgb + uEmission;
         } else {
@@ -261,11 +264,6 @@ struct EffectVertex {
     float r, g, b, a;
 };
 
-struct EffectSpan {
-    size_t first, count;
-    bool additive;
-};
-
 struct OverlayVertex {
     float x, y, u, v, lx, ly;
     float r, g, b, a;
@@ -279,8 +277,8 @@ struct GlRenderer::Impl {
     std::string deviceName;
     GLuint meshProgram = 0, effectProgram = 0, overlayProgram = 0;
     struct {
-        GLint viewProjection, color, emission, unlit, lightDirection, lightColor, ambient, cameraPosition,
-            fog, fogColor, mainTexture, shading, gradientColor, gooDepth;
+        GLint viewProjection, emission, unlit, lightDirection, lightColor, ambient, cameraPosition, fog,
+            fogColor, mainTexture, shading, gradientColor, gooDepth;
     } mesh{};
     GLint effectViewProjection = -1;
     GLint overlayScreen = -1, overlayAtlas = -1;
@@ -293,13 +291,15 @@ struct GlRenderer::Impl {
     GLuint effectVao = 0, effectVbo = 0;
     size_t effectCapacity = 0;
     std::vector<EffectVertex> effectVertices;
-    std::vector<EffectSpan> spans;
     GLuint overlayVao = 0, overlayVbo = 0;
     size_t overlayCapacity = 0;
     std::vector<OverlayVertex> overlayVertices;
     GLuint fontTexture = 0;
     const Font* uploadedFont = nullptr;
     GLuint whiteTexture = 0;
+    // The world's target at a render scale below 1, then stretched onto the window.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneWidth = 0, sceneHeight = 0;
     bool imgui = false;
     int width = 0, height = 0;
 };
@@ -316,19 +316,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(SdlWindow& window, bool debugOver
     impl->overlayProgram = Link(kOverlayVertex, kOverlayFragment);
     if (!impl->meshProgram || !impl->effectProgram || !impl->overlayProgram) return nullptr;
     GLuint p = impl->meshProgram;
-    impl->mesh = {glGetUniformLocation(p, "uViewProjection"),
-                  glGetUniformLocation(p, "uColor"),
-                  glGetUniformLocation(p, "uEmission"),
-                  glGetUniformLocation(p, "uUnlit"),
-                  glGetUniformLocation(p, "uLightDirection"),
-                  glGetUniformLocation(p, "uLightColor"),
-                  glGetUniformLocation(p, "uAmbient"),
-                  glGetUniformLocation(p, "uCameraPosition"),
-                  glGetUniformLocation(p, "uFog"),
-                  glGetUniformLocation(p, "uFogColor"),
-                  glGetUniformLocation(p, "uMainTexture"),
-                  glGetUniformLocation(p, "uShading"),
-                  glGetUniformLocation(p, "uGradientColor"),
+    impl->mesh = {glGetUniformLocation(p, "uViewProjection"), glGetUniformLocation(p, "uEmission"),
+                  glGetUniformLocation(p, "uUnlit"),          glGetUniformLocation(p, "uLightDirection"),
+                  glGetUniformLocation(p, "uLightColor"),     glGetUniformLocation(p, "uAmbient"),
+                  glGetUniformLocation(p, "uCameraPosition"), glGetUniformLocation(p, "uFog"),
+                  glGetUniformLocation(p, "uFogColor"),       glGetUniformLocation(p, "uMainTexture"),
+                  glGetUniformLocation(p, "uShading"),        glGetUniformLocation(p, "uGradientColor"),
                   glGetUniformLocation(p, "uGooDepth")};
     impl->effectViewProjection = glGetUniformLocation(impl->effectProgram, "uViewProjection");
     impl->overlayScreen = glGetUniformLocation(impl->overlayProgram, "uScreen");
@@ -452,7 +445,7 @@ void UploadMesh(GpuMesh& g, const MeshData& data, GLuint instanceBuffer) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (GLuint i = 2; i <= 7; ++i) {
+    for (GLuint i : {2u, 3u, 4u, 5u, 6u, 7u, 9u}) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
@@ -468,6 +461,8 @@ void PointInstances(size_t first) {
                               reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<void*>(base + offsetof(InstanceData, flash)));
 }
@@ -493,6 +488,30 @@ void Upload(GLuint buffer, size_t bytes, const void* data, size_t& capacity) {
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
 }
 
+// The world's target of this size: false when the driver cannot make one (the world is then drawn
+// at full resolution).
+template <typename Impl>
+bool PrepareSceneTarget(Impl& g, int width, int height) {
+    if (g.sceneFbo && g.sceneWidth == width && g.sceneHeight == height) return true;
+    if (!g.sceneFbo) {
+        glGenFramebuffers(1, &g.sceneFbo);
+        glGenRenderbuffers(1, &g.sceneColor);
+        glGenRenderbuffers(1, &g.sceneDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, g.sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.sceneDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    g.sceneWidth = complete ? width : 0;
+    g.sceneHeight = complete ? height : 0;
+    return complete;
+}
+
 void Quad(std::vector<EffectVertex>& out, const Vector3 p[4], const Color c[4]) {
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : order)
@@ -505,7 +524,13 @@ int GlRenderer::Draw() {
     g.width = window.Width();
     g.height = window.Height();
     int draws = 0;
-    glViewport(0, 0, g.width, g.height);
+    // Below full scale the world goes to a smaller target, stretched onto the window afterwards.
+    const float scale = std::clamp(queue.Quality().renderScale, 0.25f, 1.0f);
+    const int worldWidth = std::max(1, int(float(g.width) * scale)),
+              worldHeight = std::max(1, int(float(g.height) * scale));
+    const bool scaled = scale < 1 && PrepareSceneTarget(g, worldWidth, worldHeight);
+    if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    glViewport(0, 0, scaled ? worldWidth : g.width, scaled ? worldHeight : g.height);
     const Color& sky = environment.skyColor;
     glClearColor(sky.r, sky.g, sky.b, 1);
     glDepthMask(GL_TRUE);
@@ -582,7 +607,6 @@ int GlRenderer::Draw() {
             gm.revision = revision;
         }
         const Material& m = materials.Get(b->material);
-        glUniform4f(g.mesh.color, m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform3f(g.mesh.emission, m.emission.r, m.emission.g, m.emission.b);
         glUniform1i(g.mesh.unlit, m.unlit ? 1 : 0);
         const bool gradient = ShadingOf(m) == Shaders::GradientSquare;
@@ -613,30 +637,33 @@ int GlRenderer::Draw() {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 
-    // --- Particles and trails: camera-facing quads built here, one draw per system or trail.
+    // --- Particles and trails: camera-facing quads built here, all in one draw. Colours are
+    // premultiplied by alpha, and glowing ones keep no alpha, so one blending serves both:
+    // c * a + behind * (1 - a) covers, c * a + behind adds.
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     g.effectVertices.clear();
-    std::vector<EffectSpan>& spans = g.spans;
-    spans.clear();
     Vector3 right = cam.Right(), up = cam.Up();
+    auto premultiplied = [](Color c, bool additive) {
+        return Color{c.r * c.a, c.g * c.a, c.b * c.a, additive ? 0.0f : c.a};
+    };
     for (const ParticleSystem* ps : queue.ParticleSystems()) {
-        if (ps->Particles().empty()) continue;
-        size_t start = g.effectVertices.size();
-        for (const Particle& p : ps->Particles()) {
+        const bool additive = ps->Settings().additive;
+        const std::vector<Particle>& particles = ps->Particles();
+        for (size_t i = 0; i < particles.size(); ++i) {
+            if (!queue.Quality().DrawsParticle(i)) continue;
+            const Particle& p = particles[i];
             float s = ps->SizeOf(p) * 0.5f;
-            Color c = ps->ColorOf(p);
+            Color c = premultiplied(ps->ColorOf(p), additive);
             Vector3 corners[4] = {p.position - right * s - up * s, p.position + right * s - up * s,
                                   p.position + right * s + up * s, p.position - right * s + up * s};
             Color colors[4] = {c, c, c, c};
             Quad(g.effectVertices, corners, colors);
         }
-        spans.push_back({start, g.effectVertices.size() - start, ps->Settings().additive});
     }
     for (const Trail* t : queue.Trails()) {
-        if (t->SegmentCount() <= 0) continue;
-        size_t start = g.effectVertices.size();
+        const bool additive = t->Settings().additive;
         int n = t->PointCount();
         bool head = t->HasHead() && !(t->Point(n - 1).position == t->Head());
         int total = n + (head ? 1 : 0);
@@ -649,27 +676,31 @@ int GlRenderer::Draw() {
             Vector3 side = Vector3::Cross(dir, toCam).Normalized();
             float wa = t->WidthAt(ageAt(i)) * 0.5f, wb = t->WidthAt(ageAt(i + 1)) * 0.5f;
             Vector3 corners[4] = {a - side * wa, b - side * wb, b + side * wb, a + side * wa};
-            Color ca = t->ColorAt(ageAt(i)), cb = t->ColorAt(ageAt(i + 1));
+            Color ca = premultiplied(t->ColorAt(ageAt(i)), additive);
+            Color cb = premultiplied(t->ColorAt(ageAt(i + 1)), additive);
             Color colors[4] = {ca, cb, cb, ca};
             Quad(g.effectVertices, corners, colors);
         }
-        spans.push_back({start, g.effectVertices.size() - start, t->Settings().additive});
     }
-    if (!spans.empty()) {
+    if (!g.effectVertices.empty()) {
         Upload(g.effectVbo, g.effectVertices.size() * sizeof(EffectVertex), g.effectVertices.data(),
                g.effectCapacity);
         glUseProgram(g.effectProgram);
         glUniformMatrix4fv(g.effectViewProjection, 1, GL_FALSE, viewProjection.Data());
         glBindVertexArray(g.effectVao);
-        for (const EffectSpan& s : spans) {
-            if (s.additive) {
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            } else {
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            glDrawArrays(GL_TRIANGLES, GLint(s.first), GLsizei(s.count));
-            ++draws;
-        }
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(g.effectVertices.size()));
+        ++draws;
+    }
+
+    stats.worldDrawCalls = draws;
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, g.width, g.height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, g.width, g.height);
     }
 
     // --- Interface

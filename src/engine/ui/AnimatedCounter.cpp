@@ -1,5 +1,7 @@
 #include "engine/ui/AnimatedCounter.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 std::string AnimatedCounter::CurrentText() const {
@@ -28,7 +30,11 @@ void AnimatedCounter::SetTargetValue(int64_t value) {
 }
 
 void AnimatedCounter::Update(float dt) {
-    now += dt;
+    AdvanceTo(now + dt);
+}
+
+void AnimatedCounter::AdvanceTo(double time) {
+    now = std::max(now, time);
     if (current == target) return;
     double e = now - changeTime;
     if (e >= double(delay) + double(incDuration)) {

@@ -1,7 +1,8 @@
 #pragma once
 // A number that rolls to its new value: after a change it waits `delay` seconds, then counts from
 // the value shown at the change to the new one over `incDuration` seconds. It runs on the clock it
-// is given (Update with the unscaled frame delta), so it keeps rolling while the game is paused.
+// is given (Update with the unscaled frame delta, or AdvanceTo the unscaled time), so it keeps
+// rolling while the game is paused. It is the value model of the menus' counters.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@ public:
     // Starts rolling toward `value`; nothing when it already is the target.
     void SetTargetValue(int64_t value);
     void Update(float unscaledDeltaTime);
+    // The same on a clock kept by the owner: moves this counter's clock to `time` (never back).
+    void AdvanceTo(double time);
 
     int64_t CurrentValue() const { return current; }
     int64_t TargetValue() const { return target; }

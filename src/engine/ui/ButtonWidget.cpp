@@ -22,7 +22,7 @@ void ButtonWidget::Click() {
 
 Color ButtonWidget::DrawColor() const {
     if (!IsInteractable()) return color * disabledTint;
-    return color * (pressed ? pressedTint : normalTint);
+    return color * (pressed ? pressedTint : focused ? focusedTint : normalTint);
 }
 
 ToggleWidget::ToggleWidget(std::string n) : ButtonWidget(std::move(n)) {}

@@ -16,6 +16,9 @@ public:
     Color normalTint = Color::White();
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};
     Color disabledTint{0.6f, 0.6f, 0.6f, 0.6f};
+    // While keys or a gamepad point at it (see FocusNavigator).
+    Color focusedTint{1.25f, 1.25f, 1.1f, 1};
+    bool focused = false;
 
     Signal<> onPress;
     Signal<> onRelease;

@@ -16,6 +16,7 @@
 namespace Engine {
 
 class InputState;
+class ScrollViewWidget;
 
 class Canvas {
 public:
@@ -37,6 +38,8 @@ public:
     float ScaleFactor() const;
     // The canvas's size in its own units.
     Vector2 Size() const;
+    // Wider than tall: widgets with two placements take their landscape one.
+    bool IsLandscape() const { return screenWidth > screenHeight; }
     Vector2 ScreenToCanvas(Vector2 screen) const { return screen / ScaleFactor(); }
     Vector2 CanvasToScreen(Vector2 canvasPoint) const { return canvasPoint * ScaleFactor(); }
 
@@ -53,9 +56,17 @@ public:
     // Routes the first touch of this frame: a touch going down presses the widget under it, and
     // lifting releases it and clicks when still over it. Call once a frame after input.BeginFrame.
     void ProcessPointer(const InputState& input);
-    // The same by hand (tests, bots): a touch down, and its release at a point.
+    // The same by hand (tests, bots): a touch down, its move, and its release at a point. A press
+    // that moves farther than `dragThreshold` pixels inside a scroll view drags the view instead
+    // (the press is released without a click).
     void PointerDownAt(Vector2 screenPoint);
+    void PointerMoveAt(Vector2 screenPoint);
     void PointerUpAt(Vector2 screenPoint, bool canceled = false);
+    // Mouse wheel notches over a point (positive: away from the user, which scrolls up).
+    void WheelAt(Vector2 screenPoint, float notches);
+    float dragThreshold = 12;
+    // The scroll view being dragged, if any.
+    ScrollViewWidget* Dragging() const { return dragging; }
     // Whether a widget is still part of this canvas's tree.
     bool Contains(const Widget* w) const;
     // The widget holding the current press, if any.
@@ -85,14 +96,23 @@ private:
     void EndDispatch();
     void Collect(Widget& w, Vector2 p, bool blocked, std::vector<Widget*>& out);
     void DrawTree(const Widget& w, float alpha, WidgetDrawContext& ctx);
+    // The scroll view at or above `w`, if any.
+    static ScrollViewWidget* ScrollViewOf(Widget* w);
 
     std::unique_ptr<Widget> root;
     SpriteLibrary sprites;
     int screenWidth = 540, screenHeight = 960;
     Widget* pressed = nullptr;
+    ScrollViewWidget* dragging = nullptr;
+    Vector2 pressPoint, lastPoint;
     std::vector<Widget*> scratch;
     int dispatchDepth = 0;
     std::vector<std::unique_ptr<Widget>> graveyard;
 };
+
+// Cuts the quads from `first` on to `clip` (pixels): axis-aligned quads are trimmed (their atlas
+// coordinates with them) or dropped when nothing is left; turned ones stay whole while their centre
+// is inside, and are dropped otherwise.
+void ClipQuads(std::vector<OverlayQuad>& quads, size_t first, const Rect& clip);
 
 } // namespace Engine

@@ -165,7 +165,26 @@ void Widget::Click() {
 }
 void Widget::Draw(WidgetDrawContext&) const {}
 
+void Widget::SetPlacement(const Placement& p) {
+    anchorMin = p.anchorMin;
+    anchorMax = p.anchorMax;
+    pivot = p.pivot;
+    anchoredPosition = p.anchoredPosition;
+    sizeDelta = p.sizeDelta;
+}
+
+void Widget::SetOrientedPlacements(const Placement& portrait, const Placement& landscape) {
+    oriented = std::make_unique<Oriented>(Oriented{portrait, landscape});
+}
+
 void Widget::Resolve(const Rect& parentRect, const Affine2D& parentWorld) {
+    if (oriented) {
+        const int wanted = canvas && canvas->IsLandscape() ? 1 : 0;
+        if (oriented->applied != wanted) {
+            SetPlacement(wanted ? oriented->landscape : oriented->portrait);
+            oriented->applied = wanted;
+        }
+    }
     FitSize();
     Vector2 ps = parentRect.Size();
     Vector2 aMin{parentRect.min.x + ps.x * anchorMin.x, parentRect.min.y + ps.y * anchorMin.y};

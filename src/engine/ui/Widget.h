@@ -114,6 +114,17 @@ public:
     void Place(Vector2 anchor, Vector2 size, Vector2 offset = {},
                std::optional<Vector2> pivot = std::nullopt);
 
+    // A widget's placement as one value.
+    struct Placement {
+        Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    };
+    Placement GetPlacement() const { return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta}; }
+    void SetPlacement(const Placement& p);
+    // Two placements, one for a canvas wider than it is tall and one for the others; the layout pass
+    // switches between them when the canvas turns (the placement fields are overwritten then).
+    void SetOrientedPlacements(const Placement& portrait, const Placement& landscape);
+    bool HasOrientedPlacements() const { return oriented != nullptr; }
+
     // --- Group
     float alpha = 1;
     bool interactable = true;
@@ -131,6 +142,8 @@ public:
     Signal<> onClick;
     // Whether a press that lands on this widget (or a child of it) stops here.
     virtual bool HandlesPointer() const;
+    // Whether what its children draw is cut to its rectangle (scroll views).
+    virtual bool ClipsChildren() const { return false; }
 
     // --- Resolved by the canvas's layout pass
     const Rect& LocalRect() const { return localRect; } // relative to the pivot
@@ -165,7 +178,13 @@ private:
     void SetCanvas(Canvas* c);
     void Resolve(const Rect& parentRect, const Affine2D& parentWorld);
 
+    struct Oriented {
+        Placement portrait, landscape;
+        int applied = -1; // 0 portrait, 1 landscape, -1 not yet
+    };
+
     std::string name;
+    std::unique_ptr<Oriented> oriented;
     Widget* parent = nullptr;
     Canvas* canvas = nullptr;
     std::vector<std::unique_ptr<Widget>> children;

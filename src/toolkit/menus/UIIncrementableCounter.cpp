@@ -32,15 +32,21 @@ std::string UIIncrementableCounter::Format(int64_t value) const {
     return LocalizationUtils::FormatComposite(format, args).value_or(format);
 }
 
-void UIIncrementableCounter::Display(int64_t value) {
-    current = value;
-    std::string s = Format(value);
+void UIIncrementableCounter::Configure() {
+    roll.delay = delay;
+    roll.incDuration = incDuration;
+    roll.format = [this](int64_t value) { return Format(value); };
+    roll.display = [this](const std::string& s) { Display(s); };
+}
+
+void UIIncrementableCounter::Display(const std::string& s) {
     if (TextWrapper* t = text.Get()) t->text(s);
     if (label) label->SetText(s);
 }
 
 void UIIncrementableCounter::Init(int64_t value) {
-    Display(value);
+    Configure();
+    roll.Init(value);
     targetValue = value;
     lastTargetChangeValue = value;
 }
@@ -52,21 +58,20 @@ void UIIncrementableCounter::SetTargetValue(int64_t value) {
         animator->ResetTrigger(up ? "Decrement" : "Increment");
         animator->SetTrigger(up ? "Increment" : "Decrement");
     }
+    Configure();
+    const double now = GetTime().UnscaledNow();
+    // The roll starts again from what shows now.
+    roll.AdvanceTo(now);
+    roll.SetTargetValue(value);
     targetValue = value;
-    lastTargetChangeTime = float(GetTime().UnscaledNow());
-    lastTargetChangeValue = current;
+    lastTargetChangeTime = float(now);
+    lastTargetChangeValue = roll.CurrentValue();
 }
 
 void UIIncrementableCounter::Update() {
-    if (current == targetValue) return;
-    double e = GetTime().UnscaledNow() - double(lastTargetChangeTime);
-    if (e >= double(delay) + double(incDuration)) {
-        Display(targetValue);
-    } else if (e > delay && incDuration > 0) {
-        double f = (e - delay) / incDuration;
-        int64_t v = lastTargetChangeValue + int64_t(double(targetValue - lastTargetChangeValue) * f);
-        if (v != current) Display(v);
-    }
+    if (roll.CurrentValue() == roll.TargetValue()) return;
+    Configure(); // fields may be tuned at run time
+    roll.AdvanceTo(GetTime().UnscaledNow());
 }
 
 } // namespace Toolkit

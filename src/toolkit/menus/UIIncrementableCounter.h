@@ -6,6 +6,7 @@
 #include "engine/render/Animator.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
+#include "engine/ui/AnimatedCounter.h"
 
 #include <cstdint>
 #include <string>
@@ -35,7 +36,7 @@ public:
     float lastTargetChangeTime = 0;
     int64_t lastTargetChangeValue = 0;
 
-    int64_t currentValue() const { return current; }
+    int64_t currentValue() const { return roll.CurrentValue(); }
     void Init(int64_t value);
     void SetTargetValue(int64_t value);
     // The text of a value as this counter shows it.
@@ -47,8 +48,10 @@ protected:
     void Update() override;
 
 private:
-    void Display(int64_t value);
-    int64_t current = 0;
+    // Points the roll at this counter's format and widgets (a copy gets its own).
+    void Configure();
+    void Display(const std::string& text);
+    Engine::AnimatedCounter roll;
 };
 
 } // namespace Toolkit

@@ -1,18 +1,31 @@
 #include "toolkit/menus/UIMenuBase.h"
 
+#include "engine/core/Log.h"
 #include "engine/ui/Widget.h"
 #include "toolkit/menus/UIMenusController.h"
+#include "toolkit/menus/UIText.h"
 
 namespace Toolkit {
 
 UIMenuBase::UIMenuBase(const UIMenuBase& o)
     : Engine::Component(o), animatorObject(o.animatorObject), toEnableOnShow(o.toEnableOnShow),
-      hideOnBack(o.hideOnBack) {}
+      hideOnBack(o.hideOnBack), layout(o.layout) {}
 
 void UIMenuBase::VisitFields(Engine::FieldVisitor& v) {
     v.Field("animatorObject", animatorObject);
     v.Field("toEnableOnShow", toEnableOnShow);
     v.Field("hideOnBack", hideOnBack);
+    v.Field("layout", layout);
+}
+
+Engine::WidgetBindings UIMenuBase::BuildLayout(Engine::Widget& parent,
+                                               std::span<const std::string_view> required) {
+    Engine::WidgetBindings bound = Engine::BuildWidgets(layout, parent, UIText::Localize);
+    widget = bound.root;
+    widget->active = Object().ActiveSelf();
+    for (const std::string& name : bound.Missing(required))
+        Engine::Log::Error("{}: the layout binds no widget \"{}\"", TypeName(), name);
+    return bound;
 }
 
 Engine::Animator* UIMenuBase::LiveAnimator() const {

@@ -6,8 +6,11 @@
 #include "engine/render/Animator.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
+#include "engine/ui/WidgetTemplate.h"
 
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace Engine {
 class Widget;
@@ -31,6 +34,8 @@ public:
     bool hideOnBack = false;
     // The interface panel switched on and off with the menu (not owned), optional.
     Engine::Widget* widget = nullptr;
+    // The menu's screen as authored (its widget tree); BuildLayout makes it.
+    Engine::WidgetNode layout;
     Engine::Event<const std::string&> onShow;
     Engine::Event<const std::string&> onHide;
     Engine::Event<const std::string&, const std::string&> onInteraction;
@@ -45,6 +50,10 @@ public:
     void SetMenuController(UIMenusController* controller);
     // Shown and on its controller's stack.
     bool IsShown() const;
+    // Builds `layout` under `parent` and makes its root this menu's panel (shown while the menu is).
+    // Each name of `required` that the layout does not bind is logged as an error naming the menu's
+    // type and the binding; the menu works on without that piece.
+    Engine::WidgetBindings BuildLayout(Engine::Widget& parent, std::span<const std::string_view> required);
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

@@ -5,6 +5,7 @@
 // takes the key.
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
+#include "toolkit/menus/UIMenuBase.h"
 
 #include <vector>
 
@@ -13,8 +14,6 @@ class InputState;
 }
 
 namespace Toolkit {
-
-class UIMenuBase;
 
 class UIMenusController : public Engine::Component {
     WAVECITY_COMPONENT(UIMenusController)

@@ -33,7 +33,7 @@ protected:
 
 AutoplayBot* AddAutoplay(Engine::Scene& scene, const HudObjects& hud, Engine::InputState& input) {
     if (!hud.root || !hud.core) throw std::logic_error("AddAutoplay: the interface was not added");
-    Engine::SceneObject* obj = scene.CreateObject("Autoplay", hud.root);
+    Engine::SceneObject* obj = scene.CreateObject("Autoplay", hud.root.Get());
     auto* bot = obj->AddComponent<AutoplayBot>();
     bot->core = Engine::ComponentHandle<CoreController>(hud.core);
     bot->levelUp = Engine::ComponentHandle<UILevelUp>(hud.levelUp);

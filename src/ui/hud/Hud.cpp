@@ -36,6 +36,30 @@ T* FindOrCreate(Engine::Scene& scene, Engine::SceneObject& root, const char* chi
     return scene.CreateObject(childName, &root)->AddComponent<T>();
 }
 
+// A copy of the template `id` under `parent`, or nothing (with a warning when it cannot be loaded).
+Engine::SceneObject* InstantiateScreen(Engine::Scene& scene, Engine::AssetDatabase* assets,
+                                       const std::string& id, Engine::SceneObject& parent) {
+    if (!assets || id.empty()) return nullptr;
+    try {
+        const Engine::ObjectTemplate& screen = assets->GetTemplate(id);
+        return Engine::Instantiate(screen, scene, &parent, screen.ActiveSelf());
+    } catch (const Engine::AssetError& e) {
+        Engine::Log::Warning("the interface's screen {} could not be loaded: {}", id, e.what());
+        return nullptr;
+    }
+}
+
+// The component of type T from the screen template `id`, else one found below `root`, else a new
+// one on a new child.
+template <typename T>
+T* ScreenOrCreate(Engine::Scene& scene, Engine::AssetDatabase* assets, const std::string& id,
+                  Engine::SceneObject& root, const char* childName) {
+    if (T* found = root.GetComponentInChildren<T>(true)) return found;
+    if (Engine::SceneObject* screen = InstantiateScreen(scene, assets, id, root))
+        if (T* made = screen->GetComponent<T>()) return made;
+    return FindOrCreate<T>(scene, root, childName);
+}
+
 Engine::SceneObject* CreateRoot(Engine::Scene& scene, Engine::AssetDatabase* assets, const std::string& id) {
     Engine::SceneObject* parent = scene.Find("Interface");
     if (assets && !id.empty()) {
@@ -52,9 +76,44 @@ Engine::SceneObject* CreateRoot(Engine::Scene& scene, Engine::AssetDatabase* ass
 
 } // namespace
 
+namespace {
+// AddHud's pieces while it builds them; handed back as handles.
+struct BuiltHud {
+    Engine::SceneObject* root = nullptr;
+    Engine::Canvas* canvas = nullptr;
+    CoreController* core = nullptr;
+    InputController* inputController = nullptr;
+    Toolkit::UIMenusController* menus = nullptr;
+    UICoreGame* coreGame = nullptr;
+    UIHud* wallet = nullptr;
+    UILevelUp* levelUp = nullptr;
+    UIRunEndPanel* endPanel = nullptr;
+    RunFlowController* flow = nullptr;
+    RunStatsTracker* stats = nullptr;
+    RunDebugKeys* debugKeys = nullptr;
+};
+
+HudObjects Handles(const BuiltHud& b) {
+    HudObjects h;
+    h.root = b.root ? b.root->Handle() : Engine::ObjectHandle();
+    h.canvas = b.canvas;
+    h.core = Engine::HandleOf(b.core);
+    h.inputController = Engine::HandleOf(b.inputController);
+    h.menus = Engine::HandleOf(b.menus);
+    h.coreGame = Engine::HandleOf(b.coreGame);
+    h.wallet = Engine::HandleOf(b.wallet);
+    h.levelUp = Engine::HandleOf(b.levelUp);
+    h.endPanel = Engine::HandleOf(b.endPanel);
+    h.flow = Engine::HandleOf(b.flow);
+    h.stats = Engine::HandleOf(b.stats);
+    h.debugKeys = Engine::HandleOf(b.debugKeys);
+    return h;
+}
+} // namespace
+
 HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDatabase* assets,
                   const HudOptions& options) {
-    HudObjects out;
+    BuiltHud out;
     out.canvas = &canvas;
     out.core = scene.FindComponent<CoreController>(true);
     if (!out.core) throw std::logic_error("AddHud: the game scene has no run controller");
@@ -74,10 +133,11 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     // The stick shows under the finger unless the game's settings say otherwise.
     if (!input.joystickEnabled) input.joystickEnabled = [] { return true; };
 
-    out.coreGame = FindOrCreate<UICoreGame>(scene, root, "CoreGame");
+    out.coreGame = ScreenOrCreate<UICoreGame>(scene, assets, options.coreGameTemplate, root, "CoreGame");
     out.wallet = FindOrCreate<UIHud>(scene, root, "Wallet");
     out.levelUp = scene.FindComponent<UILevelUp>(true);
-    if (!out.levelUp) out.levelUp = FindOrCreate<UILevelUp>(scene, root, "LevelUp");
+    if (!out.levelUp)
+        out.levelUp = ScreenOrCreate<UILevelUp>(scene, assets, options.levelUpTemplate, root, "LevelUp");
     out.endPanel = FindOrCreate<UIRunEndPanel>(scene, root, "RunEnd");
 
     UICoreGame& game = *out.coreGame;
@@ -134,7 +194,7 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
 
     root.SetActive(true);
     out.wallet->Setup(out.core);
-    return out;
+    return Handles(out);
 }
 
 RunReport ReadRunReport(const HudObjects& hud) {

@@ -10,6 +10,7 @@
 //     Wavecity::HudObjects hud = Wavecity::AddHud(scene, canvas, &assets, options);
 //     ...
 //     if (Wavecity::RunHasEnded(hud)) print(Wavecity::ReadRunReport(hud).ToJson());
+#include "engine/scene/Handle.h"
 #include "ui/hud/RunReport.h"
 
 #include <cstdint>
@@ -56,21 +57,27 @@ struct HudOptions {
     bool debugKeys = true;
     // The tuning template (an object template id); missing: the defaults.
     std::string layoutTemplate = "ui/hud";
+    // The in-run interface's and the level-up panel's templates (their tuning and screens), put
+    // below the interface's root; missing: the menus with their defaults and no widgets.
+    std::string coreGameTemplate = "ui/core_game";
+    std::string levelUpTemplate = "ui/levelup";
 };
 
+// What AddHud made or found, as handles: whoever keeps this record for the game's life finds a piece
+// gone rather than dangling. The canvas is the application's and outlives the scene.
 struct HudObjects {
-    Engine::SceneObject* root = nullptr;
+    Engine::ObjectHandle root;
     Engine::Canvas* canvas = nullptr;
-    CoreController* core = nullptr;
-    InputController* inputController = nullptr;
-    Toolkit::UIMenusController* menus = nullptr;
-    UICoreGame* coreGame = nullptr;
-    UIHud* wallet = nullptr;
-    UILevelUp* levelUp = nullptr;
-    UIRunEndPanel* endPanel = nullptr;
-    RunFlowController* flow = nullptr;
-    RunStatsTracker* stats = nullptr;
-    RunDebugKeys* debugKeys = nullptr;
+    Engine::ComponentHandle<CoreController> core;
+    Engine::ComponentHandle<InputController> inputController;
+    Engine::ComponentHandle<Toolkit::UIMenusController> menus;
+    Engine::ComponentHandle<UICoreGame> coreGame;
+    Engine::ComponentHandle<UIHud> wallet;
+    Engine::ComponentHandle<UILevelUp> levelUp;
+    Engine::ComponentHandle<UIRunEndPanel> endPanel;
+    Engine::ComponentHandle<RunFlowController> flow;
+    Engine::ComponentHandle<RunStatsTracker> stats;
+    Engine::ComponentHandle<RunDebugKeys> debugKeys;
 };
 
 // Throws std::logic_error when the scene has no run controller.

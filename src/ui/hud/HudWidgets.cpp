@@ -3,8 +3,7 @@
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/TextWidget.h"
-#include "toolkit/localization/LocalizationManager.h"
-#include "toolkit/localization/LocalizationUtils.h"
+#include "toolkit/menus/UIText.h"
 
 namespace Wavecity::HudWidgets {
 
@@ -72,15 +71,11 @@ Engine::ImageWidget& Bar(Engine::Widget& parent, std::string name, Engine::Vecto
 }
 
 std::string Localize(std::string_view key) {
-    if (const Toolkit::LocalizationManager* m = Toolkit::LocalizationManager::Instance())
-        return m->Localize(key);
-    return Toolkit::LocalizationUtils::Localize(nullptr, key);
+    return Toolkit::UIText::Localize(key);
 }
 
 std::string LocalizeFormat(std::string_view key, std::span<const std::string> args) {
-    if (const Toolkit::LocalizationManager* m = Toolkit::LocalizationManager::Instance())
-        return m->LocalizeFormatArgs(key, args);
-    return Toolkit::LocalizationUtils::Localize(nullptr, key);
+    return Toolkit::UIText::LocalizeFormat(key, args);
 }
 
 } // namespace Wavecity::HudWidgets

@@ -1,5 +1,7 @@
 #include "ui/hud/RunDebugKeys.h"
 
+#include "publisher/PerformanceManager.h"
+
 #include "enemies/AIManager.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/scene/Scene.h"
@@ -81,6 +83,13 @@ std::string RunDebugKeys::PanelText() const {
                     "F7 win  volumetric goo [{}]\n",
                     c->DebugGodMode ? "on" : "off", c->DebugFireModeMax ? "on" : "off",
                     c->debugIsGroundVisible ? "on" : "off", volumetricGoo ? "on" : "off");
+    if (const PerformanceManager* quality = PerformanceManager::Instance()) {
+        const QualityLevel* level = quality->CurrentLevel();
+        out += fmt::format("quality {} ({}, {})  measured {:.0f} fps\n", level ? level->name : "<none>",
+                           quality->QualityIndex(),
+                           quality->LevelType() == QualityLevelType::AUTO ? "automatic" : "fixed",
+                           quality->LastAverageFps());
+    }
     out += extraText;
     return out;
 }
@@ -88,8 +97,8 @@ std::string RunDebugKeys::PanelText() const {
 namespace {
 
 // The panel's buttons: the keys' hooks in the keys' order, then the panel's own.
-constexpr std::array<std::string_view, 7> kButtons{"Restart",        "God mode", "Special max",   "Ground",
-                                                   "Complete stage", "Win",      "Volumetric goo"};
+constexpr std::array<std::string_view, 8> kButtons{"Restart",        "God mode", "Special max",    "Ground",
+                                                   "Complete stage", "Win",      "Volumetric goo", "Quality"};
 
 } // namespace
 
@@ -101,8 +110,21 @@ void RunDebugKeys::Act(size_t hook) {
                                                              &RunDebugKeys::ToggleGround,
                                                              &RunDebugKeys::CompleteStage,
                                                              &RunDebugKeys::Win,
-                                                             &RunDebugKeys::ToggleVolumetricGoo};
+                                                             &RunDebugKeys::ToggleVolumetricGoo,
+                                                             &RunDebugKeys::NextQuality};
     if (hook < hooks.size()) (this->*hooks[hook])();
+}
+
+void RunDebugKeys::NextQuality() {
+    PerformanceManager* quality = PerformanceManager::Instance();
+    if (!quality || quality->LevelCount() == 0) return;
+    // Automatic, then each level fixed from the best down, then automatic again.
+    if (quality->LevelType() == QualityLevelType::AUTO)
+        quality->ForceQuality(quality->LevelCount() - 1);
+    else if (quality->QualityIndex() > 0)
+        quality->ForceQuality(quality->QualityIndex() - 1);
+    else
+        quality->SetAutoQuality();
 }
 
 void RunDebugKeys::ToggleVolumetricGoo() {

@@ -42,6 +42,8 @@ public:
     void Win();
     // Switches every goo in the scene between its flat and its volumetric look (panel only).
     void ToggleVolumetricGoo();
+    // The debug choice of quality: automatic, or one level fixed.
+    void NextQuality();
     // The debug panel is on screen (its text is written only then).
     bool PanelVisible() const;
     // The panel's lines for the run as it is now.

@@ -67,7 +67,7 @@ void RunFlowController::StartRun(int64_t level) {
         beforeWarmup(*c);
     else if (specialAttack)
         c->SetSpecialAttack(specialAttack.Get());
-    c->Warmup(level, &pendingBuffs);
+    c->Warmup(level, pendingBuffs);
     if (afterWarmup) {
         afterWarmup(*c);
     } else if (Player* player = c->CurrentPlayer.Get(); player && player->Items() &&

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,7 +39,7 @@ public:
     Engine::ComponentHandle<UIRunEndPanel> endPanel;
     Engine::ComponentHandle<UIHud> hud;
     // Buffs carried from run to run.
-    PendingBuffData pendingBuffs;
+    std::shared_ptr<PendingBuffData> pendingBuffs = std::make_shared<PendingBuffData>();
     // What every run is given: its special attack, and the items its level-ups may offer.
     Engine::AssetRef<SpecialAttackDef> specialAttack;
     std::vector<Engine::AssetRef<ItemDef>> unlockedItems;

@@ -44,15 +44,14 @@ bool FeatureOn(std::string_view id) {
 // How long the stage messages stay up (real seconds).
 constexpr float kMessageDuration = 2.5f;
 
-const Engine::Color kPanel{0.05f, 0.06f, 0.1f, 0.7f};
-
 } // namespace
 
 UICoreGame::UICoreGame(const UICoreGame& o)
     : Toolkit::UIMenuBase(o), stageProgressionFormat(o.stageProgressionFormat),
       offsetLevelProgressionGauge(o.offsetLevelProgressionGauge), showLevelUp(o.showLevelUp),
       levelUpDelay(o.levelUpDelay), stageClearDelay(o.stageClearDelay), core(o.core), itemShop(o.itemShop),
-      chestPopup(o.chestPopup), chestRoom(o.chestRoom) {}
+      chestPopup(o.chestPopup), chestRoom(o.chestRoom), score(o.score), levelKill(o.levelKill),
+      level(o.level), progressionGauge(o.progressionGauge), progressionGaugeStage(o.progressionGaugeStage) {}
 
 void UICoreGame::VisitFields(Engine::FieldVisitor& v) {
     Toolkit::UIMenuBase::VisitFields(v);
@@ -65,6 +64,11 @@ void UICoreGame::VisitFields(Engine::FieldVisitor& v) {
     v.Field("itemShop", itemShop);
     v.Field("chestPopup", chestPopup);
     v.Field("chestRoom", chestRoom);
+    v.Field("score", score);
+    v.Field("levelKill", levelKill);
+    v.Field("level", level);
+    v.Field("progressionGauge", progressionGauge);
+    v.Field("progressionGaugeStage", progressionGaugeStage);
 }
 
 float UICoreGame::ExperienceFill(int32_t xp, int32_t requirement, float g) {
@@ -96,36 +100,7 @@ void UICoreGame::OnSetup() {
     if (!core) core = Engine::ComponentHandle<CoreController>(GetScene().FindComponent<CoreController>(true));
     if (!itemShop) itemShop = Engine::ComponentHandle<UILevelUp>(GetScene().FindComponent<UILevelUp>(true));
 
-    score.display = [this](const std::string& t) {
-        if (scoreText) scoreText->SetText(t);
-    };
-    levelKill.format = [this](int64_t v) {
-        // "{0}/" followed by the stage's kill count.
-        std::string out = killCountFormat;
-        const size_t at = out.find("{0}");
-        if (at != std::string::npos) out.replace(at, 3, std::to_string(v));
-        return out;
-    };
-    levelKill.display = [this](const std::string& t) {
-        if (killText) killText->SetText(t);
-    };
-    level.format = [](int64_t v) {
-        return HudWidgets::LocalizeFormat("hud_level", std::array{std::to_string(v)});
-    };
-    level.display = [this](const std::string& t) {
-        if (levelText) levelText->SetText(t);
-    };
-    progressionGauge.onShow = [this](float f) {
-        if (xpFill) xpFill->fillAmount = f;
-    };
-    progressionGaugeStage.onShow = [this](float f) {
-        if (stageFill) stageFill->fillAmount = f;
-    };
-    progressionGauge.levelIncSpeed = 3;
-    progressionGauge.incSpeed = 1.5f;
-    progressionGauge.decSpeed = 3;
-    progressionGaugeStage.incSpeed = 2;
-    progressionGaugeStage.decSpeed = 4;
+    EnsureCounters();
 
     CoreController* c = Core();
     if (!c) return;
@@ -140,6 +115,26 @@ void UICoreGame::OnSetup() {
         stages->onStartStage.Subscribe(this, &UICoreGame::OnStartStage);
         stages->onCompleteStage.Subscribe(this, &UICoreGame::OnCompleteStage);
     }
+}
+
+void UICoreGame::EnsureCounters() {
+    auto counter = [this](Engine::ComponentHandle<Toolkit::UIIncrementableCounter>& h, const char* name) {
+        if (!h)
+            h = Engine::ComponentHandle<Toolkit::UIIncrementableCounter>(
+                GetScene().CreateObject(name, &Object())->AddComponent<Toolkit::UIIncrementableCounter>());
+    };
+    auto gauge = [this](Engine::ComponentHandle<Toolkit::UIIncrementableGauge>& h, const char* name) {
+        if (!h) {
+            auto* g = GetScene().CreateObject(name, &Object())->AddComponent<Toolkit::UIIncrementableGauge>();
+            g->unscaledTime = true;
+            h = Engine::ComponentHandle<Toolkit::UIIncrementableGauge>(g);
+        }
+    };
+    counter(score, "Score");
+    counter(levelKill, "Kills");
+    counter(level, "Level");
+    gauge(progressionGauge, "ExperienceGauge");
+    gauge(progressionGaugeStage, "StageGauge");
 }
 
 void UICoreGame::ListenToPlayer(Player* player) {
@@ -162,7 +157,7 @@ void UICoreGame::Show() {
     if (!setUp) OnSetup();
     OnJoystickSettingChanged(joystickEnabled ? joystickEnabled() : true);
     CoreController* c = Core();
-    score.Init(c ? c->Score : 0);
+    if (auto* counter = score.Get()) counter->Init(c ? c->Score : 0);
 
     Player* player = PlayerOf();
     currentPlayer = Engine::ComponentHandle<Player>(player);
@@ -176,9 +171,9 @@ void UICoreGame::Show() {
 
     PlayerLevelHandler* levels = player ? player->levelHandler.Get() : nullptr;
     const int32_t rewarded = levels ? levels->CurrentLevelRewardIndex : 0;
-    progressionGauge.QuickResetToLevel(rewarded, 0);
-    progressionGaugeStage.QuickResetToLevel(0, 0);
-    level.Init((levels ? levels->CurrentLevelIdx : 0) + 1);
+    if (auto* g = progressionGauge.Get()) g->QuickResetToLevel(rewarded, 0);
+    if (auto* g = progressionGaugeStage.Get()) g->QuickResetToLevel(0, 0);
+    if (auto* counter = level.Get()) counter->Init((levels ? levels->CurrentLevelIdx : 0) + 1);
 
     levelUpTime = -1;
     pendingChestCount = 0;
@@ -215,11 +210,16 @@ void UICoreGame::ShowKillCount() {
     const int32_t target = stages && stages->CurrentStage ? stages->CurrentStage->aiKillCount : 0;
     const int32_t kills = stages ? stages->CurrentAiKilled : 0;
     killCountFormat = "{0}/" + std::to_string(target);
-    levelKill.Init(0);
-    levelKill.SetTargetValue(kills);
+    if (auto* counter = levelKill.Get()) {
+        counter->strFormat = killCountFormat;
+        counter->localized = false;
+        counter->Init(0);
+        counter->SetTargetValue(kills);
+    }
     if (killTargetText) killTargetText->SetText(std::to_string(target));
     stageComplete = target > 0 && kills >= target;
-    progressionGaugeStage.SetTargetValue(target > 0 ? float(kills) / float(target) : 0.0f, 0);
+    if (auto* g = progressionGaugeStage.Get())
+        g->SetTargetValue(target > 0 ? float(kills) / float(target) : 0.0f, 0);
 }
 
 void UICoreGame::RefreshStageText() {
@@ -233,7 +233,8 @@ void UICoreGame::RefreshStageText() {
 }
 
 void UICoreGame::OnScore() {
-    if (const CoreController* c = Core()) score.SetTargetValue(c->Score);
+    if (const CoreController* c = Core())
+        if (auto* counter = score.Get()) counter->SetTargetValue(c->Score);
 }
 
 void UICoreGame::OnKill() {
@@ -241,9 +242,9 @@ void UICoreGame::OnKill() {
     const StagesController* stages = c ? c->stagesController.Get() : nullptr;
     if (!stages) return;
     const int32_t target = stages->CurrentStage ? stages->CurrentStage->aiKillCount : 0;
-    levelKill.SetTargetValue(stages->CurrentAiKilled);
-    progressionGaugeStage.SetTargetValue(target > 0 ? float(stages->CurrentAiKilled) / float(target) : 1.0f,
-                                         0);
+    if (auto* counter = levelKill.Get()) counter->SetTargetValue(stages->CurrentAiKilled);
+    if (auto* g = progressionGaugeStage.Get())
+        g->SetTargetValue(target > 0 ? float(stages->CurrentAiKilled) / float(target) : 1.0f, 0);
     stageComplete = stages->CurrentAiKilled >= target;
 }
 
@@ -251,7 +252,7 @@ void UICoreGame::OnStartStage() {
     transitionArrow.ClearTarget();
     ShowKillCount();
     RefreshStageText();
-    progressionGaugeStage.QuickResetToLevel(0, 0);
+    if (auto* g = progressionGaugeStage.Get()) g->QuickResetToLevel(0, 0);
     stageComplete = false;
 }
 
@@ -373,20 +374,23 @@ void UICoreGame::UpdateLevelUp() {
     const float now = float(GetTime().UnscaledNow());
     const bool showing = IsLevelUpShowing();
     if (levelUpTime < 0 && c->GetLevelRewardsPending() > 0 && !showing) levelUpTime = now;
+    Toolkit::UIIncrementableGauge* gauge = progressionGauge.Get();
+    Toolkit::UIIncrementableCounter* levelCounter = level.Get();
     if (levelUpTime >= 0) {
-        progressionGauge.SetTargetValue(1, levels->CurrentLevelRewardIndex);
+        if (gauge) gauge->SetTargetValue(1, levels->CurrentLevelRewardIndex);
         if (now - levelUpTime > levelUpDelay && CanShowNewPopup()) {
-            level.SetTargetValue(levels->CurrentLevelRewardIndex + 2);
+            if (levelCounter) levelCounter->SetTargetValue(levels->CurrentLevelRewardIndex + 2);
             if (showLevelUp)
                 if (UILevelUp* panel = itemShop.Get()) panel->Show();
             levelUpTime = -1;
         }
     } else if (!showing) {
         const float g = offsetLevelProgressionGauge;
-        progressionGauge.SetTargetValue(ExperienceFill(levels->CurrentXp, levels->CurrentLevelMaxXp, g),
-                                        levels->CurrentLevelRewardIndex);
+        if (gauge)
+            gauge->SetTargetValue(ExperienceFill(levels->CurrentXp, levels->CurrentLevelMaxXp, g),
+                                  levels->CurrentLevelRewardIndex);
         // A level reached and rewarded shows its number.
-        level.SetTargetValue(levels->CurrentLevelRewardIndex + 1);
+        if (levelCounter) levelCounter->SetTargetValue(levels->CurrentLevelRewardIndex + 1);
     }
 }
 
@@ -418,12 +422,6 @@ void UICoreGame::Update() {
     UpdateLevelUp();
     UpdateChests();
     tutoMoveShown = GetTime().TimeScale() == 0 && InputController::BlockerCount() == 0;
-    const float dt = GetTime().UnscaledDeltaTime();
-    score.Update(dt);
-    levelKill.Update(dt);
-    level.Update(dt);
-    progressionGauge.Update(dt);
-    progressionGaugeStage.Update(dt);
     specialAttack.Update();
 }
 
@@ -451,103 +449,82 @@ void UICoreGame::RefreshTexts() {
 // ---------------------------------------------------------------------------------------------------
 // Layout
 
+std::span<const std::string_view> UICoreGame::RequiredBindings() {
+    static constexpr std::string_view kNames[] = {"stageFade",
+                                                  "level",
+                                                  "progressionGauge",
+                                                  "stageProgression",
+                                                  "progressionGaugeStage",
+                                                  "progressionKillCount",
+                                                  "killCountTarget",
+                                                  "score",
+                                                  "sectionsProgression",
+                                                  "healthBar",
+                                                  "buffsList",
+                                                  "buffPops",
+                                                  "messageTransitionClear",
+                                                  "messageTransitionNext",
+                                                  "tutoMove",
+                                                  "bossArrow",
+                                                  "bossArrowThumbnail",
+                                                  "transitionArrow",
+                                                  "transitionArrowThumbnail",
+                                                  "joystickLayer",
+                                                  "virtualJoystick",
+                                                  "joystickTip",
+                                                  "joystickDirection",
+                                                  "specialAttack",
+                                                  "specialAttackReady",
+                                                  "specialAttackGauge",
+                                                  "specialAttackLabel"};
+    return kNames;
+}
+
 void UICoreGame::BindWidgets(Engine::Canvas& c, Engine::Widget& parent) {
-    using namespace HudWidgets;
     canvas = &c;
-    Engine::Widget& layer = HudWidgets::Layer(parent, "CoreGame");
-    widget = &layer;
-    layer.active = Object().ActiveSelf();
+    EnsureCounters();
+    const Engine::WidgetBindings bound = BuildLayout(parent, RequiredBindings());
+    using Engine::ImageWidget;
+    using Engine::LayoutWidget;
+    using Engine::TextWidget;
+    using Engine::Widget;
 
-    // The stage fade sits under everything else.
-    Engine::ImageWidget& fade = Image(layer, "StageFade", {0.5f, 0.5f}, {}, Engine::Color(0, 0, 0, 0.45f));
-    fade.Stretch();
-    stageFade = &fade;
+    stageFade = bound.Find("stageFade");
+    levelText = bound.Get<TextWidget>("level");
+    xpFill = bound.Get<ImageWidget>("progressionGauge");
+    stageText = bound.Get<TextWidget>("stageProgression");
+    stageFill = bound.Get<ImageWidget>("progressionGaugeStage");
+    killText = bound.Get<TextWidget>("progressionKillCount");
+    killTargetText = bound.Get<TextWidget>("killCountTarget");
+    scoreText = bound.Get<TextWidget>("score");
+    if (auto* counter = score.Get()) counter->label = scoreText;
+    if (auto* counter = levelKill.Get()) counter->label = killText;
+    if (auto* counter = level.Get()) counter->label = levelText;
+    if (auto* g = progressionGauge.Get()) g->gaugeImage = xpFill;
+    if (auto* g = progressionGaugeStage.Get()) g->gaugeImage = stageFill;
 
-    // Top: the level with its experience bar, the stage and its kills, the score.
-    Engine::Widget& top = Group(layer, "Top", {0.5f, 1}, {1040, 230}, {0, -125});
-    Engine::ImageWidget& levelBack = Image(top, "LevelBack", {0.5f, 0.8f}, {1000, 84}, kPanel, "rounded");
-    // Texts anchored on the left edge are placed by that edge.
-    levelText = &Text(levelBack, "Level", {0, 0.5f}, {180, 70}, 38, {}, {20, 0});
-    xpFill = &Bar(levelBack, "Experience", {0.6f, 0.5f}, {740, 34}, Engine::Color(0.4f, 0.8f, 1, 1));
-    Engine::ImageWidget& stageBack = Image(top, "StageBack", {0.5f, 0.3f}, {1000, 84}, kPanel, "rounded");
-    stageText = &Text(stageBack, "Stage", {0, 0.5f}, {250, 60}, 32, {}, {20, 0});
-    stageFill = &Bar(stageBack, "StageProgress", {0.5f, 0.5f}, {320, 26}, Engine::Color(1, 0.55f, 0.25f, 1));
-    Image(stageBack, "KillIcon", {0.73f, 0.5f}, {44, 44}, Engine::Color(0.95f, 0.95f, 0.95f, 1), "skull");
-    killText = &Text(stageBack, "Kills", {0.78f, 0.5f}, {150, 60}, 34, {}, {60, 0});
-    killText->align = Engine::TextAlign::Left;
-    killTargetText = &Text(stageBack, "KillTarget", {0.95f, 0.5f}, {80, 60}, 26);
-    killTargetText->active = false;
-    scoreText = &Text(layer, "Score", {0.5f, 1}, {400, 60}, 40, "0", {0, -270});
+    sectionsProgression.container = bound.Get<LayoutWidget>("sectionsProgression");
+    healthBar.horizontalCont = bound.Find("healthBar");
+    buffsList.slotsContainer = bound.Find("buffsList");
+    buffsList.popLayer = bound.Find("buffPops");
 
-    // The sections strip under the top bar.
-    auto& strip = layer.Add<Engine::LayoutWidget>("Sections", Engine::LayoutMode::Horizontal);
-    strip.Place({0.5f, 1}, {520, 60}, {0, -330});
-    strip.spacing = 18;
-    strip.crossAlign = 0.5f;
-    strip.fitContent = true;
-    sectionsProgression.container = &strip;
+    clearMessage = bound.Find("messageTransitionClear");
+    nextMessage = bound.Find("messageTransitionNext");
+    tutoMove = bound.Find("tutoMove");
 
-    // Left: health points, then the buffs.
-    auto& hearts = layer.Add<Engine::LayoutWidget>("Health", Engine::LayoutMode::Horizontal);
-    hearts.Place({0, 1}, {760, 60}, {24, -400}, Engine::Vector2{0, 1});
-    hearts.crossAlign = 0.5f;
-    healthBar.horizontalCont = &hearts;
-    auto& buffs = layer.Add<Engine::LayoutWidget>("Buffs", Engine::LayoutMode::Vertical);
-    buffs.Place({0, 1}, {300, 400}, {24, -480}, Engine::Vector2{0, 1});
-    buffs.spacing = 8;
-    buffsList.slotsContainer = &buffs;
-    buffsList.popLayer = &HudWidgets::Layer(layer, "BuffPops");
-    buffsList.popLayer->blocksRaycasts = false;
-
-    // Stage messages.
-    Engine::ImageWidget& clear = Image(layer, "MessageTransitionClear", {0.5f, 0.62f}, {860, 150},
-                                       Engine::Color(0.1f, 0.4f, 0.2f, 0.85f), "rounded");
-    Text(clear, "Text", {0.5f, 0.5f}, {820, 130}, 58, Localize("hud_stage_clear"));
-    clearMessage = &clear;
-    Engine::ImageWidget& next = Image(layer, "MessageTransitionNext", {0.5f, 0.62f}, {860, 150},
-                                      Engine::Color(0.15f, 0.25f, 0.5f, 0.85f), "rounded");
-    Text(next, "Text", {0.5f, 0.5f}, {820, 130}, 58, Localize("hud_next_section"));
-    nextMessage = &next;
-    Engine::ImageWidget& tuto =
-        Image(layer, "TutoMove", {0.5f, 0.3f}, {760, 110}, Engine::Color(0, 0, 0, 0.55f), "rounded");
-    Text(tuto, "Text", {0.5f, 0.5f}, {740, 100}, 46, Localize("hud_tuto_move"));
-    tutoMove = &tuto;
-
-    // Arrows to the boss and to the way on.
-    Engine::Widget& arrows = HudWidgets::Layer(layer, "Arrows");
-    arrows.blocksRaycasts = false;
-    struct ArrowLook {
-        UITargetArrow* arrow;
-        const char* name;
-        Engine::Color color;
-        const char* icon;
-    };
-    for (const ArrowLook& a :
-         {ArrowLook{&bossArrow, "BossArrow", Engine::Color(1, 0.3f, 0.25f, 1), "skull"},
-          ArrowLook{&transitionArrow, "TransitionArrow", Engine::Color(0.4f, 1, 0.5f, 1), "star"}}) {
-        Engine::ImageWidget& arrow = Image(arrows, a.name, {0.5f, 0.5f}, {90, 90}, a.color, "arrow");
-        a.arrow->visual = &arrow;
-        a.arrow->thumbnail =
-            &Image(arrow, "Thumbnail", {0.5f, 0.4f}, {44, 44}, Engine::Color::White(), a.icon);
-        arrow.active = false;
-    }
-    transitionArrow.onlyOffscreen = false;
+    bossArrow.visual = bound.Get<ImageWidget>("bossArrow");
+    bossArrow.thumbnail = bound.Get<ImageWidget>("bossArrowThumbnail");
     bossArrow.onlyOffscreen = true;
+    transitionArrow.visual = bound.Get<ImageWidget>("transitionArrow");
+    transitionArrow.thumbnail = bound.Get<ImageWidget>("transitionArrowThumbnail");
+    transitionArrow.onlyOffscreen = false;
 
-    // The joystick, drawn under the finger.
-    Engine::Widget& stickLayer = HudWidgets::Layer(layer, "JoystickLayer");
-    stickLayer.blocksRaycasts = false;
-    Engine::ImageWidget& base =
-        Image(stickLayer, "Joystick", {0.5f, 0.5f}, {220, 220}, Engine::Color(1, 1, 1, 0.18f), "circle");
-    Engine::ImageWidget& fx =
-        Image(base, "Direction", {0.5f, 0.5f}, {260, 260}, Engine::Color(1, 1, 1, 0.25f), "ring");
-    Engine::ImageWidget& tip =
-        Image(base, "Tip", {0.5f, 0.5f}, {90, 90}, Engine::Color(1, 1, 1, 0.6f), "circle");
-    joystickRoot = &stickLayer;
-    stickLayer.active = false;
-    if (VirtualJoystick* stick = virtualJoystick.Get()) stick->Bind(&c, &base, &tip, &fx);
+    joystickRoot = bound.Find("joystickLayer");
+    if (VirtualJoystick* stick = virtualJoystick.Get())
+        stick->Bind(&c, bound.Find("virtualJoystick"), bound.Find("joystickTip"),
+                    bound.Find("joystickDirection"));
 
-    specialAttack.Build(layer);
+    specialAttack.Bind(bound);
     RefreshTexts();
 }
 

@@ -7,8 +7,8 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Routine.h"
-#include "engine/ui/AnimatedCounter.h"
-#include "engine/ui/FillGauge.h"
+#include "toolkit/menus/UIIncrementableCounter.h"
+#include "toolkit/menus/UIIncrementableGauge.h"
 #include "toolkit/menus/UIMenuBase.h"
 #include "ui/hud/UIBuffList.h"
 #include "ui/hud/UIHealthBar.h"
@@ -18,7 +18,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace Engine {
 class Camera;
@@ -70,9 +72,12 @@ public:
     Engine::ComponentHandle<Player> currentPlayer;
     Engine::ComponentHandle<VirtualJoystick> virtualJoystick;
 
+    // The counters and gauges, components of objects of the interface's template (made with their
+    // defaults on a new child when the template has none).
+    Engine::ComponentHandle<Toolkit::UIIncrementableCounter> score, levelKill, level;
+    Engine::ComponentHandle<Toolkit::UIIncrementableGauge> progressionGauge, progressionGaugeStage;
+
     // ---- what is on screen (inspected by tests and the debug panel)
-    Engine::AnimatedCounter score, levelKill, level;
-    Engine::FillGauge progressionGauge, progressionGaugeStage;
     UITargetArrow bossArrow, transitionArrow;
     UIHealthBar healthBar;
     UIBuffList buffsList;
@@ -108,7 +113,10 @@ public:
     void OnCatchPickup(Pickup& p);
     void OnWin();
 
-    // Builds the layout under `parent` (a full-screen layer the interface owns) on `canvas`.
+    // The widget names this menu's layout must bind.
+    static std::span<const std::string_view> RequiredBindings();
+    // Builds the authored layout under `parent` (a full-screen layer the interface owns) on `canvas`
+    // and takes its pieces by their binding names.
     void BindWidgets(Engine::Canvas& canvas, Engine::Widget& parent);
     Engine::Widget* Layer() const { return widget; }
     // The experience gauge's target for `xp` of `requirement` with margin `g`.
@@ -134,6 +142,7 @@ private:
     void UpdateLevelUp();
     void UpdateChests();
     void ResumeFrozenSectionChange();
+    void EnsureCounters();
     void PointTransitionArrowToZone();
     const Engine::Camera* RunCamera() const;
     Engine::Routine StageCompletedRoutine();

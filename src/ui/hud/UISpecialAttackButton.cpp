@@ -3,8 +3,8 @@
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/TextWidget.h"
+#include "engine/ui/WidgetTemplate.h"
 #include "player/Player.h"
-#include "ui/hud/HudWidgets.h"
 #include "weapons/SpecialAttackHandler.h"
 #include "weapons/SpecialAttackInput.h"
 
@@ -12,21 +12,12 @@
 
 namespace Wavecity {
 
-void UISpecialAttackButton::Build(Engine::Widget& parent) {
-    button = &HudWidgets::Button(parent, "SpecialAttack", {1, 0}, {190, 190},
-                                 Engine::Color(0.12f, 0.14f, 0.22f, 0.9f));
-    button->pivot = {1, 0};
-    button->anchoredPosition = {-40, 170};
-    button->sprite = "circle";
-    readyGlow = &HudWidgets::Image(*button, "Ready", {0.5f, 0.5f}, {230, 230},
-                                   Engine::Color(1, 0.85f, 0.3f, 0.55f), "ring");
-    gauge = &HudWidgets::Image(*button, "Gauge", {0.5f, 0.5f}, {170, 170}, Engine::Color(1, 0.7f, 0.2f, 1),
-                               "circle");
-    gauge->fillMethod = Engine::FillMethod::Radial360;
-    gauge->fillAmount = 0;
-    label =
-        &HudWidgets::Text(*button, "Label", {0.5f, 0.5f}, {180, 60}, 34, HudWidgets::Localize("hud_special"));
-    button->onClick.Add([this] { Release(); });
+void UISpecialAttackButton::Bind(const Engine::WidgetBindings& bound) {
+    button = bound.Get<Engine::ButtonWidget>("specialAttack");
+    readyGlow = bound.Find("specialAttackReady");
+    gauge = bound.Get<Engine::ImageWidget>("specialAttackGauge");
+    label = bound.Get<Engine::TextWidget>("specialAttackLabel");
+    if (button) button->onClick.Add([this] { Release(); });
     Update();
 }
 
@@ -50,8 +41,8 @@ void UISpecialAttackButton::Update() {
     ready = h && h->IsCharged() && !h->IsWaveRunning();
     if (!button) return;
     button->active = h != nullptr;
-    gauge->fillAmount = shownRatio;
-    readyGlow->active = ready;
+    if (gauge) gauge->fillAmount = shownRatio;
+    if (readyGlow) readyGlow->active = ready;
     button->interactable = ready;
 }
 

@@ -8,6 +8,7 @@ class ButtonWidget;
 class ImageWidget;
 class TextWidget;
 class Widget;
+class WidgetBindings;
 } // namespace Engine
 
 namespace Wavecity {
@@ -26,8 +27,9 @@ public:
     float shownRatio = 0;
     bool ready = false;
 
-    // Builds the button under `parent` (anchored bottom right) and hooks its click.
-    void Build(Engine::Widget& parent);
+    // Takes the button's pieces from a built layout ("specialAttack" and its "specialAttackReady",
+    // "specialAttackGauge", "specialAttackLabel") and hooks its click.
+    void Bind(const Engine::WidgetBindings& bound);
     void Setup(Player* player);
     void Update();
     // What a tap does: releases the charged attack while the run is being played.

@@ -7,6 +7,7 @@
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/TextWidget.h"
+#include "engine/ui/WidgetTemplate.h"
 #include "gamecore/InputController.h"
 #include "gamecore/defs/PlayerDef.h"
 #include "player/Player.h"
@@ -14,11 +15,15 @@
 #include "player/progress/ItemsController.h"
 #include "player/progress/PlayerLevelHandler.h"
 #include "publisher/MetaServices.h"
+#include "publisher/PerformanceManager.h"
 #include "run/CoreController.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
+#include "toolkit/menus/UIText.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "ui/levelup/UILevelUpItemSlot.h"
+
+#include <array>
 
 namespace Wavecity {
 
@@ -36,7 +41,7 @@ UILevelUp::UILevelUp() : random(std::make_unique<Toolkit::Random>()) {}
 UILevelUp::UILevelUp(const UILevelUp& o)
     : Toolkit::UIMenuBase(o), slotCont(o.slotCont), slotPrefab(o.slotPrefab), bossReady(o.bossReady),
       takeAllButton(o.takeAllButton), core(o.core), random(std::make_unique<Toolkit::Random>()),
-      pauseOnShow(o.pauseOnShow) {}
+      pauseOnShow(o.pauseOnShow), cardLayout(o.cardLayout) {}
 
 UILevelUp::~UILevelUp() = default;
 
@@ -48,6 +53,7 @@ void UILevelUp::VisitFields(Engine::FieldVisitor& v) {
     v.Field("takeAllButton", takeAllButton);
     v.Field("core", core);
     v.Field("pauseOnShow", pauseOnShow);
+    v.Field("cardLayout", cardLayout);
 }
 
 void UILevelUp::Awake() {
@@ -92,6 +98,9 @@ void UILevelUp::ClearSlots() {
 
 void UILevelUp::Show() {
     Toolkit::UIMenuBase::Show();
+    // Time spent choosing is no measure of how fast the game draws.
+    if (PerformanceManager* quality = PerformanceManager::Instance(); quality && !opened)
+        quality->StopRecord();
     opened = true;
     if (!setUp) OnSetup();
     ClearSlots();
@@ -216,6 +225,8 @@ void UILevelUp::Close() {
 
 void UILevelUp::Hide() {
     InputController::RemoveBlocker(Object().Handle());
+    if (PerformanceManager* quality = PerformanceManager::Instance(); quality && opened)
+        quality->StartRecord();
     opened = false;
     Toolkit::UIMenuBase::Hide();
 }
@@ -285,36 +296,28 @@ void UILevelUp::ShowInterstitial(std::function<void()> continuation) {
 // ---------------------------------------------------------------------------------------------------
 // Widgets
 
-namespace {
-constexpr Engine::Vector2 kCardSize{280, 420};
-constexpr float kCardSpacing = 320;
-} // namespace
+std::span<const std::string_view> UILevelUp::RequiredBindings() {
+    static constexpr std::string_view kNames[] = {"title", "bossReady", "slotCont", "takeAllButton"};
+    return kNames;
+}
+
+std::span<const std::string_view> UILevelUp::RequiredCardBindings() {
+    static constexpr std::string_view kNames[] = {"thumb", "name", "level"};
+    return kNames;
+}
 
 void UILevelUp::BindWidgets(Engine::Widget& parent) {
-    Engine::Widget& panel = parent.Add<Engine::Widget>("LevelUp");
-    panel.Stretch();
-    panel.inputBlocker = true;
-    auto& dim = panel.Add<Engine::ImageWidget>("Dim");
-    dim.Stretch();
-    dim.color = Engine::Color(0, 0, 0, 0.6f);
-    titleText = &panel.Add<Engine::TextWidget>("Title");
-    titleText->Place({0.5f, 0.78f}, {900, 120});
-    titleText->fontSize = 72;
-    bossText = &panel.Add<Engine::TextWidget>("BossReady", "BOSS READY");
-    bossText->Place({0.5f, 0.7f}, {700, 70});
-    bossText->color = Engine::Color(1, 0.35f, 0.3f, 1);
-    cardRow = &panel.Add<Engine::Widget>("Cards");
-    cardRow->Place({0.5f, 0.48f}, {1000, kCardSize.y});
-    takeAllWidget = &panel.Add<Engine::ButtonWidget>("TakeAll");
-    takeAllWidget->Place({0.5f, 0.2f}, {520, 120});
-    takeAllWidget->color = Engine::Color(0.35f, 0.75f, 0.35f, 1);
-    takeAllWidget->Add<Engine::TextWidget>("Label", "TAKE ALL").Stretch(8);
+    const Engine::WidgetBindings bound = BuildLayout(parent, RequiredBindings());
+    titleText = bound.Get<Engine::TextWidget>("title");
+    bossText = bound.Find("bossReady");
+    cardRow = bound.Find("slotCont");
+    takeAllWidget = bound.Get<Engine::ButtonWidget>("takeAllButton");
     const Engine::ComponentHandle<UILevelUp> self(this);
-    takeAllWidget->onClick.Add([self] {
-        if (UILevelUp* p = self.Get()) p->TakeAll();
-    });
-    widget = &panel;
-    panel.active = IsShowing();
+    if (takeAllWidget)
+        takeAllWidget->onClick.Add([self] {
+            if (UILevelUp* p = self.Get()) p->TakeAll();
+        });
+    widget->active = IsShowing();
     RefreshWidgets();
 }
 
@@ -324,48 +327,54 @@ void UILevelUp::LateUpdate() {
 
 void UILevelUp::RefreshWidgets() {
     if (!widget) return;
-    titleText->SetText("LEVEL " + std::to_string(title));
-    bossText->active = bossReadyShown;
-    takeAllWidget->active = takeAllShown;
-    takeAllWidget->interactable = !choiceMade && !takeAllRequested;
-    while (cards.size() < slots.size()) {
+    if (titleText)
+        titleText->SetText(
+            Toolkit::UIText::LocalizeFormat("levelup_title", std::array{std::to_string(title)}));
+    if (bossText) bossText->active = bossReadyShown;
+    if (takeAllWidget) {
+        takeAllWidget->active = takeAllShown;
+        takeAllWidget->interactable = !choiceMade && !takeAllRequested;
+    }
+    while (cardRow && cards.size() < slots.size()) {
         const size_t index = cards.size();
+        const Engine::WidgetBindings bound =
+            Engine::BuildWidgets(cardLayout, *cardRow, Toolkit::UIText::Localize);
+        for (const std::string& missing : bound.Missing(RequiredCardBindings()))
+            Engine::Log::Error("UILevelUp: the card layout binds no widget \"{}\"", missing);
         Card card;
-        card.button = &cardRow->Add<Engine::ButtonWidget>("Card" + std::to_string(index));
-        card.button->sizeDelta = kCardSize;
-        card.button->color = Engine::Color(0.16f, 0.18f, 0.26f, 1);
-        card.icon = &card.button->Add<Engine::ImageWidget>("Icon");
-        card.icon->Place({0.5f, 0.62f}, {180, 180});
-        card.name = &card.button->Add<Engine::TextWidget>("Name");
-        card.name->Place({0.5f, 0.25f}, {260, 90});
-        card.name->fontSize = 34;
-        card.level = &card.button->Add<Engine::TextWidget>("Level");
-        card.level->Place({0.5f, 0.9f}, {260, 50});
-        card.level->fontSize = 28;
+        card.root = bound.root;
+        card.root->SetName("Card" + std::to_string(index));
+        card.icon = bound.Get<Engine::ImageWidget>("thumb");
+        card.name = bound.Get<Engine::TextWidget>("name");
+        card.level = bound.Get<Engine::TextWidget>("level");
         const Engine::ComponentHandle<UILevelUp> self(this);
-        card.button->onClick.Add([self, index] {
+        card.root->onClick.Add([self, index] {
             UILevelUp* p = self.Get();
             if (!p || index >= p->slots.size()) return;
             if (UILevelUpItemSlot* slot = p->slots[index].Get()) slot->OnClick();
         });
         cards.push_back(card);
     }
-    const float mid = (float(slots.size()) - 1) * 0.5f;
     for (size_t i = 0; i < cards.size(); ++i) {
         Card& card = cards[i];
         UILevelUpItemSlot* slot = i < slots.size() ? slots[i].Get() : nullptr;
-        card.button->active = slot != nullptr;
+        card.root->active = slot != nullptr;
         if (!slot) continue;
-        card.button->anchoredPosition = {(float(i) - mid) * kCardSpacing, 0};
-        card.button->interactable = slot->interactable && !choiceMade;
-        // The spin alternates two images; show the one the last step used.
-        card.icon->sprite =
-            slot->spinSteps % 2 == 1 || slot->spinDone ? slot->thumbSprite : slot->thumb2Sprite;
-        card.icon->active = slot->thumbVisible || slot->thumb2Visible;
-        card.name->SetText(slot->name);
-        card.name->active = slot->textsVisible;
-        card.level->SetText(slot->level);
-        card.level->active = slot->textsVisible;
+        card.root->interactable = slot->interactable && !choiceMade;
+        if (card.icon) {
+            // The spin alternates two images; show the one the last step used.
+            card.icon->sprite =
+                slot->spinSteps % 2 == 1 || slot->spinDone ? slot->thumbSprite : slot->thumb2Sprite;
+            card.icon->active = slot->thumbVisible || slot->thumb2Visible;
+        }
+        if (card.name) {
+            card.name->SetText(slot->name);
+            card.name->active = slot->textsVisible;
+        }
+        if (card.level) {
+            card.level->SetText(slot->level);
+            card.level->active = slot->textsVisible;
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -54,6 +56,9 @@ public:
     std::function<int64_t()> metaLevel;
     // Freezes the game as soon as the offer is built (what the panel's show binding does).
     bool pauseOnShow = true;
+    // One offered item's card as authored: a button whose bindings "thumb", "name" and "level" show
+    // the slot.
+    Engine::WidgetNode cardLayout;
     // What the panel shows besides its slots.
     bool takeAllShown = false;
     bool bossReadyShown = false;
@@ -83,8 +88,11 @@ public:
     // Runs `continuation` at once or after an interstitial, by the pacing rules.
     void ShowInterstitial(std::function<void()> continuation);
 
-    // Builds the panel's widgets under `parent` (a full-screen layer of the interface, which owns
-    // them) and mirrors the offer into them every frame; a tap on a card chooses its item. Without
+    // The widget names the panel's layout must bind, and those of a card.
+    static std::span<const std::string_view> RequiredBindings();
+    static std::span<const std::string_view> RequiredCardBindings();
+    // Builds the authored panel under `parent` (a full-screen layer of the interface, which owns
+    // it) and mirrors the offer into it every frame; a tap on a card chooses its item. Without
     // widgets the panel works all the same, unseen (headless runs, tests).
     void BindWidgets(Engine::Widget& parent);
     Engine::Widget* PanelWidget() const { return widget; }
@@ -107,13 +115,13 @@ private:
     void RefreshWidgets();
 
     struct Card {
-        Engine::ButtonWidget* button = nullptr;
+        Engine::Widget* root = nullptr;
         Engine::ImageWidget* icon = nullptr;
         Engine::TextWidget* name = nullptr;
         Engine::TextWidget* level = nullptr;
     };
     Engine::TextWidget* titleText = nullptr;
-    Engine::TextWidget* bossText = nullptr;
+    Engine::Widget* bossText = nullptr;
     Engine::ButtonWidget* takeAllWidget = nullptr;
     Engine::Widget* cardRow = nullptr;
     std::vector<Card> cards;

@@ -31,7 +31,6 @@ void SetLabel(Engine::ButtonWidget* button, const std::string& text) {
 
 } // namespace
 
-
 void UIInterimMenu::VisitFields(Engine::FieldVisitor& v) {
     v.Field("app", app);
     v.Field("settings", settings);
@@ -56,6 +55,11 @@ void UIInterimMenu::Listen() {
     c->onGameStarted.Subscribe(this, &UIInterimMenu::Hide);
     if (SavedDataController* saved = savedData.Get())
         saved->onProblem.Subscribe(this, [this](const std::string&) { Refresh(); });
+}
+
+const std::string& UIInterimMenu::Message() const {
+    static const std::string none;
+    return messageText ? messageText->Text() : none;
 }
 
 bool UIInterimMenu::IsShowing() const {

@@ -7,6 +7,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 
+#include <string>
+
 namespace Engine {
 class ButtonWidget;
 class TextWidget;
@@ -57,11 +59,12 @@ public:
     Engine::ButtonWidget* VibrationButton() const { return vibrationButton; }
     Engine::ButtonWidget* SoundButton() const { return soundButton; }
     Engine::ButtonWidget* JoystickButton() const { return joystickButton; }
+    // The message under the buttons (a save in trouble); empty when all is well.
+    const std::string& Message() const;
     // The world shown, which Play starts.
     int64_t BrowsedWorld() const { return browsed; }
 
     void VisitFields(Engine::FieldVisitor& v) override;
-
 
 protected:
     void Awake() override;

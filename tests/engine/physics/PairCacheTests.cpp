@@ -559,3 +559,66 @@ INSTANTIATE_TEST_SUITE_P(Offsets, TurningCrowdTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A collider scaled by script within its registration keeps its pairs without looking for them again;
+// its contacts must still follow its new size, and a pair its growth makes possible must begin.
+struct PoseCase {
+    const char* name;
+    Vector3 other;             // where the scaled sphere stands (the dynamic one is at the origin)
+    float fromScale, toScale;  // of the scaled sphere, over the steps
+    ContactEventType expected; // the event the change brings
+    bool expectedAtAll;
+};
+
+class PosedColliderTest : public testing::TestWithParam<PoseCase> {};
+
+TEST_P(PosedColliderTest, ContactsFollowTheNewSize) {
+    const PoseCase& c = GetParam();
+    CollisionWorld world;
+    BodyDesc still;
+    still.kind = BodyKind::Dynamic;
+    ColliderDesc d;
+    d.shape = ColliderShape::Sphere(0.5f);
+    d.body = world.CreateBody(still);
+    world.CreateCollider(d);
+    BodyDesc scaled;
+    scaled.kind = BodyKind::Kinematic;
+    scaled.position = c.other;
+    d.body = world.CreateBody(scaled);
+    d.pose.scale = {c.fromScale, c.fromScale, c.fromScale};
+    ColliderId grown = world.CreateCollider(d);
+    world.Step(1.0f / 60);
+    world.ClearEvents();
+
+    std::vector<ContactEventType> seen;
+    const int steps = 6;
+    for (int step = 1; step <= steps; ++step) {
+        float s = c.fromScale + (c.toScale - c.fromScale) * static_cast<float>(step) / steps;
+        ColliderPose pose;
+        pose.scale = {s, s, s};
+        world.SetColliderPose(grown, pose);
+        world.Step(1.0f / 60);
+        world.DrainEvents([&](const ContactEvent& e) {
+            if (e.type != ContactEventType::CollisionStay) seen.push_back(e.type);
+        });
+    }
+    if (c.expectedAtAll) {
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], c.expected);
+    } else {
+        EXPECT_TRUE(seen.empty()) << "a contact that goes on neither ends nor begins again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, PosedColliderTest,
+    testing::Values(
+        PoseCase{"GrowsInContact", {0.9f, 0, 0}, 1.0f, 1.05f, ContactEventType::CollisionStay, false},
+        PoseCase{"GrowsIntoContact", {1.08f, 0, 0}, 1.0f, 1.2f, ContactEventType::CollisionEnter, true},
+        PoseCase{"GrowsIntoOneBelowIt", {0.3f, 1.05f, 0}, 1.0f, 1.2f, ContactEventType::CollisionEnter, true},
+        PoseCase{"ShrinksOutOfContact", {0.95f, 0, 0}, 1.0f, 0.8f, ContactEventType::CollisionExit, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using namespace Engine;
@@ -126,6 +129,32 @@ TEST_F(BatchingTest, TintAndFlashTravelWithTheInstance) {
     EXPECT_FLOAT_EQ(d.flash[3], 1);
 }
 
+TEST_F(BatchingTest, TintedCopiesJoinTheirSourcesBatchWithTheirOwnColour) {
+    MaterialLibrary& lib = renderer.Materials();
+    const MaterialId red = lib.TintedCopy(matA, Color{1, 0, 0, 1});
+    const MaterialId green = lib.TintedCopy(red, Color{0, 1, 0, 1}); // a tint of a tint
+    const MaterialId ownCopy = lib.Copy(red);                        // free to change: drawn apart
+    lib.Get(ownCopy).emission = Color{0, 0, 1, 1};
+    EXPECT_EQ(lib.Get(green).tintOf, matA);
+    EXPECT_TRUE(lib.IsCopy(red));
+
+    renderer.BeginFrame(Camera{}, {});
+    for (MaterialId m : {matA, red, green, ownCopy, red})
+        renderer.Submit(meshes[0], m, Matrix4x4::Identity());
+    renderer.EndFrame();
+    ASSERT_EQ(renderer.Stats().batches, 2);
+    const RenderBatch& shared = *renderer.Queue().Batches()[0];
+    EXPECT_EQ(shared.material, matA);
+    ASSERT_EQ(shared.instances.size(), 4u);
+    const float expected[4][3] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(shared.instances[i].color[c], expected[i][c]);
+    }
+    EXPECT_EQ(renderer.Queue().Batches()[1]->material, ownCopy);
+}
+
 TEST_F(BatchingTest, MisuseFailsLoudly) {
     EXPECT_THROW(renderer.Submit(meshes[0], matA, Matrix4x4::Identity()),
                  std::logic_error); // outside a frame
@@ -161,9 +190,64 @@ TEST_F(BatchingTest, EffectsAndOverlaysAreCountedAsTheyWouldBeDrawn) {
     EXPECT_EQ(renderer.Stats().particles, 12);
     EXPECT_EQ(renderer.Stats().trailSegments, 3);
     EXPECT_EQ(renderer.Stats().overlayQuads, 2);
-    EXPECT_EQ(renderer.Stats().drawCalls, 3); // the idle system draws nothing
+    // The sparks and the trail in one draw (the idle system adds nothing), the list in another.
+    EXPECT_EQ(renderer.Stats().drawCalls, 2);
     PixelBuffer px;
     EXPECT_FALSE(renderer.CaptureFrame(px));
+}
+
+TEST_F(BatchingTest, AllParticlesAndTrailsShareOneDraw) {
+    struct Case {
+        int coverSystems, glowSystems, coverTrails, glowTrails;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0}, {40, 0, 0, 0}, {0, 0, 0, 300}, {25, 0, 300, 0}, {1, 1, 0, 0}, {30, 12, 200, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.coverSystems << " " << c.glowSystems << " " << c.coverTrails
+                                        << " " << c.glowTrails);
+        std::vector<std::unique_ptr<ParticleSystem>> systems;
+        std::vector<std::unique_ptr<Trail>> trails;
+        auto addSystems = [&](int n, bool additive) {
+            ParticleSettings s;
+            s.bursts = {{0, 3}};
+            s.maxParticles = 3;
+            s.additive = additive;
+            for (int i = 0; i < n; ++i) {
+                systems.push_back(std::make_unique<ParticleSystem>(s));
+                systems.back()->Play();
+            }
+        };
+        auto addTrails = [&](int n, bool additive) {
+            TrailSettings s;
+            s.additive = additive;
+            for (int i = 0; i < n; ++i) {
+                trails.push_back(std::make_unique<Trail>(s));
+                for (int k = 0; k < 3; ++k)
+                    trails.back()->Update({float(i), 0, float(k)}, 0.01f);
+            }
+        };
+        addSystems(c.coverSystems, false);
+        addSystems(c.glowSystems, true);
+        addTrails(c.coverTrails, false);
+        addTrails(c.glowTrails, true);
+        renderer.BeginFrame(Camera{}, {});
+        for (const auto& s : systems)
+            renderer.SubmitParticles(*s);
+        for (const auto& t : trails)
+            renderer.SubmitTrail(*t);
+        renderer.EndFrame();
+        const int draws = systems.empty() && trails.empty() ? 0 : 1;
+        EXPECT_EQ(renderer.Stats().drawCalls, draws);
+        EXPECT_EQ(renderer.Stats().effectBatches, draws);
+        EXPECT_EQ(renderer.Stats().particles, 3 * (c.coverSystems + c.glowSystems));
+        EXPECT_EQ(renderer.Stats().trailSegments, 2 * (c.coverTrails + c.glowTrails));
+        // Drawn in the order they came, whatever their blending.
+        ASSERT_EQ(renderer.Queue().ParticleSystems().size(), systems.size());
+        for (size_t i = 0; i < systems.size(); ++i)
+            EXPECT_EQ(renderer.Queue().ParticleSystems()[i], systems[i].get());
+        ASSERT_EQ(renderer.Queue().Trails().size(), trails.size());
+    }
 }
 
 } // namespace

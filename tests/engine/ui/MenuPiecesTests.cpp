@@ -1,8 +1,6 @@
 #include "engine/ui/AnimatedCounter.h"
 #include "engine/ui/FillGauge.h"
 #include "engine/ui/FlyToTarget.h"
-#include "engine/ui/HoldPress.h"
-#include "engine/ui/MenuStack.h"
 
 #include <gtest/gtest.h>
 
@@ -107,26 +105,6 @@ TEST(FillGauge, MovesAtItsSpeedsWithoutOvershootAndJumpsWithoutSmoothing) {
     EXPECT_FLOAT_EQ(d.CurrentValue(), 0.8f); // emptied, then from full down to 0.8
 }
 
-TEST(HoldPress, FiresOnceAfterTheHoldAndNotAfterARelease) {
-    HoldPress h;
-    h.holdDuration = 0.5f;
-    int holds = 0;
-    h.onHold = [&] { ++holds; };
-    EXPECT_FLOAT_EQ(h.HoldTime(), -1);
-    h.Press();
-    h.Update(0.3f);
-    EXPECT_NEAR(h.HoldTime(), 0.3f, 1e-6);
-    h.Update(0.3f);
-    EXPECT_EQ(holds, 1);
-    h.Update(1);
-    EXPECT_EQ(holds, 1); // forgotten after firing
-    h.Press();
-    h.Update(0.4f);
-    h.Release();
-    h.Update(1);
-    EXPECT_EQ(holds, 1);
-}
-
 TEST(FlyToTarget, WaitsTheFrameAndDelayThenFollowsItsCurvesToTheTarget) {
     FlyToTarget f;
     f.initialDelay = 0.1f;
@@ -149,39 +127,6 @@ TEST(FlyToTarget, WaitsTheFrameAndDelayThenFollowsItsCurvesToTheTarget) {
     EXPECT_TRUE(done);
     EXPECT_FALSE(f.IsRunning());
     EXPECT_NEAR(p->x, 200, 1e-3);
-}
-
-struct Menu : IBackHandler {
-    Menu(MenuStack& s, bool hides) : stack(s), hideOnBack(hides) {}
-    bool OnBack() override {
-        ++asked;
-        if (!hideOnBack) return false;
-        stack.Remove(this);
-        return true;
-    }
-    MenuStack& stack;
-    bool hideOnBack;
-    int asked = 0;
-};
-
-TEST(MenuStack, BackClosesTheTopmostMenuThatAcceptsIt) {
-    MenuStack stack;
-    Menu bottom(stack, true), middle(stack, true), top(stack, false);
-    stack.Push(&bottom);
-    stack.Push(&middle);
-    stack.Push(&top);
-    EXPECT_TRUE(stack.HandleBack());
-    EXPECT_EQ(top.asked, 1);
-    EXPECT_EQ(middle.asked, 1);
-    EXPECT_EQ(bottom.asked, 0);
-    EXPECT_TRUE(stack.Contains(&top));
-    EXPECT_FALSE(stack.Contains(&middle));
-    // A menu shown twice is there twice and leaves with one hide.
-    stack.Push(&bottom);
-    EXPECT_EQ(stack.Count(), 3u);
-    stack.Remove(&bottom);
-    EXPECT_EQ(stack.Count(), 1u);
-    EXPECT_FALSE(stack.HandleBack());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/TextWidget.h"
 #include "toolkit/menus/PauseController.h"
+#include "toolkit/menus/UIHoldButton.h"
 #include "toolkit/menus/UIIncrementableCounter.h"
 #include "toolkit/menus/UIIncrementableGauge.h"
 #include "toolkit/menus/UIMenuBase.h"
@@ -122,6 +123,45 @@ TEST(UIIncrementableCounter, RollsOnUnscaledTimeWhileTheGameIsPaused) {
     // Clock 0.25 .. 2.0: the old value for 0.5 s, then counting for 1 s.
     EXPECT_EQ(seen, (std::vector<int64_t>{0, 0, 5, 10, 15, 20, 20, 20}));
     EXPECT_EQ(label.Text(), "20/20");
+}
+
+TEST(UIHoldButton, FiresOnceAfterTheHoldOnRealTimeAndNotAfterARelease) {
+    Scene scene;
+    scene.GetTime().SetTimeScale(0); // a paused menu: the hold runs on real time
+    auto* hold = scene.CreateObject("Hold")->AddComponent<UIHoldButton>();
+    hold->holdDuration = 0.5f;
+    int holds = 0;
+    hold->onHold.Subscribe(hold, [&] { ++holds; });
+    EXPECT_FLOAT_EQ(hold->holdTime, -1);
+    hold->PointerDown();
+    scene.Tick(0.3f);
+    EXPECT_EQ(holds, 0);
+    scene.Tick(0.3f);
+    EXPECT_EQ(holds, 1);
+    EXPECT_FLOAT_EQ(hold->holdTime, -1) << "the press is forgotten once it fired";
+    scene.Tick(1);
+    EXPECT_EQ(holds, 1);
+    hold->PointerDown();
+    scene.Tick(0.4f);
+    hold->PointerUp();
+    scene.Tick(1);
+    EXPECT_EQ(holds, 1) << "a press released before the hold never fires";
+}
+
+TEST(UIIncrementableCounter, ARetargetMidRollStartsFromTheShownValue) {
+    Scene scene;
+    auto* counter = scene.CreateObject("Coins")->AddComponent<UIIncrementableCounter>();
+    counter->incDuration = 1;
+    counter->Init(0);
+    counter->SetTargetValue(100);
+    scene.Tick(0.5f);
+    EXPECT_EQ(counter->currentValue(), 50);
+    counter->SetTargetValue(0);
+    EXPECT_EQ(counter->lastTargetChangeValue, 50);
+    scene.Tick(0.5f);
+    EXPECT_EQ(counter->currentValue(), 25) << "down from 50, half way";
+    scene.Tick(0.6f);
+    EXPECT_EQ(counter->currentValue(), 0);
 }
 
 TEST(UIIncrementableGauge, ShowsItsFillOnTheBarAndTheImage) {
