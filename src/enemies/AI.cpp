@@ -46,8 +46,8 @@ Engine::Vector3 RotateTowards(const Engine::Vector3& current, const Engine::Vect
 
 void AI::VisitFields(Engine::FieldVisitor& v) {
     CoreBehaviour::VisitFields(v);
-    v.Field("difficulty", difficulty);
-    v.Field("raceId", raceId);
+    v.Field("difficulty", difficulty, Engine::FieldRule::AtLeast(0));
+    v.Field("raceId", raceId, Engine::FieldRule::Defines("race"));
     v.Field("minWorldIdx", minWorldIdx);
     v.Field("maxSpeed", maxSpeed);
     v.Field("acceleration", acceleration);
@@ -60,14 +60,14 @@ void AI::VisitFields(Engine::FieldVisitor& v) {
     v.Field("body", body);
     v.Field("collider", collider);
     v.Field("forceAIDef", forceAIDef);
-    v.Field("forcePickupCount", forcePickupCount);
-    v.Field("radiusPickupSpawn", radiusPickupSpawn);
-    v.Field("pickupDropRate", pickupDropRate);
+    v.Field("forcePickupCount", forcePickupCount, Engine::FieldRule::Range(0, 100));
+    v.Field("radiusPickupSpawn", radiusPickupSpawn, Engine::FieldRule::AtLeast(0));
+    v.Field("pickupDropRate", pickupDropRate, Engine::FieldRule::Range(0, 1));
     v.Field("pickupType", pickupType);
     v.Field("initRotationSpeed", initRotationSpeed);
     v.Field("rotationSpeed", rotationSpeed);
     v.Field("randomDirectionDuration", randomDirectionDuration);
-    v.Field("spawnGroupSizeMax", spawnGroupSizeMax);
+    v.Field("spawnGroupSizeMax", spawnGroupSizeMax, Engine::FieldRule::Range(0, 1000));
 }
 
 void AI::Awake() {

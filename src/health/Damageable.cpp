@@ -12,14 +12,14 @@
 namespace Wavecity {
 
 void Damageable::VisitFields(Engine::FieldVisitor& v) {
-    v.Field("initHp", initHp);
+    v.Field("initHp", initHp, Engine::FieldRule::Range(1, 1e9));
     v.Field("hitFx", hitFx);
     v.Field("hitShieldFx", hitShieldFx);
     v.Field("destroyFx", destroyFx);
     v.Field("destroyAtDeath", destroyAtDeath);
     v.Field("RestrictDamageAngle", RestrictDamageAngle);
     v.Field("angleNoDamage", angleNoDamage);
-    v.Field("DamagesRatio", DamagesRatio);
+    v.Field("DamagesRatio", DamagesRatio, Engine::FieldRule::AtLeast(0));
 }
 
 void Damageable::Awake() {
