@@ -6,6 +6,7 @@
 #include "engine/physics/IContactListener.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -187,15 +188,40 @@ void PhysicsWorld::RemoveBody(Body& body) {
     if (body.kind != BodyKind::Static) body.pendingVelocity = world.GetBodyVelocity(r.id);
     world.DestroyBody(r.id);
     r.alive = false;
-    r.nextFree = freeBodyRecord;
-    freeBodyRecord = index;
-    for (ColliderRecord& cr : colliderRecords) {
-        if (!cr.alive || cr.body != index) continue;
-        cr.body = kNone;
+    // Only the body's own colliders are looked at: a despawn costs the same however crowded the world is.
+    CollidersOfBody(body, index, recordScratch);
+    for (uint32_t i : recordScratch) {
+        ColliderRecord& cr = colliderRecords[i];
+        SetRecordBody(cr, kNone);
         Collider* c = cr.handle.Get();
         Body* other = c ? FindBodyFor(*c, &body) : nullptr;
         AttachCollider(cr, other ? other->record : kNone);
     }
+    // Freed last: a body taken in while its colliders found new ones must not reuse the record.
+    bodyRecords[index].nextFree = freeBodyRecord;
+    freeBodyRecord = index;
+}
+
+void PhysicsWorld::CollidersOfBody(const Body& body, uint32_t bodyRecord, std::vector<uint32_t>& out) {
+    out.clear();
+    colliderScratch.clear();
+    body.Object().GetComponentsInChildren(colliderScratch);
+    for (const Collider* c : colliderScratch)
+        if (c->record < colliderRecords.size() && colliderRecords[c->record].alive &&
+            colliderRecords[c->record].body == bodyRecord)
+            out.push_back(c->record);
+    if (out.size() != bodyRecords[bodyRecord].colliders) {
+        out.clear();
+        for (uint32_t i = 0; i < colliderRecords.size(); ++i)
+            if (colliderRecords[i].alive && colliderRecords[i].body == bodyRecord) out.push_back(i);
+    }
+    std::sort(out.begin(), out.end());
+}
+
+void PhysicsWorld::SetRecordBody(ColliderRecord& r, uint32_t bodyRecord) {
+    if (r.body != kNone) --bodyRecords[r.body].colliders;
+    r.body = bodyRecord;
+    if (r.body != kNone) ++bodyRecords[r.body].colliders;
 }
 
 void PhysicsWorld::BodyFieldsChanged(Body& body) {
@@ -271,7 +297,7 @@ ColliderPose PhysicsWorld::PoseOf(const Collider& collider, uint32_t bodyRecord)
 }
 
 void PhysicsWorld::AttachCollider(ColliderRecord& r, uint32_t bodyRecord) {
-    r.body = bodyRecord;
+    SetRecordBody(r, bodyRecord);
     Collider* c = r.handle.Get();
     if (!c) return;
     world.SetColliderBody(r.id, bodyRecord == kNone ? BodyId{} : bodyRecords[bodyRecord].id);
@@ -294,7 +320,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     ColliderRecord& r = colliderRecords[index];
     r = ColliderRecord{};
     r.handle = HandleOf(&collider);
-    r.body = body ? body->record : kNone;
+    SetRecordBody(r, body ? body->record : kNone);
     r.shape = collider.Shape();
     r.pose = PoseOf(collider, r.body);
     r.layer = ClampLayer(collider.Object());
@@ -338,6 +364,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     ColliderRecord& r = colliderRecords[index];
     collider.record = Collider::kNoRecord;
     world.DestroyCollider(r.id); // queues the exits of its contacts
+    SetRecordBody(r, kNone);
     r.alive = false;
     r.retired = true;
     retired.push_back(index);

@@ -129,6 +129,7 @@ private:
         bool continuous = false;
         bool movePending = false; // MovePosition since the last step: the transform does not teleport it
         bool alive = false;
+        uint32_t colliders = 0; // collider records that move with it
         uint32_t nextFree = kNone;
     };
     struct ColliderRecord {
@@ -165,6 +166,11 @@ private:
     // The nearest Body on the object or its parents that is (or now becomes) simulated, skipping `except`.
     Body* FindBodyFor(const Collider& collider, const Body* except);
     void AttachCollider(ColliderRecord& r, uint32_t bodyRecord);
+    // Moves the record to another body record (kNone: none), keeping the bodies' collider counts.
+    void SetRecordBody(ColliderRecord& r, uint32_t bodyRecord);
+    // The collider records on the body record, in record order: those on the body's subtree, or every
+    // record when one was moved out of it since it attached.
+    void CollidersOfBody(const Body& body, uint32_t bodyRecord, std::vector<uint32_t>& out);
     ColliderPose PoseOf(const Collider& collider, uint32_t bodyRecord) const;
     int ClampLayer(const SceneObject& object) const;
     void SyncBody(BodyRecord& r, Body& body);
@@ -186,7 +192,8 @@ private:
     std::vector<uint32_t> retired;
     bool delivering = false;
     mutable std::vector<ColliderId> queryIds;
-    std::vector<Collider*> colliderScratch; // AddBody's walk over the body's subtree
+    std::vector<Collider*> colliderScratch; // AddBody's and RemoveBody's walk over the body's subtree
+    std::vector<uint32_t> recordScratch;    // RemoveBody's colliders to hand to another body
 };
 
 } // namespace Engine

@@ -443,6 +443,27 @@ TEST_F(PhysicsScene, CollidersMoveWithTheNearestBodyAndStayWhenItGoes) {
     EXPECT_EQ(physics->OverlapSphere({1, 0, 1}, 0.1f, PhysicsWorld::kAllLayers, true, hits, 2), 1);
 }
 
+TEST_F(PhysicsScene, ABodyThatGoesHandsItsCollidersToTheBodyAboveEvenOnesMovedAway) {
+    SceneObject* outer = Make("Outer", {0, 0, 0});
+    SceneObject* inner = Make("Inner", {1, 0, 0}, "Default", outer);
+    SceneObject* kept = Make("Kept", {1, 0, 0}, "Default", inner);
+    SceneObject* moved = Make("Moved", {2, 0, 0}, "Default", inner);
+    SceneObject* elsewhere = Make("Elsewhere", {5, 0, 0});
+    Body* outerBody = AddBody(outer, BodyKind::Kinematic);
+    Body* innerBody = AddBody(inner, BodyKind::Kinematic);
+    SphereCollider* a = Sphere(kept, 0.25f);
+    SphereCollider* b = Sphere(moved, 0.25f);
+    ASSERT_EQ(a->AttachedBody(), innerBody);
+    ASSERT_EQ(b->AttachedBody(), innerBody);
+    // Moved out from under its body after it attached: the body still carries it until it goes.
+    moved->GetTransform().SetParent(&elsewhere->GetTransform());
+    innerBody->SetEnabled(false);
+    EXPECT_EQ(a->AttachedBody(), outerBody);
+    EXPECT_EQ(b->AttachedBody(), nullptr);
+    outerBody->SetEnabled(false);
+    EXPECT_EQ(a->AttachedBody(), nullptr);
+}
+
 // Physics components written in a template, loaded through the asset database and instantiated.
 TEST(PhysicsTemplates, CollidersInATemplateInstantiateAndWork) {
     AssetsTest::TempDataDir dir;
