@@ -204,8 +204,8 @@ void PhysicsWorld::RemoveBody(Body& body) {
 
 void PhysicsWorld::CollidersOfBody(const Body& body, uint32_t bodyRecord, std::vector<uint32_t>& out) {
     out.clear();
-    colliderScratch.clear();
-    body.Object().GetComponentsInChildren(colliderScratch);
+    // Inactive objects too: a body switched off with its object finds its colliders there.
+    body.Object().GetComponentsInChildren(colliderScratch, true);
     for (const Collider* c : colliderScratch)
         if (c->record < colliderRecords.size() && colliderRecords[c->record].alive &&
             colliderRecords[c->record].body == bodyRecord)
