@@ -591,7 +591,7 @@ int RunGame(const Options& o) {
 
     nlohmann::json json = session.SummaryJson(run);
     if (stress) json["stress"] = stress->ToJson();
-    std::printf("%s\n", json.dump().c_str());
+    std::printf("%s\n%s\n", json.dump().c_str(), RunSentence(json).c_str());
     if (!o.summaryJson.empty() && !WriteSummary(o.summaryJson, json)) return 1;
     // A screenshot that was asked for and not written is a failed run, not a quiet success.
     if (!o.screenshot.empty() && !run.screenshotSaved) return 1;
