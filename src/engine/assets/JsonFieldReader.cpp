@@ -46,6 +46,26 @@ void JsonFieldReader::Expected(std::string_view what) {
     Fail({}, fmt::format("expected {}, got {}", what, DescribeJson(Current())));
 }
 
+namespace {
+std::string ElementPath(const std::string& path, size_t element) {
+    return element == FieldVisitor::kWholeField ? path : fmt::format("{}[{}]", path, element);
+}
+} // namespace
+
+void JsonFieldReader::OnOutOfRange(double value, const FieldRule& rule, size_t element) {
+    throw AssetError(file, ElementPath(path, element),
+                     fmt::format("{} is out of range: expected {}", value, rule.DescribeRange()));
+}
+
+void JsonFieldReader::OnMissingField(std::string_view name) {
+    Fail(name, "is required and missing");
+}
+
+void JsonFieldReader::OnId(const std::string& id, const FieldRule& rule, size_t element) {
+    if (idUses)
+        idUses->push_back({std::string(rule.idKind), id, file, ElementPath(path, element), rule.definesId});
+}
+
 bool JsonFieldReader::BeginField(std::string_view name) {
     const Json& record = Current();
     auto it = record.find(name);
@@ -84,6 +104,9 @@ void JsonFieldReader::EndRecord() {
 
 size_t JsonFieldReader::BeginList(size_t) {
     if (!Current().is_array()) Expected("a list");
+    if (Current().size() > kMaxAuthoredListLength)
+        Fail({}, fmt::format("has {} entries, more than the {} a list may have", Current().size(),
+                             kMaxAuthoredListLength));
     return Current().size();
 }
 
@@ -142,7 +165,11 @@ void JsonFieldReader::OnDouble(double& v) {
 
 void JsonFieldReader::OnString(std::string& v) {
     if (!Current().is_string()) Expected("a string");
-    v = Current().get<std::string>();
+    const std::string& text = Current().get_ref<const std::string&>();
+    if (text.size() > kMaxAuthoredTextBytes)
+        Fail({}, fmt::format("is a text of {} bytes, more than the {} a text may have", text.size(),
+                             kMaxAuthoredTextBytes));
+    v = text;
 }
 
 void JsonFieldReader::Floats(float* out, size_t count, std::string_view shape) {
@@ -257,6 +284,10 @@ void JsonFieldReader::OnAsset(AssetRefBase& ref, const AssetKind& kind) {
     }
     if (!resolver) Fail({}, "asset references cannot be resolved here");
     const Asset* asset = resolver->FindAsset(*id);
+    if (!asset && resolver->FailedAndReported(false, *id)) {
+        ref.Assign(nullptr);
+        return;
+    }
     if (!asset) Fail({}, fmt::format("no {} with id \"{}\"", kind.typeName, *id));
     if (!asset->IsA(kind.typeName))
         Fail({}, fmt::format("asset \"{}\" is a {}, expected a {}", *id, asset->TypeName(), kind.typeName));
@@ -271,6 +302,10 @@ void JsonFieldReader::OnTemplate(TemplateRef& ref) {
     }
     if (!resolver) Fail({}, "template references cannot be resolved here");
     const ObjectTemplate* found = resolver->FindTemplate(*id);
+    if (!found && resolver->FailedAndReported(true, *id)) {
+        ref = TemplateRef();
+        return;
+    }
     if (!found) Fail({}, fmt::format("no template with id \"{}\"", *id));
     ref = TemplateRef(found);
 }

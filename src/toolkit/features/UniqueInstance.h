@@ -22,7 +22,6 @@ public:
 
 protected:
     UniqueInstance() = default;
-    UniqueInstance(const UniqueInstance& other) : Engine::Component(other) {}
     ~UniqueInstance() override {
         if (instance == this) instance = nullptr;
     }
