@@ -49,7 +49,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override { v.Field("textKey", textKey); }
     TutorialInstruction() = default;
-    TutorialInstruction(const TutorialInstruction& o) : Component(o), textKey(o.textKey) {}
     ~TutorialInstruction() override;
 
 protected:
