@@ -3,7 +3,8 @@
 # on its corpus, seeded from the shipped data. Inputs that crash, leak or time out are written to
 # build/fuzz/artifacts/; the corpus grows in build/fuzz/corpus/<target>/ and is kept between runs.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]      targets: fuzz_data_file fuzz_template (default: all)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]      targets: fuzz_data_file fuzz_template fuzz_save_file
+#                                              (default: all)
 #   FUZZ_IF_PRESENT=1 scripts/fuzz.sh 20       does nothing (and succeeds) when clang cannot fuzz
 #
 # For a long run of one target in the background:
@@ -12,7 +13,7 @@ set -eu
 cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET="${1:-20}"
 [ $# -gt 0 ] && shift
-TARGETS="${*:-fuzz_data_file fuzz_template}"
+TARGETS="${*:-fuzz_data_file fuzz_template fuzz_save_file}"
 
 can_fuzz() {
     command -v clang++ >/dev/null || return 1
@@ -37,22 +38,27 @@ fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-seeds_of() {
-    case "$1" in
-    fuzz_data_file) echo data/defs ;;
-    fuzz_template) echo data/templates ;;
-    *) echo "fuzz: unknown target $1" >&2; exit 2 ;;
+# Seeds: the shipped files a target reads, or for the save reader the saves it writes itself.
+seed() {
+    target="$1"
+    corpus="$2"
+    case "$target" in
+    fuzz_data_file) folder=data/defs ;;
+    fuzz_template) folder=data/templates ;;
+    fuzz_save_file) FUZZ_WRITE_SEEDS="$corpus" "build/fuzz/fuzz/$target"; return ;;
+    *) echo "fuzz: unknown target $target" >&2; exit 2 ;;
     esac
+    # Named by their path, so that a later run adds none twice.
+    find "$folder" -name '*.json' | while read -r f; do
+        cp -n "$f" "$corpus/seed_$(echo "$f" | tr '/' '_')"
+    done
 }
 
 mkdir -p build/fuzz/artifacts
 for target in $TARGETS; do
     corpus="build/fuzz/corpus/$target"
     mkdir -p "$corpus"
-    # Seeds named by their path, so that a later run adds none twice.
-    find "$(seeds_of "$target")" -name '*.json' | while read -r f; do
-        cp -n "$f" "$corpus/seed_$(echo "$f" | tr '/' '_')"
-    done
+    seed "$target" "$corpus"
     echo "fuzz: $target for ${SECONDS_PER_TARGET}s"
     WAVECITY_DATA="$PWD/data" "build/fuzz/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 \
         -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \

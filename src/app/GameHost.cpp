@@ -1,5 +1,6 @@
 #include "app/GameHost.h"
 
+#include "app/DataCheckRun.h"
 #include "app/GameTypes.h"
 #include "app/StressRun.h"
 #include "app/Summary.h"
@@ -69,15 +70,6 @@ namespace {
 constexpr double kDefaultHeadlessSeconds = 600;
 constexpr double kDefaultStressSeconds = 60;
 
-std::filesystem::path FindDataDir(const Options& o) {
-    if (!o.dataDir.empty()) return o.dataDir;
-    if (const char* env = std::getenv("WAVECITY_DATA")) return env;
-#ifdef WAVECITY_SOURCE_DATA_DIR
-    if (std::filesystem::is_directory(WAVECITY_SOURCE_DATA_DIR)) return WAVECITY_SOURCE_DATA_DIR;
-#endif
-    return "data";
-}
-
 // The loop's settings from the flags. A headless run with no limit given stops after
 // kDefaultHeadlessSeconds of simulated time (set once the runner knows whether it is headless); a
 // window runs until it is closed.
@@ -94,6 +86,19 @@ Engine::AppRunSettings RunSettings(const Options& o, const std::filesystem::path
     s.window.height = o.windowHeight;
     s.dataDir = dataDir;
     return s;
+}
+
+bool CheckDataAtStart(Engine::AssetDatabase& assets, const std::filesystem::path& dataDir) {
+    size_t errors = 0;
+    for (const Engine::DataProblem& p : CheckGameData(assets, dataDir)) {
+        if (!p.isError) {
+            Engine::Log::Warning("{}", p.Message());
+            continue;
+        }
+        if (errors++ == 0) std::fprintf(stderr, "wavecity: cannot load the game data:\n");
+        std::fprintf(stderr, "  %s\n", p.Message().c_str());
+    }
+    return errors == 0;
 }
 
 bool WriteSummary(const std::string& path, const nlohmann::json& summary) {
@@ -114,8 +119,14 @@ bool WriteSummary(const std::string& path, const nlohmann::json& summary) {
 void OfferAllItems(Wavecity::CoreController& core, Engine::AssetDatabase& assets) {
     Wavecity::ItemList items;
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(assets.DataDir() / "defs/items"))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    const std::filesystem::path folder = assets.DataDir() / "defs/items";
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".json") files.push_back(it->path());
+    // No items is a poorer run, not a broken one: the game goes on without level-up offers.
+    if (error)
+        Engine::Log::Warning("{}: cannot list the items ({}); none are offered", folder.generic_string(),
+                             error.message());
     std::sort(files.begin(), files.end()); // a fixed order: offers are drawn from it
     for (const auto& file : files) {
         const auto& item = assets.Get<Wavecity::ItemDef>("items/" + file.stem().string());
@@ -203,7 +214,7 @@ void AddAudio(Engine::SceneObject& managers, Engine::AppRunner& runner) {
 void AddAutomaticQuality(Engine::SceneObject& managers, Engine::AssetDatabase& assets,
                          Engine::AppRunner& runner, const Options& o) {
     auto* quality = managers.AddComponent<Wavecity::PerformanceManager>();
-    quality->def = assets.Ref<Wavecity::QualityLevelsDef>("quality/desktop");
+    quality->def = assets.Ref<Wavecity::QualityLevelsDef>(kQualityLevelsDef);
     const bool repeatable = runner.IsHeadless() || !o.screenshot.empty();
     quality->applyTimeStep = !repeatable;
     quality->applyToPlatform = [&runner](const Wavecity::QualityLevel& level) {
@@ -277,6 +288,15 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     return hud;
 }
 
+std::filesystem::path FindDataDir(const Options& o) {
+    if (!o.dataDir.empty()) return o.dataDir;
+    if (const char* env = std::getenv("WAVECITY_DATA")) return env;
+#ifdef WAVECITY_SOURCE_DATA_DIR
+    if (std::filesystem::is_directory(WAVECITY_SOURCE_DATA_DIR)) return WAVECITY_SOURCE_DATA_DIR;
+#endif
+    return "data";
+}
+
 void SeedRunRandomness(int32_t seed) {
     // The cosmetic source first: the first use in a process makes it as an unseeded generator, which
     // would otherwise take the first of the run's unseeded seeds in the first run only.
@@ -309,7 +329,8 @@ std::filesystem::path GameSession::MakeTemporarySaveDir() {
 
 void GameSession::AddMetaGame() {
     using namespace Wavecity;
-    Engine::SceneObject* meta = Engine::Instantiate(assets->GetTemplate("meta/app"), *scene, nullptr, false);
+    Engine::SceneObject* meta =
+        Engine::Instantiate(assets->GetTemplate(kMetaAppTemplate), *scene, nullptr, false);
     auto* saved = meta->GetComponent<SavedDataController>();
     auto* inventory = meta->GetComponent<AppInventoryController>();
     auto* settings = meta->GetComponent<AppSettings>();
@@ -480,6 +501,9 @@ bool GameSession::Open() {
     locales = std::make_unique<Toolkit::LocalesList>();
     assets->SetLayerNames(physics.get());
     RegisterGameTypes(*assets, *methods);
+    // Every file is read and checked once, before play: a broken file stops the start here, with
+    // everything that is wrong listed, rather than in the middle of a run.
+    if (!CheckDataAtStart(*assets, dataDir)) return false;
     scene = std::make_unique<Engine::Scene>();
     scene->SetMethodRegistry(methods.get());
     physics->Attach(*scene);

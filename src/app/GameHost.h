@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace Engine {
 class AppRunner;
@@ -32,6 +33,14 @@ class AppController;
 }
 
 namespace App {
+
+// The data folder: --data, else $WAVECITY_DATA, else the source tree's data/ when it exists, else ./data.
+std::filesystem::path FindDataDir(const Options& options);
+
+// The template of the meta game's services and menus, made once per session.
+inline constexpr std::string_view kMetaAppTemplate = "meta/app";
+// The quality levels a window steps through.
+inline constexpr std::string_view kQualityLevelsDef = "quality/desktop";
 
 // Returns the process exit status: 0 when the game ran, 1 when its data could not be loaded.
 int RunGame(const Options& options);

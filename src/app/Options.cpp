@@ -2,10 +2,37 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 #include <tuple>
 
 namespace App {
+
+namespace {
+
+// A number the loop can use: finite (NaN and infinities pass CLI11's own range checks, and a NaN
+// limit never ends a run) and within [min, max], or above min when `minIncluded` is false.
+CLI::Validator FiniteNumber(double min, double max, bool minIncluded, const std::string& what) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double value = 0;
+            size_t used = 0;
+            try {
+                value = std::stod(text, &used);
+            } catch (const std::exception&) {
+                return "\"" + text + "\" is not a number";
+            }
+            if (used != text.size()) return "\"" + text + "\" is not a number";
+            if (!std::isfinite(value)) return "\"" + text + "\" is not a finite number";
+            bool aboveMin = minIncluded ? value >= min : value > min;
+            if (!aboveMin || value > max) return "\"" + text + "\" is not " + what;
+            return {};
+        },
+        what);
+}
+
+} // namespace
 
 std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
     int w = 0, h = 0;
@@ -22,12 +49,18 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--level", o.level, "Level (world) to play, from 0")->check(CLI::NonNegativeNumber);
     cli.add_option("--seed", o.seed, "Seed of the run");
     cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-    cli.add_option("--seconds", o.seconds, "Stop after this many simulated seconds")
-        ->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", o.seconds, "Stop after this many simulated seconds (at least one frame)")
+        ->check(FiniteNumber(0, 1e9, false, "a number of seconds above 0"));
     cli.add_option("--frame-delta", o.frameDelta, "Fixed frame delta of headless runs, in seconds")
-        ->check(CLI::Range(1e-4, 1.0));
+        ->check(FiniteNumber(1e-4, 1.0, true, "a frame delta from 0.0001 to 1 second"));
     cli.add_option("--data", o.dataDir, "Data folder")->check(CLI::ExistingDirectory);
-    cli.add_option("--save-dir", o.saveDir, "Persistent data folder (save file, analytics, settings)");
+    cli.add_flag("--check-data", o.checkData,
+                 "Only check every file of the data folder (and the references between them), list "
+                 "what is wrong and exit with 0 when nothing is");
+    cli.add_option("--save-dir", o.saveDir, "Persistent data folder (save file, analytics, settings)")
+        ->check(CLI::Validator(
+            [](std::string& text) { return text.empty() ? std::string("the folder name is empty") : ""; },
+            "FOLDER"));
     cli.add_option("--summary-json", o.summaryJson, "Write the run's summary to this file as JSON");
     cli.add_option("--log-level", o.logLevel, "info, warning, error or none")
         ->check(CLI::IsMember({"info", "warning", "error", "none"}));
@@ -55,6 +88,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     try {
         cli.parse(argc, argv);
         o.levelGiven = cli.count("--level") > 0;
+        // A limit shorter than one frame would end the run before its first frame.
+        if (o.seconds && *o.seconds < o.frameDelta)
+            throw CLI::ValidationError("--seconds", "is shorter than one frame (--frame-delta " +
+                                                        std::to_string(o.frameDelta) + ")");
     } catch (const CLI::CallForHelp&) {
         std::fputs(cli.help().c_str(), stdout);
         return 0;

@@ -20,6 +20,8 @@ struct Options {
     std::optional<double> seconds;
     double frameDelta = 1.0 / 60.0;
     std::string dataDir;
+    // Only check the data folder and exit: 0 when it is sound, 1 otherwise.
+    bool checkData = false;
     std::string saveDir;
     std::string summaryJson;
     std::string logLevel = "info";

@@ -1,4 +1,5 @@
 // wavecity: the game in a window, or headless with null drivers (see --help).
+#include "app/DataCheckRun.h"
 #include "app/GameHost.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
     Engine::LogLevel level = Engine::LogLevel::Info;
     Engine::Log::ParseLevel(options.logLevel, level);
     Engine::Log::SetMinLevel(level);
+    if (options.checkData) return App::RunDataCheck(options);
     return App::RunGame(options);
 }

@@ -44,20 +44,10 @@ Engine::Vector3 RotateTowards(const Engine::Vector3& current, const Engine::Vect
 }
 } // namespace
 
-AI::AI(const AI& o)
-    : CoreBehaviour(o), difficulty(o.difficulty), raceId(o.raceId), minWorldIdx(o.minWorldIdx),
-      maxSpeed(o.maxSpeed), acceleration(o.acceleration), hitForce(o.hitForce),
-      hitLeanAngleBackSpeed(o.hitLeanAngleBackSpeed), hitLeanAngle(o.hitLeanAngle),
-      hitLeanAngleMax(o.hitLeanAngleMax), leanTransform(o.leanTransform), damageable(o.damageable),
-      body(o.body), collider(o.collider), forceAIDef(o.forceAIDef), forcePickupCount(o.forcePickupCount),
-      radiusPickupSpawn(o.radiusPickupSpawn), pickupDropRate(o.pickupDropRate), pickupType(o.pickupType),
-      initRotationSpeed(o.initRotationSpeed), rotationSpeed(o.rotationSpeed),
-      randomDirectionDuration(o.randomDirectionDuration), spawnGroupSizeMax(o.spawnGroupSizeMax) {}
-
 void AI::VisitFields(Engine::FieldVisitor& v) {
     CoreBehaviour::VisitFields(v);
-    v.Field("difficulty", difficulty);
-    v.Field("raceId", raceId);
+    v.Field("difficulty", difficulty, Engine::FieldRule::AtLeast(0));
+    v.Field("raceId", raceId, Engine::FieldRule::Defines("race"));
     v.Field("minWorldIdx", minWorldIdx);
     v.Field("maxSpeed", maxSpeed);
     v.Field("acceleration", acceleration);
@@ -70,14 +60,14 @@ void AI::VisitFields(Engine::FieldVisitor& v) {
     v.Field("body", body);
     v.Field("collider", collider);
     v.Field("forceAIDef", forceAIDef);
-    v.Field("forcePickupCount", forcePickupCount);
-    v.Field("radiusPickupSpawn", radiusPickupSpawn);
-    v.Field("pickupDropRate", pickupDropRate);
+    v.Field("forcePickupCount", forcePickupCount, Engine::FieldRule::Range(0, 100));
+    v.Field("radiusPickupSpawn", radiusPickupSpawn, Engine::FieldRule::AtLeast(0));
+    v.Field("pickupDropRate", pickupDropRate, Engine::FieldRule::Range(0, 1));
     v.Field("pickupType", pickupType);
     v.Field("initRotationSpeed", initRotationSpeed);
     v.Field("rotationSpeed", rotationSpeed);
     v.Field("randomDirectionDuration", randomDirectionDuration);
-    v.Field("spawnGroupSizeMax", spawnGroupSizeMax);
+    v.Field("spawnGroupSizeMax", spawnGroupSizeMax, Engine::FieldRule::Range(0, 1000));
 }
 
 void AI::Awake() {

@@ -134,8 +134,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    AI() = default;
-    AI(const AI& o);
     ~AI() override;
 
 protected:

@@ -17,14 +17,6 @@
 
 namespace Wavecity {
 
-AICharge::AICharge(const AICharge& o)
-    : Engine::Component(o), initCooldown(o.initCooldown), chargeDelay(o.chargeDelay),
-      chargeDuration(o.chargeDuration), maxDistance(o.maxDistance), strengthCharge(o.strengthCharge),
-      windUpMaterial(o.windUpMaterial), chargeMaterial(o.chargeMaterial), visualHP(o.visualHP), ai(o.ai),
-      freezeHolder(o.freezeHolder), chargeWindupVisual(o.chargeWindupVisual),
-      raycastToUpdateDangerZone(o.raycastToUpdateDangerZone), windupParticles(o.windupParticles),
-      cooldown(o.initCooldown) {}
-
 void AICharge::VisitFields(Engine::FieldVisitor& v) {
     v.Field("initCooldown", initCooldown);
     v.Field("chargeDelay", chargeDelay);

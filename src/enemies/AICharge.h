@@ -53,9 +53,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    AICharge() = default;
-    AICharge(const AICharge& o);
-
 protected:
     void Start() override;
     void Update() override;

@@ -11,10 +11,6 @@
 
 namespace Wavecity {
 
-AIInvincible::AIInvincible(const AIInvincible& o)
-    : Engine::Component(o), ai(o.ai), mesh(o.mesh), bonusRandomTimeFirstState(o.bonusRandomTimeFirstState),
-      defaultState(o.defaultState), invicibleState(o.invicibleState) {}
-
 void AIInvincible::VisitFields(Engine::FieldVisitor& v) {
     v.Field("ai", ai);
     v.Field("mesh", mesh);

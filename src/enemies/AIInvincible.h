@@ -64,9 +64,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    AIInvincible() = default;
-    AIInvincible(const AIInvincible& o);
-
 protected:
     void Awake() override;
     void Update() override;

@@ -28,9 +28,6 @@ void AiWavesDef::Validate(Engine::FieldValidation& v) const {
     if (waves.empty()) v.Fail("waves", "needs at least one wave");
 }
 
-AILevelSpawner::AILevelSpawner(const AILevelSpawner& o)
-    : CoreBehaviour(o), spawnCont(o.spawnCont), delayForFirstWaveAfterStage(o.delayForFirstWaveAfterStage) {}
-
 void AILevelSpawner::VisitFields(Engine::FieldVisitor& v) {
     CoreBehaviour::VisitFields(v);
     v.Field("spawnCont", spawnCont);

@@ -89,9 +89,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    AILevelSpawner() = default;
-    AILevelSpawner(const AILevelSpawner& o);
-
 protected:
     void Update() override;
 

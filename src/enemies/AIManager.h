@@ -47,9 +47,6 @@ public:
         return StartRoutine(std::move(routine));
     }
 
-    AIManager() = default;
-    AIManager(const AIManager& o) : UniqueInstance(o) {}
-
 protected:
     void AwakeInstance() override;
     void Update() override;

@@ -13,9 +13,6 @@
 
 namespace Wavecity {
 
-AIMaterialsProvider::AIMaterialsProvider(const AIMaterialsProvider& o)
-    : UniqueInstance(o), coreDef(o.coreDef), refAIDef(o.refAIDef) {}
-
 void AIMaterialsProvider::VisitFields(Engine::FieldVisitor& v) {
     v.Field("coreDef", coreDef);
     v.Field("refAIDef", refAIDef);

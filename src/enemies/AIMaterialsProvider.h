@@ -49,9 +49,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    AIMaterialsProvider() = default;
-    AIMaterialsProvider(const AIMaterialsProvider& o);
-
 protected:
     void AwakeInstance() override;
     void OnDestroy() override;

@@ -27,9 +27,6 @@ void SortByDistance(std::vector<Engine::Vector3>& points, const Engine::Vector3&
 }
 } // namespace
 
-AISpawnPositionLogicLevelDesign::AISpawnPositionLogicLevelDesign(const AISpawnPositionLogicLevelDesign& o)
-    : CoreBehaviour(o), minSpawnPositions(o.minSpawnPositions) {}
-
 void AISpawnPositionLogicLevelDesign::VisitFields(Engine::FieldVisitor& v) {
     CoreBehaviour::VisitFields(v);
     v.Field("minSpawnPositions", minSpawnPositions);

@@ -36,9 +36,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    AISpawnPositionLogicLevelDesign() = default;
-    AISpawnPositionLogicLevelDesign(const AISpawnPositionLogicLevelDesign& o);
-
 private:
     Engine::Routine RefreshRoutine();
     void SortCandidates();

@@ -20,7 +20,7 @@ struct SplitData {
     Engine::TemplateRef prefabToSpawn;
 
     void VisitFields(Engine::FieldVisitor& v) {
-        v.Field("nbToSpawn", nbToSpawn);
+        v.Field("nbToSpawn", nbToSpawn, Engine::FieldRule::Range(0, 20));
         v.Field("prefabToSpawn", prefabToSpawn);
     }
 };

@@ -12,13 +12,6 @@
 
 namespace Wavecity {
 
-AiAnim::AiAnim(const AiAnim& o)
-    : Engine::Component(o), ai(o.ai), animator(o.animator), motion(o.motion), model(o.model),
-      fullSpeed(o.fullSpeed), strideLength(o.strideLength), bobHeight(o.bobHeight), sway(o.sway),
-      leanDegrees(o.leanDegrees), hitFlashColor(o.hitFlashColor), hitFlashDuration(o.hitFlashDuration),
-      hitSquash(o.hitSquash), hitSquashDuration(o.hitSquashDuration), attackStretch(o.attackStretch),
-      attackStretchDuration(o.attackStretchDuration) {}
-
 void AiAnim::VisitFields(Engine::FieldVisitor& v) {
     v.Field("ai", ai);
     v.Field("animator", animator);

@@ -86,9 +86,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    AiAnim() = default;
-    AiAnim(const AiAnim& o);
-
 protected:
     void Awake() override;
     void Start() override;

@@ -7,9 +7,6 @@
 
 namespace Wavecity {
 
-AiKillSounds::AiKillSounds(const AiKillSounds& o)
-    : UniqueInstance(o), minDelay(o.minDelay), pitchMin(o.pitchMin), pitchMax(o.pitchMax), sfx(o.sfx) {}
-
 void AiKillSounds::VisitFields(Engine::FieldVisitor& v) {
     v.Field("minDelay", minDelay);
     v.Field("pitchMin", pitchMin);

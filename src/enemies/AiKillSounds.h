@@ -26,9 +26,6 @@ public:
     void NotifyKill(Engine::Transform& at);
 
     void VisitFields(Engine::FieldVisitor& v) override;
-
-    AiKillSounds() = default;
-    AiKillSounds(const AiKillSounds& o);
 };
 
 } // namespace Wavecity

@@ -6,10 +6,6 @@
 
 namespace Wavecity {
 
-BossFallingProjectile::BossFallingProjectile(const BossFallingProjectile& o)
-    : Engine::Component(o), startHeight(o.startHeight), speed(o.speed), impactZone(o.impactZone),
-      impactDuration(o.impactDuration) {}
-
 void BossFallingProjectile::VisitFields(Engine::FieldVisitor& v) {
     v.Field("startHeight", startHeight);
     v.Field("speed", speed);

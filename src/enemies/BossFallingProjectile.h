@@ -28,9 +28,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    BossFallingProjectile() = default;
-    BossFallingProjectile(const BossFallingProjectile& o);
-
 protected:
     void OnEnable() override;
     void Update() override;

@@ -13,13 +13,6 @@
 
 namespace Wavecity {
 
-BossProjection::BossProjection(const BossProjection& o)
-    : Engine::Component(o), initDelay(o.initDelay), blockMove(o.blockMove), ai(o.ai),
-      spawnDelayMin(o.spawnDelayMin), spawnDelayMax(o.spawnDelayMax), lenghtMin(o.lenghtMin),
-      lenghtMax(o.lenghtMax), advanceSpeed(o.advanceSpeed), projectionsDirPool(o.projectionsDirPool),
-      randomDir(o.randomDir), rotationCont(o.rotationCont), spawnWarningDuration(o.spawnWarningDuration),
-      warningObj(o.warningObj), projectionObj(o.projectionObj) {}
-
 void BossProjection::VisitFields(Engine::FieldVisitor& v) {
     v.Field("initDelay", initDelay);
     v.Field("blockMove", blockMove);

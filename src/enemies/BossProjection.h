@@ -47,9 +47,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    BossProjection() = default;
-    BossProjection(const BossProjection& o);
-
 protected:
     void Awake() override;
     void Update() override;

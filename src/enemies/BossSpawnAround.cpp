@@ -12,13 +12,6 @@
 
 namespace Wavecity {
 
-BossSpawnAround::BossSpawnAround(const BossSpawnAround& o)
-    : Engine::Component(o), initDelay(o.initDelay), blockMove(o.blockMove), spawnDelayMin(o.spawnDelayMin),
-      spawnDelayMax(o.spawnDelayMax), spawnCountMin(o.spawnCountMin), spawnCountMax(o.spawnCountMax),
-      spawnRadiusMin(o.spawnRadiusMin), spawnRadiusMax(o.spawnRadiusMax),
-      spawnWarningDuration(o.spawnWarningDuration), spawnWarning(o.spawnWarning), toSpawn(o.toSpawn),
-      ai(o.ai), attackAnim(o.attackAnim) {}
-
 void BossSpawnAround::VisitFields(Engine::FieldVisitor& v) {
     v.Field("initDelay", initDelay);
     v.Field("blockMove", blockMove);

@@ -39,9 +39,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    BossSpawnAround() = default;
-    BossSpawnAround(const BossSpawnAround& o);
-
 protected:
     void Awake() override;
     void Update() override;

@@ -41,11 +41,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    BodyCharacterController() = default;
-    BodyCharacterController(const BodyCharacterController& o)
-        : Engine::Component(o), body(o.body), collider(o.collider),
-          reviveNoCollisionTime(o.reviveNoCollisionTime) {}
-
     // The object whose layer switches: the collider's, else this one.
     Engine::SceneObject* ColliderObject() const;
 

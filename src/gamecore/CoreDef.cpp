@@ -10,7 +10,7 @@
 namespace Wavecity {
 
 void StageDef::VisitFields(Engine::FieldVisitor& v) {
-    v.Field("aiKillCount", aiKillCount);
+    v.Field("aiKillCount", aiKillCount, Engine::FieldRule::Range(1, 1e6));
     v.Field("wavesDef", wavesDef);
 }
 
@@ -21,7 +21,7 @@ void LevelDef::VisitFields(Engine::FieldVisitor& v) {
     v.Field("stages", stages);
     v.Field("ais", ais);
     v.Field("bossPool", bossPool);
-    v.Field("bossHp", bossHp);
+    v.Field("bossHp", bossHp, Engine::FieldRule::Range(1, 1e9));
     v.Field("gameCityCurRewards", gameCityCurRewards);
     v.Field("randomDiffPool", randomDiffPool);
     v.Field("randomDiffPoolAlt", randomDiffPoolAlt);
@@ -92,7 +92,7 @@ void CoreDef::VisitFields(Engine::FieldVisitor& v) {
     v.Field("finalCopter", finalCopter);
     v.Field("mapPrefab", mapPrefab);
     v.Field("mapParts", mapParts);
-    v.Field("mapPartSpawnChance", mapPartSpawnChance);
+    v.Field("mapPartSpawnChance", mapPartSpawnChance, Engine::FieldRule::Range(0, 100));
     v.Field("maxRespawnDuration", maxRespawnDuration);
     v.Field("respawnProtectionDuration", respawnProtectionDuration);
     v.Field("respawnWaveRatio", respawnWaveRatio);
@@ -101,7 +101,7 @@ void CoreDef::VisitFields(Engine::FieldVisitor& v) {
     v.Field("autoPickupDelay", autoPickupDelay);
     v.Field("autoPickupDistance", autoPickupDistance);
     v.Field("maxBuffPerLevel", maxBuffPerLevel);
-    v.Field("popBuffInPickupChance", popBuffInPickupChance);
+    v.Field("popBuffInPickupChance", popBuffInPickupChance, Engine::FieldRule::Range(0, 1));
     v.Field("xpPickupPrefab", xpPickupPrefab);
     v.Field("chestPickupPrefab", chestPickupPrefab);
     v.Field("coinSprite", coinSprite);

@@ -45,13 +45,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    HumanIk() = default;
-    HumanIk(const HumanIk& o)
-        : Engine::Component(o), ikActive(o.ikActive), rightHandTarget(o.rightHandTarget),
-          leftHandTarget(o.leftHandTarget), rightHand(o.rightHand), leftHand(o.leftHand),
-          leftRotationOffset(o.leftRotationOffset), rightRotationOffset(o.rightRotationOffset),
-          maxHandMoveTime(o.maxHandMoveTime), maxHandRotationSpeed(o.maxHandRotationSpeed) {}
-
 protected:
     void LateUpdate() override;
 

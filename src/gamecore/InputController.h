@@ -72,11 +72,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    InputController() = default;
-    InputController(const InputController& o)
-        : UniqueInstance(o), core(o.core), maxScreenRatio(o.maxScreenRatio), deadZoneRatio(o.deadZoneRatio),
-          outsideDeadZoneRatio(o.outsideDeadZoneRatio), followFinger(o.followFinger) {}
-
 protected:
     void Update() override;
 

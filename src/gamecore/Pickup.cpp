@@ -9,13 +9,6 @@
 
 namespace Wavecity {
 
-Pickup::Pickup(const Pickup& o)
-    : Engine::Component(o), type(o.type), qty(o.qty), spawnGroupSizeMax(o.spawnGroupSizeMax),
-      toSpawn(o.toSpawn), spawnRadius(o.spawnRadius), vibrate(o.vibrate), animated(o.animated),
-      canBeCatched(o.canBeCatched), allowAutoCatch(o.allowAutoCatch), moveToTarget(o.moveToTarget),
-      maxSpeed(o.maxSpeed), steeringCurve(o.steeringCurve), maxSteeringDuration(o.maxSteeringDuration),
-      anim(o.anim) {}
-
 void Pickup::VisitFields(Engine::FieldVisitor& v) {
     v.Field("pickupType", type);
     v.Field("qty", qty);

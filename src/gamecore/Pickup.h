@@ -53,9 +53,6 @@ public:
     // What to do when the catch completes (set by Catch).
     std::function<void()> catched;
 
-    Pickup() = default;
-    Pickup(const Pickup& o);
-
     // Takes the pickup: with a catcher, `moveToTarget` and a positive `maxSpeed` it flies there and
     // completes on arrival; otherwise it completes at once.
     void Catch(std::function<void()> done, Engine::SceneObject* catcher);

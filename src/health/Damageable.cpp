@@ -11,20 +11,15 @@
 
 namespace Wavecity {
 
-Damageable::Damageable(const Damageable& o)
-    : Engine::Component(o), initHp(o.initHp), hitFx(o.hitFx), hitShieldFx(o.hitShieldFx),
-      destroyFx(o.destroyFx), destroyAtDeath(o.destroyAtDeath), RestrictDamageAngle(o.RestrictDamageAngle),
-      angleNoDamage(o.angleNoDamage), DamagesRatio(o.DamagesRatio), currentHp(o.initHp) {}
-
 void Damageable::VisitFields(Engine::FieldVisitor& v) {
-    v.Field("initHp", initHp);
+    v.Field("initHp", initHp, Engine::FieldRule::Range(1, 1e9));
     v.Field("hitFx", hitFx);
     v.Field("hitShieldFx", hitShieldFx);
     v.Field("destroyFx", destroyFx);
     v.Field("destroyAtDeath", destroyAtDeath);
     v.Field("RestrictDamageAngle", RestrictDamageAngle);
     v.Field("angleNoDamage", angleNoDamage);
-    v.Field("DamagesRatio", DamagesRatio);
+    v.Field("DamagesRatio", DamagesRatio, Engine::FieldRule::AtLeast(0));
 }
 
 void Damageable::Awake() {

@@ -65,9 +65,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    Damageable() = default;
-    Damageable(const Damageable& o);
-
 protected:
     void Awake() override;
 

@@ -42,11 +42,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    HitBlink() = default;
-    HitBlink(const HitBlink& o)
-        : Engine::Component(o), damageable(o.damageable), renderer(o.renderer), hideOnBlink(o.hideOnBlink),
-          blinkMat(o.blinkMat), blinkCount(o.blinkCount), blinkDelay(o.blinkDelay) {}
-
 protected:
     void Awake() override;
     void Update() override;

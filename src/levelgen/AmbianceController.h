@@ -61,10 +61,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    AmbianceController() = default;
-    AmbianceController(const AmbianceController& o)
-        : UniqueInstance(o), ambiancesDef(o.ambiancesDef), skyMatRef(o.skyMatRef) {}
-
 protected:
     void AwakeInstance() override;
     void LateUpdate() override;
@@ -172,9 +168,6 @@ public:
     void OnAmbianceChanged();
     void VisitFields(Engine::FieldVisitor& v) override { v.Field("id", id); }
 
-    AmbiantParticleColor() = default;
-    AmbiantParticleColor(const AmbiantParticleColor& o) : Component(o), id(o.id) {}
-
 protected:
     void Start() override;
 };
@@ -191,9 +184,6 @@ public:
     const Engine::ObjectTemplate* GetPrefab() override { return prefab.Get(); }
     void OnAmbianceChanged();
     void VisitFields(Engine::FieldVisitor& v) override { v.Field("prefabId", prefabId); }
-
-    AmbiancePrefabSpawner() = default;
-    AmbiancePrefabSpawner(const AmbiancePrefabSpawner& o) : GenericPrefabSpawner(o), prefabId(o.prefabId) {}
 
 protected:
     void Awake() override;

@@ -23,10 +23,6 @@ void GroundPrefab::VisitFields(Engine::FieldVisitor& v) {
     v.Field("graphic", graphic);
 }
 
-GroundGenerator::GroundGenerator(const GroundGenerator& o)
-    : CoreBehaviour(o), width(o.width), lenght(o.lenght), isVisible(o.isVisible), tiles(o.tiles),
-      layout(o.layout), tileSize(o.tileSize) {}
-
 void GroundGenerator::VisitFields(Engine::FieldVisitor& v) {
     CoreBehaviour::VisitFields(v);
     v.Field("width", width);

@@ -124,9 +124,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    GroundGenerator() = default;
-    GroundGenerator(const GroundGenerator& o);
-
 private:
     void CreateTile(const GroundTile& tile, bool openStartPosition, bool createEnd);
     void MergeMeshes();

@@ -24,11 +24,6 @@ bool MapPart::Overlaps(const Engine::Vector3& position, const Engine::Vector3& o
     return Engine::Vector3::Distance(position, otherPos) < safeZoneRadius + otherRadius;
 }
 
-MapGenerator::MapGenerator(const MapGenerator& o)
-    : CoreBehaviour(o), groundSize(o.groundSize), groundConstructionRange(o.groundConstructionRange),
-      groundDestructionRange(o.groundDestructionRange), partsConstructionRange(o.partsConstructionRange),
-      noiseScale(o.noiseScale), zones(o.zones) {}
-
 void MapGenerator::VisitFields(Engine::FieldVisitor& v) {
     CoreBehaviour::VisitFields(v);
     v.Field("groundSize", groundSize);

@@ -99,9 +99,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    MapGenerator() = default;
-    MapGenerator(const MapGenerator& o);
-
 protected:
     void Update() override;
 

@@ -7,13 +7,6 @@
 
 namespace Wavecity {
 
-TransitionZone::TransitionZone(const TransitionZone& o)
-    : CoreBehaviour(o), animated(o.animated), reachAnimDuration(o.reachAnimDuration),
-      transitionPointToReach(o.transitionPointToReach), transitionPointToPass(o.transitionPointToPass),
-      nextBlocker(o.nextBlocker), previousBlocker(o.previousBlocker),
-      distanceToStartTransition(o.distanceToStartTransition),
-      distanceToTransitionPass(o.distanceToTransitionPass) {}
-
 void TransitionZone::Awake() {
     if (!animated) return;
     anim.AddParameter("Ready", Engine::AnimatorParamType::Bool);

@@ -43,9 +43,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    TransitionZone() = default;
-    TransitionZone(const TransitionZone& o);
-
 protected:
     void Awake() override;
     void Update() override;

@@ -51,11 +51,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    DeathHandler() = default;
-    DeathHandler(const DeathHandler& o)
-        : CoreBehaviour(o), IContactListener(o), damageable(o.damageable),
-          invincibilityHitDelay(o.invincibilityHitDelay), godMode(o.godMode) {}
-
 protected:
     void Start() override;
 

@@ -29,11 +29,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    Mover() = default;
-    Mover(const Mover& o)
-        : Engine::Component(o), moveDelta(o.moveDelta), moveCurve(o.moveCurve), duration(o.duration),
-          delay(o.delay), randomStart(o.randomStart), pingPong(o.pingPong) {}
-
 protected:
     void Start() override;
     void FixedUpdate() override;

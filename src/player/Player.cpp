@@ -46,19 +46,6 @@ BuffsHandler* Player::Buffs() const {
     return buffsHandler.Get();
 }
 
-Player::Player(const Player& o)
-    : CharacterTarget(o), IInputsListener(o), IBuffListener(o), additionalItems(o.additionalItems),
-      weaponsOverrides(o.weaponsOverrides), selfItemDef(o.selfItemDef), statsProvider(o.statsProvider),
-      speedMulStat(o.speedMulStat), healStat(o.healStat), hpStat(o.hpStat),
-      bodyCharacterController(o.bodyCharacterController), weaponMultiHandler(o.weaponMultiHandler),
-      weaponsContainer(o.weaponsContainer), specialAttackController(o.specialAttackController),
-      winHandler(o.winHandler), transitionHandler(o.transitionHandler), deathHandler(o.deathHandler),
-      buffsHandler(o.buffsHandler), pickupCatcher(o.pickupCatcher), levelHandler(o.levelHandler),
-      damageable(o.damageable), buffSpeedFx(o.buffSpeedFx), buffDamagesFx(o.buffDamagesFx),
-      buffInvincibleFx(o.buffInvincibleFx), buffLootFx(o.buffLootFx), levelUpFx(o.levelUpFx),
-      invisibleAlpha(o.invisibleAlpha), mainRenderer(o.mainRenderer), previewLockedMat(o.previewLockedMat),
-      PreviewType(o.PreviewType) {}
-
 Player::~Player() = default;
 
 void Player::VisitFields(Engine::FieldVisitor& v) {

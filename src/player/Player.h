@@ -162,7 +162,6 @@ public:
     void VisitFields(Engine::FieldVisitor& v) override;
 
     Player();
-    Player(const Player& o);
     ~Player() override;
 
 protected:

@@ -28,11 +28,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    PlayerAnim() = default;
-    PlayerAnim(const PlayerAnim& o)
-        : CoreBehaviour(o), player(o.player), animator(o.animator),
-          animTransitionInfinite(o.animTransitionInfinite) {}
-
 protected:
     void Awake() override;
     void Start() override;

@@ -32,11 +32,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    TransitionHandler() = default;
-    TransitionHandler(const TransitionHandler& o)
-        : CoreBehaviour(o), fxInfiniteOnTransition(o.fxInfiniteOnTransition),
-          transitionZone(o.transitionZone) {}
-
 protected:
     void Update() override;
 

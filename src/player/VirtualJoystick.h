@@ -40,11 +40,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    VirtualJoystick() = default;
-    VirtualJoystick(const VirtualJoystick& o)
-        : Engine::Component(o), inputController(o.inputController), tipRadius(o.tipRadius),
-          realSize(o.realSize), matchFingerPos(o.matchFingerPos), comeBackOnRelease(o.comeBackOnRelease) {}
-
 protected:
     void Start() override;
     void LateUpdate() override;

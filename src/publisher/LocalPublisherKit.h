@@ -31,10 +31,6 @@ class LocalPublisherKit : public Engine::Component, public IPublisherKit, public
 public:
     enum class Screen { None, Rewarded, Interstitial };
 
-    LocalPublisherKit() = default;
-    LocalPublisherKit(const LocalPublisherKit& o)
-        : Engine::Component(o), IPublisherKit(o), IAnalyticsKit(o), settings(o.settings) {}
-
     LocalKitSettings settings;
 
     // The interface the bonus screens and the banner are shown on (not owned; null for none). The

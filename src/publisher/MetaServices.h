@@ -20,10 +20,6 @@ namespace Wavecity {
 class MetaServices : public Toolkit::UniqueInstance<MetaServices>, public IPublisherServices {
     WAVECITY_COMPONENT(MetaServices)
 public:
-    MetaServices() = default;
-    MetaServices(const MetaServices& o)
-        : UniqueInstance(o), cohortProvider(o.cohortProvider), applicationVersion(o.applicationVersion) {}
-
     // Set in the scene; the first PublisherCohortProvider of the scene when left empty.
     Engine::ComponentHandle<PublisherCohortProvider> cohortProvider;
     // Reported to the second analytics service as the build version.

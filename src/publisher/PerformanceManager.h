@@ -76,10 +76,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    PerformanceManager() = default;
-    PerformanceManager(const PerformanceManager& o)
-        : UniqueInstance(o), def(o.def), applyToPlatform(o.applyToPlatform), applyTimeStep(o.applyTimeStep) {}
-
 protected:
     void AwakeInstance() override;
     void Update() override;

@@ -12,12 +12,6 @@ namespace {
 constexpr std::string_view kDepthPassKeyword = "DEPTH_PASS";
 } // namespace
 
-CamController::CamController(const CamController& o)
-    : Component(o), smoothTime(o.smoothTime), smoothTimeRuntime(o.smoothTimeRuntime),
-      smoothTimeTarget(o.smoothTimeTarget), animated(o.animated), depthTexture(o.depthTexture),
-      gooRenderCont(o.gooRenderCont), cam(o.cam), renderCamera(o.renderCamera), cameraOffset(o.cameraOffset),
-      lookOffset(o.lookOffset) {}
-
 void CamController::Setup(Player* player) {
     Setup(player ? &player->Object() : nullptr);
 }

@@ -45,9 +45,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    CamController() = default;
-    CamController(const CamController& o);
-
 protected:
     void LateUpdate() override;
 

@@ -48,20 +48,6 @@ CoreController::CoreController()
     CreateCurrencies();
 }
 
-CoreController::CoreController(const CoreController& o)
-    : RunState(o), def(o.def), cam(o.cam), pickupController(o.pickupController),
-      chestRoomController(o.chestRoomController), dynamicCont(o.dynamicCont),
-      aiLevelSpawner(o.aiLevelSpawner), spawnPositionLogicInfinite(o.spawnPositionLogicInfinite),
-      spawnPositionLogicLevelDesign(o.spawnPositionLogicLevelDesign), stagesController(o.stagesController),
-      ambianceController(o.ambianceController), playerPrefab(o.playerPrefab), onWarmup(o.onWarmup),
-      onGameStarted(o.onGameStarted), onRevive(o.onRevive), onGameWon(o.onGameWon), onGameOver(o.onGameOver),
-      onSectionCompleted(o.onSectionCompleted), onSectionChanged(o.onSectionChanged), onScore(o.onScore),
-      debugIsGroundVisible(o.debugIsGroundVisible), DebugGodMode(o.DebugGodMode),
-      DebugFireModeMax(o.DebugFireModeMax), globalRandom(std::make_unique<Toolkit::Random>()),
-      gameStateMachine(std::make_unique<GameStateMachine>([this] { return GameTime(); })) {
-    CreateCurrencies();
-}
-
 CoreController::~CoreController() = default;
 
 void CoreController::VisitFields(Engine::FieldVisitor& v) {

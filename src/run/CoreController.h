@@ -110,7 +110,6 @@ public:
         GS_WON{"GS_WON"}, GS_GAME_OVER{"GS_GAME_OVER"};
 
     CoreController();
-    CoreController(const CoreController& o);
     ~CoreController() override;
 
     // ---- driven by the application

@@ -4,6 +4,9 @@
 
 #include "weapons/PetDef.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
 #include "enemies/AIManager.h"
@@ -202,7 +205,11 @@ void CoreController::LinkSetupEnemies(const Engine::TemplateRef& bossTemplate) {
                        logic, CurrentLevelDef ? &CurrentLevelDef->ais : nullptr, [this, extra]() -> int32_t {
                            StagesController* stages = stagesController.Get();
                            if (!stages || !stages->CurrentStage) return 0;
-                           return stages->CurrentStage->aiKillCount + extra - stages->CurrentAiKilled;
+                           // Summed wide and clamped: authored counts near the type's limit
+                           // must not overflow.
+                           const int64_t left =
+                               int64_t(stages->CurrentStage->aiKillCount) + extra - stages->CurrentAiKilled;
+                           return int32_t(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
                        });
     }
 }

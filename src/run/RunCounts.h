@@ -46,9 +46,6 @@ public:
     // The counts of the current run, with the items as the character holds them now.
     RunCounts Counts() const;
 
-    RunCountsTracker() = default;
-    RunCountsTracker(const RunCountsTracker& o) : Engine::Component(o), core(o.core), kit(o.kit) {}
-
 protected:
     void Awake() override;
 

@@ -31,9 +31,6 @@ public:
     bool IsLastStage() const { return CurrentStageIdx >= int32_t(StagesList.size()) - 1; }
     // Test hook: brings the stage to one kill from completion (two on the last stage).
     void DebugCompleteStage();
-
-    StagesController() = default;
-    StagesController(const StagesController& o) : CoreBehaviour(o) {}
 };
 
 } // namespace Wavecity

@@ -54,11 +54,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    TutorialHandler() = default;
-    TutorialHandler(const TutorialHandler& o)
-        : Component(o), aiSpawnerToKillToAdvanceToSpecial(o.aiSpawnerToKillToAdvanceToSpecial),
-          setupOnStart(o.setupOnStart) {}
-
 protected:
     void Start() override;
     void Update() override;

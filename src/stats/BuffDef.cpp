@@ -35,7 +35,7 @@ void BuffDef::VisitFields(Engine::FieldVisitor& v) {
     v.Field("buffType", type);
     v.Field("value", value);
     v.Field("pickupPrefab", pickupPrefab);
-    v.Field("lootRandomWeight", lootRandomWeight);
+    v.Field("lootRandomWeight", lootRandomWeight, Engine::FieldRule::AtLeast(0));
 }
 
 } // namespace Wavecity

@@ -28,9 +28,6 @@ public:
     Engine::Event<PendingBuff&, Engine::Transform*> OnBuffRestarted;
     Engine::Event<> OnPendingBuffsUpdated;
 
-    BuffsHandler() = default;
-    BuffsHandler(const BuffsHandler& o) : Engine::Component(o) {}
-
     // The run's record (kept, not copied), or a new empty one when none is given (shop preview).
     void Setup(std::shared_ptr<PendingBuffData> pendingData);
     // Start of play: times run, and every listener learns of the buffs already running.

@@ -16,7 +16,7 @@ struct StatNameDef {
     std::string meaning;
 
     void VisitFields(Engine::FieldVisitor& v) {
-        v.Field("name", name);
+        v.Field("name", name, Engine::FieldRule::Defines("stat"));
         v.Field("meaning", meaning);
     }
 };

@@ -33,9 +33,9 @@ struct StatUpgrade {
     void Add(const StatUpgrade& other);
 
     void VisitFields(Engine::FieldVisitor& v) {
-        v.Field("type", type);
+        v.Field("type", type, Engine::FieldRule::Names("stat"));
         v.Field("target", target);
-        v.Field("addAbs", addAbs);
+        v.Field("addAbs", addAbs, Engine::FieldRule::Range(-1e6, 1e6));
         v.Field("addPercent", addPercent);
         v.Field("ratioChange", ratioChange);
     }

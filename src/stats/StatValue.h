@@ -12,8 +12,8 @@ struct StatValue {
     float value = 0;
 
     void VisitFields(Engine::FieldVisitor& v) {
-        v.Field("type", type);
-        v.Field("value", value);
+        v.Field("type", type, Engine::FieldRule::Names("stat"));
+        v.Field("value", value, Engine::FieldRule::Range(-1e6, 1e6));
     }
 };
 

@@ -26,9 +26,7 @@ public:
     // `parent` or above, and raises its onSetup. Nothing when there is no provider from `parent` up.
     static void CopyFromParent(Engine::SceneObject& parent, Engine::SceneObject& newObj);
 
-    StatsProvider() = default;
     // A copy exposes nothing: the handler belongs to the running game.
-    StatsProvider(const StatsProvider& o) : Engine::Component(o) {}
 };
 
 } // namespace Wavecity

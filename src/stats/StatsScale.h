@@ -18,10 +18,6 @@ public:
     void Apply();
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    StatsScale() = default;
-    StatsScale(const StatsScale& o)
-        : Engine::Component(o), toScale(o.toScale), scaleValue(o.scaleValue), x(o.x), y(o.y), z(o.z) {}
-
 protected:
     void Start() override;
     void OnDestroy() override;

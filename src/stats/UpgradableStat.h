@@ -35,10 +35,9 @@ public:
     void RefreshCache();
 
     // Authored as "stat": the key "type" of a template component names its component type.
-    void VisitFields(Engine::FieldVisitor& v) override { v.Field("stat", type); }
-
-    UpgradableStat() = default;
-    UpgradableStat(const UpgradableStat& o) : Engine::Component(o), type(o.type) {}
+    void VisitFields(Engine::FieldVisitor& v) override {
+        v.Field("stat", type, Engine::FieldRule::Names("stat"));
+    }
 
 protected:
     void Awake() override;

@@ -41,10 +41,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    DamagesZone() = default;
-    DamagesZone(const DamagesZone& o)
-        : Engine::Component(o), damagesUp(o.damagesUp), repeatDamagesDelayUp(o.repeatDamagesDelayUp) {}
-
 protected:
     void Update() override;
     // A zone switched off hears no contact end: every body counts as gone, and one still there when

@@ -31,11 +31,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    Explosion() = default;
-    Explosion(const Explosion& o)
-        : Engine::Component(o), explosionRadius(o.explosionRadius), damagesUp(o.damagesUp),
-          reduceDamagesWithDist(o.reduceDamagesWithDist), explosionFx(o.explosionFx) {}
-
 private:
     std::array<Engine::Collider*, kResultsCapacity> results{};
 };

@@ -56,11 +56,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    Pet() = default;
-    Pet(const Pet& o)
-        : CoreBehaviour(o), charac(o.charac), anim(o.anim), buffRageFx(o.buffRageFx), damages(o.damages),
-          fallbackDef(o.fallbackDef) {}
-
 protected:
     void Awake() override;
     void Update() override;

@@ -20,10 +20,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    PetSpawner() = default;
-    PetSpawner(const PetSpawner& o)
-        : Engine::Component(o), petList(o.petList), spawnFx(o.spawnFx), destroyFx(o.destroyFx) {}
-
 protected:
     void Start() override;
 

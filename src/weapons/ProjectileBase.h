@@ -76,9 +76,6 @@ public:
 
 protected:
     ProjectileBase() = default;
-    ProjectileBase(const ProjectileBase& o)
-        : Engine::Component(o), maxDistance(o.maxDistance), launchFx(o.launchFx), visual(o.visual),
-          collider(o.collider), trail(o.trail), disableDuration(o.disableDuration) {}
 
     void Awake() override;
     void Update() override;

@@ -24,8 +24,6 @@ public:
     void VisitFields(Engine::FieldVisitor& v) override;
 
     ProjectileCurve();
-    ProjectileCurve(const ProjectileCurve& o)
-        : ProjectileBase(o), duration(o.duration), yDeltaMax(o.yDeltaMax), yCurve(o.yCurve) {}
 
 protected:
     void Step(float deltaTime, double now) override;

@@ -32,12 +32,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    ProjectileExplosive() = default;
-    ProjectileExplosive(const ProjectileExplosive& o)
-        : Engine::Component(o), projectile(o.projectile), explosion(o.explosion),
-          explodeOnHit(o.explodeOnHit), explodeOnTrigger(o.explodeOnTrigger),
-          explodeOnReachTarget(o.explodeOnReachTarget) {}
-
 protected:
     void Awake() override;
 };

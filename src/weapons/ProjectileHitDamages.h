@@ -41,11 +41,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    ProjectileHitDamages() = default;
-    ProjectileHitDamages(const ProjectileHitDamages& o)
-        : Engine::Component(o), projectile(o.projectile), damageUp(o.damageUp), passThrow(o.passThrow),
-          invincible(o.invincible) {}
-
 protected:
     void Awake() override;
 

@@ -31,11 +31,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    ProjectileHitFreeze() = default;
-    ProjectileHitFreeze(const ProjectileHitFreeze& o)
-        : Engine::Component(o), projectile(o.projectile), freezeDuration(o.freezeDuration),
-          unfreezeDamages(o.unfreezeDamages), block(o.block), passThrow(o.passThrow) {}
-
 protected:
     void Awake() override;
 };

@@ -26,10 +26,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    ProjectileLoop() = default;
-    ProjectileLoop(const ProjectileLoop& o)
-        : ProjectileBase(o), duration(o.duration), zDistMax(o.zDistMax), xRatio(o.xRatio) {}
-
 protected:
     void Step(float deltaTime, double now) override;
 };

@@ -25,10 +25,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    ProjectileOrbiting() = default;
-    ProjectileOrbiting(const ProjectileOrbiting& o)
-        : ProjectileBase(o), angularSpeedUp(o.angularSpeedUp), radius(o.radius), duration(o.duration) {}
-
 protected:
     void Step(float deltaTime, double now) override;
 };

@@ -33,12 +33,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    ProjectileSpecialAttack() = default;
-    ProjectileSpecialAttack(const ProjectileSpecialAttack& o)
-        : Engine::Component(o), projectile(o.projectile), specialWaveDef(o.specialWaveDef),
-          specialWave(o.specialWave), radius(o.radius), damages(o.damages),
-          releaseWhereLands(o.releaseWhereLands) {}
-
 protected:
     void Awake() override;
 

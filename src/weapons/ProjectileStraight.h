@@ -23,10 +23,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    ProjectileStraight() = default;
-    ProjectileStraight(const ProjectileStraight& o)
-        : ProjectileBase(o), passThrow(o.passThrow), speedForward(o.speedForward), minY(o.minY) {}
-
 protected:
     void Step(float deltaTime, double now) override;
 

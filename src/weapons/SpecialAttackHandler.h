@@ -50,11 +50,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    SpecialAttackHandler() = default;
-    SpecialAttackHandler(const SpecialAttackHandler& o)
-        : CoreBehaviour(o), specialWave(o.specialWave), ForceAtMax(o.ForceAtMax),
-          mainAttackDef(o.mainAttackDef) {}
-
 protected:
     void Awake() override;
     void Update() override;

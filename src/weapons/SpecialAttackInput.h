@@ -31,9 +31,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    SpecialAttackInput() = default;
-    SpecialAttackInput(const SpecialAttackInput& o) : Engine::Component(o), handler(o.handler) {}
-
 protected:
     void Awake() override;
     void Update() override;

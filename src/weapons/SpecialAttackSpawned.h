@@ -29,11 +29,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    SpecialAttackSpawned() = default;
-    SpecialAttackSpawned(const SpecialAttackSpawned& o)
-        : Engine::Component(o), anim(o.anim), destroyingDuration(o.destroyingDuration), spawnFx(o.spawnFx),
-          destroyFx(o.destroyFx) {}
-
 protected:
     void Update() override;
 

@@ -55,10 +55,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    SpecialWave() = default;
-    SpecialWave(const SpecialWave& o)
-        : Engine::Component(o), maxGrowSpeed(o.maxGrowSpeed), waveContainer(o.waveContainer), def(o.def) {}
-
 protected:
     void Awake() override;
     void FixedUpdate() override;

@@ -46,11 +46,6 @@ public:
     virtual void Shoot();
 
     void VisitFields(Engine::FieldVisitor& v) override;
-
-    Weapon() = default;
-    Weapon(const Weapon& o)
-        : Engine::Component(o), autoShootDelay(o.autoShootDelay), projectileCount(o.projectileCount),
-          unlockState(o.unlockState), projectileLauncher(o.projectileLauncher), aimDef(o.aimDef) {}
 };
 
 } // namespace Wavecity

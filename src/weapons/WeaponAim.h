@@ -39,9 +39,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    WeaponAim() = default;
-    WeaponAim(const WeaponAim& o) : Engine::Component(o), autoAim(o.autoAim), aimDef(o.aimDef) {}
-
 protected:
     void Awake() override;
 

@@ -29,10 +29,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    WeaponConstantOrbitingProjectiles() = default;
-    WeaponConstantOrbitingProjectiles(const WeaponConstantOrbitingProjectiles& o)
-        : Weapon(o), projectilePrefab(o.projectilePrefab) {}
-
 protected:
     void Start() override;
     void OnDestroy() override;

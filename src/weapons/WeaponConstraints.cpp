@@ -6,7 +6,7 @@ namespace Wavecity {
 
 void PositionConstraint::VisitFields(Engine::FieldVisitor& v) {
     v.Field("source", source);
-    v.Field("weight", weight);
+    v.Field("weight", weight, Engine::FieldRule::AtLeast(0));
     v.Field("constraintActive", constraintActive);
 }
 
@@ -20,7 +20,7 @@ void PositionConstraint::Apply() {
 
 void RotationConstraint::VisitFields(Engine::FieldVisitor& v) {
     v.Field("source", source);
-    v.Field("weight", weight);
+    v.Field("weight", weight, Engine::FieldRule::AtLeast(0));
     v.Field("constraintActive", constraintActive);
     v.Field("rotationOffset", rotationOffset);
 }

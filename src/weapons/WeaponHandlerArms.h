@@ -34,11 +34,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    WeaponHandlerArms() = default;
-    WeaponHandlerArms(const WeaponHandlerArms& o)
-        : WeaponHandlerSimple(o), constraintSource(o.constraintSource), rotationOffset(o.rotationOffset),
-          humanIk(o.humanIk), forceWeaponFollowArm(o.forceWeaponFollowArm) {}
-
 protected:
     void Awake() override;
     void Update() override;

@@ -30,10 +30,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    WeaponHandlerSimple() = default;
-    WeaponHandlerSimple(const WeaponHandlerSimple& o)
-        : CoreBehaviour(o), weaponCont(o.weaponCont), weapon(o.weapon), aim(o.aim), stats(o.stats) {}
-
 protected:
     void Update() override;
 

@@ -47,12 +47,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    WeaponMultiHandler() = default;
-    WeaponMultiHandler(const WeaponMultiHandler& o)
-        : Engine::Component(o), weaponHandlers(o.weaponHandlers), _damagesRatio(o._damagesRatio),
-          AverageWeaponsDir(o.AverageWeaponsDir),
-          AverageWeaponsDirMaxRotSpeed(o.AverageWeaponsDirMaxRotSpeed), CanShoot(o.CanShoot) {}
-
 protected:
     void Awake() override;
 

@@ -25,10 +25,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    WeaponPets() = default;
-    WeaponPets(const WeaponPets& o)
-        : Weapon(o), petList(o.petList), petCount(o.petCount), petsDamages(o.petsDamages) {}
-
 protected:
     void Start() override;
     void OnDestroy() override;

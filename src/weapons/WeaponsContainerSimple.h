@@ -26,9 +26,7 @@ public:
     void SetDamagesRatio(float ratio);
     void UpdateMove(const Engine::Vector3& move);
 
-    WeaponsContainerSimple() = default;
     // Holders belong to the running game.
-    WeaponsContainerSimple(const WeaponsContainerSimple& o) : Engine::Component(o) {}
 };
 
 } // namespace Wavecity

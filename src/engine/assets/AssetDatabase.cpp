@@ -82,14 +82,48 @@ auto AssetDatabase::Transaction(F&& load) -> decltype(load()) {
     }
 }
 
+std::string AssetDatabase::FileKey(bool isTemplate, std::string_view id) {
+    return std::string(isTemplate ? "templates/" : "defs/") + std::string(id);
+}
+
+std::vector<std::string> AssetDatabase::LoadedFileKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [id, asset] : assets)
+        keys.push_back(FileKey(false, id));
+    for (const auto& [id, tmpl] : templates)
+        keys.push_back(FileKey(true, id));
+    return keys;
+}
+
+void AssetDatabase::NoteReference(std::string target) {
+    if (reading.empty()) return;
+    std::vector<std::string>& targets = fileReferences[reading.back()];
+    if (std::find(targets.begin(), targets.end(), target) == targets.end())
+        targets.push_back(std::move(target));
+}
+
+bool AssetDatabase::FailedAndReported(bool isTemplate, std::string_view id) const {
+    return keptErrors && failedFiles.contains(FileKey(isTemplate, id));
+}
+
 const Asset& AssetDatabase::GetAsset(std::string_view id) {
     if (const Asset* loaded = FindLoaded(id)) return *loaded;
     return *Transaction([&] { return LoadAsset(id, true); });
 }
 
 const Asset* AssetDatabase::FindAsset(std::string_view id) {
+    NoteReference(FileKey(false, id));
     if (const Asset* loaded = FindLoaded(id)) return loaded;
-    return Transaction([&] { return LoadAsset(id, false); });
+    if (!keptErrors) return Transaction([&] { return LoadAsset(id, false); });
+    try {
+        return Transaction([&] { return LoadAsset(id, false); });
+    } catch (const AssetError& e) {
+        // Checking everything: the referrer goes on with what was read, so that it reports its own
+        // faults rather than its reference's.
+        keptErrors->push_back(e);
+        failedFiles.insert(FileKey(false, id));
+        return FindLoaded(id);
+    }
 }
 
 std::optional<nlohmann::json> AssetDatabase::ReadDataObject(std::string_view folder, std::string_view id,
@@ -132,7 +166,15 @@ const Asset* AssetDatabase::LoadAsset(std::string_view id, bool mustExist) {
     loadedInTransaction.push_back({false, std::string(id)});
 
     JsonFieldReader reader(file, this, false);
-    reader.ReadFields(json, *raw, "", {"type"});
+    reader.KeepIdsIn(&idUses);
+    reading.push_back(FileKey(false, id));
+    try {
+        reader.ReadFields(json, *raw, "", {"type"});
+    } catch (...) {
+        reading.pop_back();
+        throw;
+    }
+    reading.pop_back();
     return raw;
 }
 
@@ -149,8 +191,16 @@ const ObjectTemplate& AssetDatabase::GetTemplate(std::string_view id) {
 }
 
 const ObjectTemplate* AssetDatabase::FindTemplate(std::string_view id) {
+    NoteReference(FileKey(true, id));
     if (const ObjectTemplate* loaded = FindLoadedTemplate(id)) return loaded;
-    return Transaction([&] { return LoadTemplate(id, false); });
+    if (!keptErrors) return Transaction([&] { return LoadTemplate(id, false); });
+    try {
+        return Transaction([&] { return LoadTemplate(id, false); });
+    } catch (const AssetError& e) {
+        keptErrors->push_back(e);
+        failedFiles.insert(FileKey(true, id));
+        return FindLoadedTemplate(id);
+    }
 }
 
 void AssetDatabase::DropTemplate(const std::string& id) {
@@ -357,44 +407,66 @@ const ObjectTemplate* AssetDatabase::LoadTemplate(std::string_view id, bool must
     loadedInTransaction.push_back({true, std::string(id)});
 
     JsonFieldReader reader(file, this, true);
+    reader.KeepIdsIn(&idUses);
     TemplateBuilder builder(*library, componentTypes, reader, file);
     NodeHeader header;
     SceneObject* root = nullptr;
     size_t slash = id.rfind('/');
     std::string_view stem = slash == std::string_view::npos ? id : id.substr(slash + 1);
+    reading.push_back(FileKey(true, id));
     try {
         builder.BuildRoot(json, stem, header, root);
         builder.ResolveReferences(*root);
     } catch (...) {
+        reading.pop_back();
         if (root) tmpl->root = root->Handle(); // so that the rollback removes the partial tree
         throw;
     }
+    reading.pop_back();
     tmpl->root = root->Handle();
     tmpl->name = header.name;
     tmpl->activeSelf = header.active;
     return tmpl;
 }
 
-void AssetDatabase::LoadAll() {
+std::vector<AssetError> AssetDatabase::LoadAll() {
+    std::vector<AssetError> errors;
+    keptErrors = &errors;
+    failedFiles.clear();
+    struct Reset {
+        std::vector<AssetError>*& kept;
+        ~Reset() { kept = nullptr; }
+    } reset{keptErrors};
     for (bool isTemplate : {false, true}) {
-        fs::path root = dataDir / (isTemplate ? "templates" : "defs");
+        const char* folder = isTemplate ? "templates" : "defs";
+        fs::path root = dataDir / folder;
         std::error_code ec;
         if (!fs::is_directory(root, ec)) continue;
         std::vector<std::string> ids;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-            if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-            fs::path rel = fs::relative(entry.path(), root);
+        fs::recursive_directory_iterator it(root, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            std::error_code typeError;
+            if (!it->is_regular_file(typeError) || it->path().extension() != ".json") continue;
+            fs::path rel = it->path().lexically_relative(root);
             rel.replace_extension();
             ids.push_back(rel.generic_string());
         }
+        if (ec)
+            errors.emplace_back((dataDir / folder).generic_string(), "", "cannot be listed: " + ec.message());
         std::sort(ids.begin(), ids.end());
         for (const std::string& id : ids) {
-            if (isTemplate)
-                GetTemplate(id);
-            else
-                GetAsset(id);
+            try {
+                if (isTemplate)
+                    GetTemplate(id);
+                else
+                    GetAsset(id);
+            } catch (const AssetError& e) {
+                if (!failedFiles.contains(FileKey(isTemplate, id))) errors.push_back(e);
+                failedFiles.insert(FileKey(isTemplate, id));
+            }
         }
     }
+    return errors;
 }
 
 } // namespace Engine

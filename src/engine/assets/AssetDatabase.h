@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,9 +73,22 @@ public:
     const ObjectTemplate* FindLoadedTemplate(std::string_view id) const;
 
     // Loads every definition under defs/ and every template under templates/, in path order, so that
-    // a bad file stops the game at start-up rather than in the middle of a run. Throws the first
-    // AssetError.
-    void LoadAll();
+    // a bad file stops the game at start-up rather than in the middle of a run. Every file is tried;
+    // returns the error of each file that failed (empty when all loaded). While it runs, a file whose
+    // reference fails keeps what its reference read and goes on, so that each fault is reported once,
+    // by its own file; a database with errors is for reporting them, not for play.
+    std::vector<AssetError> LoadAll();
+
+    // What the loaded files say about each other, for the data check: the ids their text fields
+    // name or define (FieldRule::idKind), and which files refer to which (by FileKey).
+    const std::vector<IdUse>& IdUses() const { return idUses; }
+    const std::map<std::string, std::vector<std::string>, std::less<>>& FileReferences() const {
+        return fileReferences;
+    }
+    // The FileKey of every loaded definition and template, in order.
+    std::vector<std::string> LoadedFileKeys() const;
+    // "defs/<id>" or "templates/<id>": one name for a file in both id spaces.
+    static std::string FileKey(bool isTemplate, std::string_view id);
     size_t LoadedAssetCount() const { return assets.size(); }
     size_t LoadedTemplateCount() const { return templates.size(); }
 
@@ -88,6 +102,7 @@ public:
 private:
     const Asset* FindAsset(std::string_view id) override;
     const ObjectTemplate* FindTemplate(std::string_view id) override;
+    bool FailedAndReported(bool isTemplate, std::string_view id) const override;
 
     // Runs `load` as one transaction: if it throws at the outermost level, everything it loaded is
     // dropped again, so that nothing refers to a half-read instance.
@@ -112,6 +127,13 @@ private:
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> assets;
     std::map<std::string, std::unique_ptr<ObjectTemplate>, std::less<>> templates;
     std::vector<Loaded> loadedInTransaction;
+    std::vector<IdUse> idUses;
+    std::vector<AssetError>* keptErrors = nullptr;  // set while LoadAll runs
+    std::set<std::string, std::less<>> failedFiles; // FileKeys whose errors LoadAll keeps
+    // The file being read (FileKey) at each level of nested loads, and what each file referred to.
+    std::vector<std::string> reading;
+    std::map<std::string, std::vector<std::string>, std::less<>> fileReferences;
+    void NoteReference(std::string target);
     int transactionDepth = 0;
 };
 

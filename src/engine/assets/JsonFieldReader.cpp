@@ -46,6 +46,26 @@ void JsonFieldReader::Expected(std::string_view what) {
     Fail({}, fmt::format("expected {}, got {}", what, DescribeJson(Current())));
 }
 
+namespace {
+std::string ElementPath(const std::string& path, size_t element) {
+    return element == FieldVisitor::kWholeField ? path : fmt::format("{}[{}]", path, element);
+}
+} // namespace
+
+void JsonFieldReader::OnOutOfRange(double value, const FieldRule& rule, size_t element) {
+    throw AssetError(file, ElementPath(path, element),
+                     fmt::format("{} is out of range: expected {}", value, rule.DescribeRange()));
+}
+
+void JsonFieldReader::OnMissingField(std::string_view name) {
+    Fail(name, "is required and missing");
+}
+
+void JsonFieldReader::OnId(const std::string& id, const FieldRule& rule, size_t element) {
+    if (idUses)
+        idUses->push_back({std::string(rule.idKind), id, file, ElementPath(path, element), rule.definesId});
+}
+
 bool JsonFieldReader::BeginField(std::string_view name) {
     const Json& record = Current();
     auto it = record.find(name);
@@ -257,6 +277,10 @@ void JsonFieldReader::OnAsset(AssetRefBase& ref, const AssetKind& kind) {
     }
     if (!resolver) Fail({}, "asset references cannot be resolved here");
     const Asset* asset = resolver->FindAsset(*id);
+    if (!asset && resolver->FailedAndReported(false, *id)) {
+        ref.Assign(nullptr);
+        return;
+    }
     if (!asset) Fail({}, fmt::format("no {} with id \"{}\"", kind.typeName, *id));
     if (!asset->IsA(kind.typeName))
         Fail({}, fmt::format("asset \"{}\" is a {}, expected a {}", *id, asset->TypeName(), kind.typeName));
@@ -271,6 +295,10 @@ void JsonFieldReader::OnTemplate(TemplateRef& ref) {
     }
     if (!resolver) Fail({}, "template references cannot be resolved here");
     const ObjectTemplate* found = resolver->FindTemplate(*id);
+    if (!found && resolver->FailedAndReported(true, *id)) {
+        ref = TemplateRef();
+        return;
+    }
     if (!found) Fail({}, fmt::format("no template with id \"{}\"", *id));
     ref = TemplateRef(found);
 }

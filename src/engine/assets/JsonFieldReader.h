@@ -21,9 +21,21 @@ public:
     // Null when there is no such asset or template; errors inside the referenced file propagate.
     virtual const Asset* FindAsset(std::string_view id) = 0;
     virtual const ObjectTemplate* FindTemplate(std::string_view id) = 0;
+    // True when the asset or template failed to load and its error is already reported: a referrer
+    // then goes on without it (checking a whole folder) instead of failing for it.
+    virtual bool FailedAndReported(bool /*isTemplate*/, std::string_view /*id*/) const { return false; }
 
 protected:
     ~ReferenceResolver() = default;
+};
+
+// A text field that names or defines an id (FieldRule::idKind), as read, for the data check.
+struct IdUse {
+    std::string kind;
+    std::string id;
+    std::string file;
+    std::string field;
+    bool defines = false;
 };
 
 // An object or component reference read from a template, waiting for its target to exist.
@@ -63,6 +75,8 @@ public:
     }
 
     std::vector<PendingReference>& PendingReferences() { return pending; }
+    // Where the ids named and defined by text fields go; none: they are not kept.
+    void KeepIdsIn(std::vector<IdUse>* uses) { idUses = uses; }
     const std::string& File() const { return file; }
 
     // Throws an AssetError at the current path (with `field` appended when not empty).
@@ -77,6 +91,9 @@ protected:
     void BeginElement(size_t index) override;
     void EndElement() override;
     FieldValidation* Validation() override { return this; }
+    void OnOutOfRange(double value, const FieldRule& rule, size_t element) override;
+    void OnMissingField(std::string_view name) override;
+    void OnId(const std::string& id, const FieldRule& rule, size_t element) override;
 
     void OnBool(bool&) override;
     void OnInt32(int32_t&) override;
@@ -126,6 +143,7 @@ private:
     std::vector<std::string_view> visited;
     std::span<const std::string_view> reservedKeys; // for the next record entered
     std::vector<PendingReference> pending;
+    std::vector<IdUse>* idUses = nullptr;
 };
 
 } // namespace Engine

@@ -1,19 +1,28 @@
 #pragma once
 // Reading authored JSON: the whole file, parsed, or an AssetError naming the file and, for bad JSON,
-// the line and column.
+// the line and column. What the game could not hold safely is refused too: files above
+// kMaxJsonFileBytes, nesting deeper than kMaxJsonDepth (readers of nested values recurse), and numbers
+// beyond the range of a double (named by their field).
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace Engine {
 
+// The largest shipped file is about a tenth of this.
+inline constexpr size_t kMaxJsonFileBytes = 4u << 20;
+// Objects and arrays inside each other: room for the deepest tree a template may have (each level
+// of children is two), far below what the recursive readers of nested values can take.
+inline constexpr int kMaxJsonDepth = 128;
+
 // `displayName` is the name used in messages (usually the path relative to the data folder).
 nlohmann::json ReadJsonFile(const std::filesystem::path& path, const std::string& displayName);
 nlohmann::json ParseJsonText(std::string_view text, const std::string& displayName);
 
-// "a number", "a string", "an array of 2 elements", ... for messages.
+// "a number", "a string", "an array of 2 elements", ... for messages; never longer than a line.
 std::string DescribeJson(const nlohmann::json& value);
 
 } // namespace Engine

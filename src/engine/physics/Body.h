@@ -33,9 +33,6 @@ public:
     float mass = 1;          // dynamic bodies; a mass that is not positive counts as 1 (logged)
     bool continuous = false; // sweeps fast round colliders so that triggers crossed between steps fire
 
-    Body() = default;
-    Body(const Body& o) : Component(o), kind(o.kind), mass(o.mass), continuous(o.continuous) {}
-
     void VisitFields(FieldVisitor& v) override;
 
     BodyKind Kind() const { return kind; }

@@ -10,8 +10,6 @@ class BoxCollider : public Collider {
 public:
     Vector3 size{1, 1, 1};
 
-    BoxCollider() = default;
-    BoxCollider(const BoxCollider& o) : Collider(o), size(o.size) {}
     void VisitFields(FieldVisitor& v) override;
     ColliderShape Shape() const override { return ColliderShape::Box(size, center); }
     void SetSize(const Vector3& s) {

@@ -11,8 +11,6 @@ public:
     float radius = 0.5f;
     float height = 2.0f;
 
-    CapsuleCollider() = default;
-    CapsuleCollider(const CapsuleCollider& o) : Collider(o), radius(o.radius), height(o.height) {}
     void VisitFields(FieldVisitor& v) override;
     ColliderShape Shape() const override { return ColliderShape::Capsule(radius, height, center); }
     void SetRadius(float r) {

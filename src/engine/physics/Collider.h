@@ -38,7 +38,6 @@ public:
 
 protected:
     Collider() = default;
-    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
     // Shape setters call this so that the world sees the change at once.
     void ShapeChanged();
 

@@ -9,8 +9,6 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
 
-    SphereCollider() = default;
-    SphereCollider(const SphereCollider& o) : Collider(o), radius(o.radius) {}
     void VisitFields(FieldVisitor& v) override;
     ColliderShape Shape() const override { return ColliderShape::Sphere(radius, center); }
     void SetRadius(float r) {

@@ -18,9 +18,6 @@ void AnimatorEventField::VisitFields(FieldVisitor& v) {
     v.Field("name", name);
 }
 
-AnimatorComponent::AnimatorComponent(const AnimatorComponent& o)
-    : Component(o), parameters(o.parameters), events(o.events), speed(o.speed), playOnAwake(o.playOnAwake) {}
-
 void AnimatorComponent::VisitFields(FieldVisitor& v) {
     v.Field("parameters", parameters);
     v.Field("events", events);

@@ -46,8 +46,6 @@ public:
     // Played when the component wakes (empty: none).
     std::string playOnAwake;
 
-    AnimatorComponent() = default;
-    AnimatorComponent(const AnimatorComponent& o);
     void VisitFields(FieldVisitor& v) override;
 
     // Parameters a model does not declare are missing and setting one is ignored.

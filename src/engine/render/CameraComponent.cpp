@@ -5,12 +5,6 @@
 
 namespace Engine {
 
-CameraComponent::CameraComponent(const CameraComponent& o)
-    : Component(o), fov(o.fov), nearClip(o.nearClip), farClip(o.farClip), main(o.main) {
-    camera.pixelWidth = o.camera.pixelWidth;
-    camera.pixelHeight = o.camera.pixelHeight;
-}
-
 CameraComponent::~CameraComponent() {
     if (renderSystem) renderSystem->Unregister(*this);
 }

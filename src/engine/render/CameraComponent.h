@@ -24,8 +24,6 @@ public:
     float farClip = 500;
     bool main = true;
 
-    CameraComponent() = default;
-    CameraComponent(const CameraComponent& o);
     ~CameraComponent() override;
     void VisitFields(FieldVisitor& v) override;
 

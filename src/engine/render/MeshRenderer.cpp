@@ -6,10 +6,6 @@
 
 namespace Engine {
 
-MeshRenderer::MeshRenderer(const MeshRenderer& o)
-    : Component(o), mesh(o.mesh), material(o.material), color(o.color), emission(o.emission),
-      castShadow(o.castShadow), shadowRadius(o.shadowRadius), visible(o.visible) {}
-
 MeshRenderer::~MeshRenderer() {
     if (system) system->Unregister(*this);
     // A component that never woke gets no OnDestroy; its copy still goes back.

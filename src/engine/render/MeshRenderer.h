@@ -41,8 +41,6 @@ public:
     float shadowRadius = 0;
     bool visible = true;
 
-    MeshRenderer() = default;
-    MeshRenderer(const MeshRenderer& o);
     ~MeshRenderer() override;
     void VisitFields(FieldVisitor& v) override;
 

@@ -11,13 +11,6 @@ void ParticleBurstField::VisitFields(FieldVisitor& v) {
     v.Field("count", count);
 }
 
-ParticleEmitter::ParticleEmitter(const ParticleEmitter& o)
-    : Component(o), playOnAwake(o.playOnAwake), looping(o.looping), duration(o.duration), rate(o.rate),
-      burst(o.burst), bursts(o.bursts), lifetime(o.lifetime), speed(o.speed), size(o.size),
-      endSizeFactor(o.endSizeFactor), startColor(o.startColor), endColor(o.endColor), gravity(o.gravity),
-      drag(o.drag), shapeRadius(o.shapeRadius), coneAngle(o.coneAngle), maxParticles(o.maxParticles),
-      additive(o.additive), destroyWhenDone(o.destroyWhenDone), seed(o.seed) {}
-
 ParticleEmitter::~ParticleEmitter() {
     if (renderSystem) renderSystem->Unregister(*this);
 }

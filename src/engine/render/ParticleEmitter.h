@@ -57,8 +57,6 @@ public:
     // 0: derived from the object, so two emitters of one template still differ.
     int32_t seed = 0;
 
-    ParticleEmitter() = default;
-    ParticleEmitter(const ParticleEmitter& o);
     ~ParticleEmitter() override;
     void VisitFields(FieldVisitor& v) override;
 

@@ -56,13 +56,6 @@ float Hover(float time, float height, float period) {
 
 namespace Engine {
 
-ProceduralMotion::ProceduralMotion(const ProceduralMotion& o)
-    : Component(o), walk(o.walk), speedSource(o.speedSource), fullSpeed(o.fullSpeed),
-      strideLength(o.strideLength), bobHeight(o.bobHeight), sway(o.sway), leanDegrees(o.leanDegrees),
-      spawnScaleUp(o.spawnScaleUp), spawnDuration(o.spawnDuration), hitFlashColor(o.hitFlashColor),
-      hitFlashDuration(o.hitFlashDuration), hover(o.hover), hoverHeight(o.hoverHeight),
-      hoverPeriod(o.hoverPeriod) {}
-
 void ProceduralMotion::VisitFields(FieldVisitor& v) {
     v.Field("walk", walk);
     v.Field("speedSource", speedSource);

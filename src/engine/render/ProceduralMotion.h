@@ -61,8 +61,6 @@ public:
     float hoverHeight = 0.15f;
     float hoverPeriod = 1.2f;
 
-    ProceduralMotion() = default;
-    ProceduralMotion(const ProceduralMotion& o);
     void VisitFields(FieldVisitor& v) override;
 
     // Starts a hit flash (again from full strength when one is running).

@@ -5,12 +5,6 @@
 
 namespace Engine {
 
-SceneEnvironment::SceneEnvironment(const SceneEnvironment& o)
-    : Component(o), skyColor(o.skyColor), fogColor(o.fogColor), fogEnabled(o.fogEnabled),
-      fogStart(o.fogStart), fogEnd(o.fogEnd), lightDirection(o.lightDirection), lightColor(o.lightColor),
-      ambientColor(o.ambientColor), shadowOpacity(o.shadowOpacity), drawFloor(o.drawFloor),
-      floorColor(o.floorColor), floorSize(o.floorSize), floorHeight(o.floorHeight) {}
-
 SceneEnvironment::~SceneEnvironment() {
     if (renderSystem) renderSystem->Unregister(*this);
 }

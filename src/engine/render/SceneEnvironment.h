@@ -33,8 +33,6 @@ public:
     float floorSize = 400;
     float floorHeight = 0;
 
-    SceneEnvironment() = default;
-    SceneEnvironment(const SceneEnvironment& o);
     ~SceneEnvironment() override;
     void VisitFields(FieldVisitor& v) override;
 

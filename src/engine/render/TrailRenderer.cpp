@@ -5,11 +5,6 @@
 
 namespace Engine {
 
-TrailRenderer::TrailRenderer(const TrailRenderer& o)
-    : Component(o), time(o.time), width(o.width), endWidth(o.endWidth),
-      minVertexDistance(o.minVertexDistance), startColor(o.startColor), endColor(o.endColor),
-      maxPoints(o.maxPoints), additive(o.additive), emitting(o.emitting) {}
-
 TrailRenderer::~TrailRenderer() {
     if (renderSystem) renderSystem->Unregister(*this);
 }

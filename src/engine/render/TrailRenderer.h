@@ -31,8 +31,6 @@ public:
     bool additive = true;
     bool emitting = true;
 
-    TrailRenderer() = default;
-    TrailRenderer(const TrailRenderer& o);
     ~TrailRenderer() override;
     void VisitFields(FieldVisitor& v) override;
 

@@ -73,7 +73,6 @@ public:                                                                         
     }                                                                                                        \
                                                                                                              \
 private:
-
 class Component {
 public:
     virtual ~Component();
@@ -151,8 +150,9 @@ public:
 
 protected:
     Component() = default;
-    // Copying goes through the field list (Clone), never through a copy constructor.
-    Component(const Component& o) : enabled(o.enabled) {}
+    // Copying goes through the field list (Clone), never through a copy constructor, so that a
+    // field cannot be forgotten and state that is not a field is never copied.
+    Component(const Component&) = delete;
 
     // Clone's work for a freshly made `this`: `sourceStart` and `copyStart` are the starts of the
     // source and of this copy as their complete type, of `size` bytes. A declared field outside the

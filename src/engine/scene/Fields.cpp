@@ -1,5 +1,7 @@
 #include "engine/scene/Fields.h"
 
+#include <fmt/format.h>
+
 namespace Engine {
 
 namespace {
@@ -42,6 +44,18 @@ std::string EnumTable::NameList() const {
         out += e.name;
     }
     return out;
+}
+
+std::string FieldRule::DescribeRange() const {
+    auto number = [](double v) { return fmt::format("{}", v); };
+    const bool hasMin = min > -std::numeric_limits<double>::infinity();
+    const bool hasMax = max < std::numeric_limits<double>::infinity();
+    if (hasMin && hasMax)
+        return minExcluded ? fmt::format("above {} and at most {}", number(min), number(max))
+                           : fmt::format("from {} to {}", number(min), number(max));
+    if (hasMin) return fmt::format("{} {}", minExcluded ? "above" : "at least", number(min));
+    if (hasMax) return fmt::format("at most {}", number(max));
+    return "any number";
 }
 
 } // namespace Engine

@@ -15,6 +15,16 @@
 // AssetRef<T> (definition assets by id) and TemplateRef (object templates by id). Every field is optional: a
 // visitor that finds no value for it leaves the default alone.
 //
+// A field may declare what it accepts beyond its type, as a FieldRule after its value:
+//
+//     v.Field("count", count, FieldRule::AtLeast(0));
+//     v.Field("destroyDist", destroyDist, FieldRule::Above(0).Required());
+//     v.Field("raceGroupId", raceGroupId, FieldRule::Names("race group"));
+//
+// Loading refuses a value outside the range (for a list of numbers, any element outside it) and a
+// required field that is absent; the data check matches the ids a field names against the ids other
+// fields define.
+//
 // Lives in the scene layer so that components can declare fields; the visitors that read and write
 // JSON live in engine/assets.
 #include "engine/math/Color.h"
@@ -26,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -210,6 +221,63 @@ struct IsPlainField
 template <typename T>
 struct IsPlainField<std::vector<T>> : IsPlainField<T> {};
 
+// ---------------------------------------------------------------------------------------------------
+// What a field accepts beyond its type: a range for numbers, presence, and for a text field the kind
+// of id it names (a reference the data check resolves) or defines.
+struct FieldRule {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minExcluded = false;
+    bool required = false;
+    // For text fields: the kind of id ("race group", "stat", "text"); empty when the text is no id.
+    std::string_view idKind;
+    bool definesId = false; // the field gives an id of idKind rather than naming one
+
+    static constexpr FieldRule Range(double lo, double hi) {
+        FieldRule r;
+        r.min = lo;
+        r.max = hi;
+        return r;
+    }
+    static constexpr FieldRule AtLeast(double lo) {
+        return Range(lo, std::numeric_limits<double>::infinity());
+    }
+    static constexpr FieldRule AtMost(double hi) {
+        return Range(-std::numeric_limits<double>::infinity(), hi);
+    }
+    // Strictly above `lo` (a health or a radius of 0 is refused), up to `hi`.
+    static constexpr FieldRule Above(double lo, double hi = std::numeric_limits<double>::infinity()) {
+        FieldRule r = Range(lo, hi);
+        r.minExcluded = true;
+        return r;
+    }
+    static constexpr FieldRule Names(std::string_view kind) {
+        FieldRule r;
+        r.idKind = kind;
+        return r;
+    }
+    static constexpr FieldRule Defines(std::string_view kind) {
+        FieldRule r = Names(kind);
+        r.definesId = true;
+        return r;
+    }
+    static constexpr FieldRule Present() {
+        FieldRule r;
+        r.required = true;
+        return r;
+    }
+    constexpr FieldRule Required() const {
+        FieldRule r = *this;
+        r.required = true;
+        return r;
+    }
+
+    // NaN is never admitted.
+    constexpr bool Admits(double v) const { return (minExcluded ? v > min : v >= min) && v <= max; }
+    // "from 0 to 1", "above 0", "at least 1", ... for messages and field listings.
+    std::string DescribeRange() const;
+};
+
 // Walks the fields of a record. The base class walks everything and does nothing; each visitor
 // overrides what it cares about. Field() is the one call a type makes per field.
 class FieldVisitor {
@@ -222,7 +290,7 @@ public:
     FieldVisitor& operator=(const FieldVisitor&) = delete;
 
     template <typename T>
-    void Field(std::string_view name, T& value) {
+    void Field(std::string_view name, T& value, const FieldRule& rule = {}) {
         if (wholeFields) {
             OnWholeField(name, &value, [](void* to, const void* from) {
                 *static_cast<T*>(to) = *static_cast<const T*>(from);
@@ -233,7 +301,10 @@ public:
             if (referencesOnly) return;
         if (BeginField(name)) {
             Value(value);
+            Check(value, rule, kWholeField);
             EndField();
+        } else if (rule.required) {
+            OnMissingField(name);
         }
     }
 
@@ -299,6 +370,8 @@ public:
     }
 
     bool ReferencesOnly() const { return referencesOnly; }
+    // The `element` of a rule's report that concerns the whole field rather than a list element.
+    static constexpr size_t kWholeField = size_t(-1);
 
 protected:
     // A visitor that takes each field whole rather than walking into its value (the copier).
@@ -321,6 +394,13 @@ protected:
     // A loading visitor returns the validation that reports against the record being read.
     virtual FieldValidation* Validation() { return nullptr; }
 
+    // A value the field's rule does not admit, and a required field the visitor has no value for. A
+    // loading visitor refuses them; `element` is the index in a list field, or kWholeField.
+    virtual void OnOutOfRange(double /*value*/, const FieldRule& /*rule*/, size_t /*element*/) {}
+    virtual void OnMissingField(std::string_view /*name*/) {}
+    // A text field that names or defines an id (FieldRule::idKind).
+    virtual void OnId(const std::string& /*id*/, const FieldRule& /*rule*/, size_t /*element*/) {}
+
     // Values.
     virtual void OnBool(bool&) {}
     virtual void OnInt32(int32_t&) {}
@@ -342,6 +422,22 @@ protected:
     virtual void OnTemplate(TemplateRef&) {}
 
 private:
+    template <typename T>
+    void Check(const T& value, const FieldRule& rule, size_t element) {
+        if constexpr (std::is_arithmetic_v<T>) {
+            if (!rule.Admits(double(value))) OnOutOfRange(double(value), rule, element);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (!rule.idKind.empty() && !value.empty()) OnId(value, rule, element);
+        } else if constexpr (requires {
+                                 typename T::value_type;
+                                 value.size();
+                             }) {
+            if constexpr (!std::is_same_v<T, std::string>)
+                for (size_t i = 0; i < value.size(); ++i)
+                    Check(value[i], rule, i);
+        }
+    }
+
     bool referencesOnly;
     bool wholeFields = false;
 };

@@ -14,8 +14,8 @@ struct AIRaceGroup {
     std::vector<std::string> racePool;
 
     void VisitFields(Engine::FieldVisitor& v) {
-        v.Field("groupId", groupId);
-        v.Field("racePool", racePool);
+        v.Field("groupId", groupId, Engine::FieldRule::Defines("race group"));
+        v.Field("racePool", racePool, Engine::FieldRule::Names("race"));
     }
     // A group with no candidate would make the race draw fail.
     void Validate(Engine::FieldValidation& v) const {

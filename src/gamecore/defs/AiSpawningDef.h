@@ -24,11 +24,11 @@ struct AiSpawningDef {
 
     void VisitFields(Engine::FieldVisitor& v) {
         v.Field("spawnRectSize", spawnRectSize);
-        v.Field("spawnDistMin", spawnDistMin);
-        v.Field("spawnDistMax", spawnDistMax);
-        v.Field("destroyDist", destroyDist);
-        v.Field("maxAis", maxAis);
-        v.Field("maxBurstAis", maxBurstAis);
+        v.Field("spawnDistMin", spawnDistMin, Engine::FieldRule::AtLeast(0));
+        v.Field("spawnDistMax", spawnDistMax, Engine::FieldRule::AtLeast(0));
+        v.Field("destroyDist", destroyDist, Engine::FieldRule::Above(0).Required());
+        v.Field("maxAis", maxAis, Engine::FieldRule::Range(1, 5000));
+        v.Field("maxBurstAis", maxBurstAis, Engine::FieldRule::Range(1, 5000));
     }
 };
 

@@ -21,10 +21,14 @@ struct AIRaceBurstDef {
     int32_t difficulty = 0;
 
     void VisitFields(Engine::FieldVisitor& v) {
-        v.Field("raceGroupId", raceGroupId);
-        v.Field("countMin", countMin);
-        v.Field("countMax", countMax);
-        v.Field("difficulty", difficulty);
+        v.Field("raceGroupId", raceGroupId, Engine::FieldRule::Names("race group"));
+        v.Field("countMin", countMin, Engine::FieldRule::Range(0, 1000));
+        v.Field("countMax", countMax, Engine::FieldRule::Range(0, 1000));
+        v.Field("difficulty", difficulty, Engine::FieldRule::AtLeast(0));
+    }
+    // A draw between a larger minimum and a smaller maximum has no answer.
+    void Validate(Engine::FieldValidation& v) const {
+        if (countMin > countMax) v.Fail("countMin", "is above countMax");
     }
 };
 

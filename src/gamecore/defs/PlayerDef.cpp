@@ -20,9 +20,9 @@ void PlayerDef::VisitFields(Engine::FieldVisitor& v) {
     v.Field("armStopAimDelay", armStopAimDelay);
     v.Field("armAimMoveSpeed", armAimMoveSpeed);
     v.Field("armAimRotationSpeed", armAimRotationSpeed);
-    v.Field("levelUpXpArray", levelUpXpArray);
-    v.Field("xpLevelPastValue", xpLevelPastValue);
-    v.Field("levelUpPostMult", levelUpPostMult);
+    v.Field("levelUpXpArray", levelUpXpArray, Engine::FieldRule::Range(1, 1e9));
+    v.Field("xpLevelPastValue", xpLevelPastValue, Engine::FieldRule::Range(1, 1e9));
+    v.Field("levelUpPostMult", levelUpPostMult, Engine::FieldRule::AtLeast(0));
 }
 
 void PlayerDef::Validate(Engine::FieldValidation& v) const {

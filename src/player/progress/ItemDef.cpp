@@ -26,7 +26,7 @@ std::string ItemDef::AssetName() const {
 }
 
 void ItemDef::VisitFields(Engine::FieldVisitor& v) {
-    v.Field("itemName", itemName);
+    v.Field("itemName", itemName, Engine::FieldRule::Names("text"));
     v.Field("sprite", sprite);
     v.Field("weaponPrefab", weaponPrefab);
     v.Field("isArmWeapon", isArmWeapon);
@@ -34,7 +34,7 @@ void ItemDef::VisitFields(Engine::FieldVisitor& v) {
     v.Field("globalItem", globalItem);
     v.Field("unlockLevel", unlockLevel);
     v.Field("unlockLevelAlt", unlockLevelAlt);
-    v.Field("baseWeight", baseWeight);
+    v.Field("baseWeight", baseWeight, Engine::FieldRule::AtLeast(0));
     v.Field("cumulWeight", cumulWeight);
     v.Field("fxToPlay", fxToPlay);
     v.Field("required_item_to_appear", required_item_to_appear);

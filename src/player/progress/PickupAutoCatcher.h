@@ -23,9 +23,6 @@ public:
     bool isCatchAfterDelayAllowed = true;
     bool isCatchAfterDelayDistanceAllowed = true;
 
-    PickupAutoCatcher() = default;
-    PickupAutoCatcher(const PickupAutoCatcher& o) : CoreBehaviour(o) {}
-
     // Starts the rules over with this catcher (null: none yet; the rules wait for one).
     void Setup(PickupCatcher* newCatcher);
     void AutoCatch();

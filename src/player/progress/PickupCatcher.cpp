@@ -7,11 +7,6 @@
 
 namespace Wavecity {
 
-PickupCatcher::PickupCatcher(const PickupCatcher& o)
-    : Engine::Component(o), radiusForFeatureAutoPickup(o.radiusForFeatureAutoPickup),
-      radiusForFeatureWithoutAutoPickup(o.radiusForFeatureWithoutAutoPickup), collider(o.collider),
-      isMagnetToPickups(o.isMagnetToPickups) {}
-
 void PickupCatcher::VisitFields(Engine::FieldVisitor& v) {
     v.Field("radiusForFeatureAutoPickup", radiusForFeatureAutoPickup);
     v.Field("radiusForFeatureWithoutAutoPickup", radiusForFeatureWithoutAutoPickup);

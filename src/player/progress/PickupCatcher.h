@@ -25,9 +25,6 @@ public:
     // Magnet on: every catch flies the pickup to the character, and auto-catchers catch at once.
     bool isMagnetToPickups = false;
 
-    PickupCatcher() = default;
-    PickupCatcher(const PickupCatcher& o);
-
     // Catches the Pickup on `obj` or its parents when it can be caught and is not caught yet.
     // Returns whether a catch began.
     bool TryCatch(Engine::SceneObject& obj);

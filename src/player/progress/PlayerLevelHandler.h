@@ -26,9 +26,6 @@ public:
     Engine::Event<> onLevelUp;
     Engine::Event<> onXpWin;
 
-    PlayerLevelHandler() = default;
-    PlayerLevelHandler(const PlayerLevelHandler& o) : CoreBehaviour(o) {}
-
     void SetLevel(int32_t idx);
     // Adds experience; at most one level-up per gain (the overflow carries over).
     void WinXp(int32_t xp);

@@ -13,7 +13,6 @@ public:
     Engine::AssetRef<BuffDef> buff;
 
     BuffPickup() { type = PickupType::PT_BUFF; }
-    BuffPickup(const BuffPickup& o) : Pickup(o), buff(o.buff) {}
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

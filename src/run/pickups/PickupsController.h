@@ -45,9 +45,6 @@ public:
     // Buff rolls won in this run.
     int32_t spawnedBuff = 0;
 
-    PickupsController() = default;
-    PickupsController(const PickupsController& o) : CoreBehaviour(o) {}
-
     // Start of a warm-up, before the sections exist: keep the run's generator; forget the previous
     // run's catcher and buffs handler; the loot ratio and buff count start over. Draws nothing.
     void PrepareRun(Toolkit::Random& random);

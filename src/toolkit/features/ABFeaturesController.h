@@ -21,11 +21,6 @@ namespace Toolkit {
 class ABFeaturesController : public UniqueInstance<ABFeaturesController> {
     WAVECITY_COMPONENT(ABFeaturesController)
 public:
-    ABFeaturesController() = default;
-    ABFeaturesController(const ABFeaturesController& other)
-        : UniqueInstance(other), cohortProvider(other.cohortProvider), def(other.def),
-          featuresOverride(other.featuresOverride) {}
-
     Engine::ComponentHandle<IABCohortProvider> cohortProvider;
     Engine::AssetRef<ABFeaturesDef> def;
     Engine::ComponentHandle<FeaturesOverride> featuresOverride; // optional

@@ -55,7 +55,7 @@ struct ABCohortsDef : Engine::Asset {
     std::vector<std::string> cohorts;
 
     void VisitFields(Engine::FieldVisitor& v) override {
-        v.Field("cohortPercentageChance", cohortPercentageChance);
+        v.Field("cohortPercentageChance", cohortPercentageChance, Engine::FieldRule::Range(0, 100));
         v.Field("cohorts", cohorts);
     }
 

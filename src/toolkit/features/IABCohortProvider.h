@@ -21,7 +21,6 @@ class FixedCohortProvider final : public IABCohortProvider {
     WAVECITY_COMPONENT(FixedCohortProvider)
 public:
     explicit FixedCohortProvider(std::string cohort = {}) : cohort(std::move(cohort)) {}
-    FixedCohortProvider(const FixedCohortProvider&) = default;
 
     std::string GetPlayerCohort() override { return cohort; }
     std::vector<std::string> GetAvailableCohorts() override { return {}; }

@@ -42,7 +42,6 @@ public:
     using RecordSource = std::function<RemoteFeatures()>;
 
     RemoteFeaturesOverride() = default;
-    RemoteFeaturesOverride(const RemoteFeaturesOverride&) = default;
     explicit RemoteFeaturesOverride(RecordSource source) : source(std::move(source)) {}
     explicit RemoteFeaturesOverride(RemoteFeatures fixed)
         : source([record = std::move(fixed)] { return record; }) {}

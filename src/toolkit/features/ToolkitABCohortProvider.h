@@ -17,10 +17,7 @@ class ToolkitABCohortProvider : public IABCohortProvider {
 public:
     static constexpr const char* ControlCohortName = "Control";
 
-    ToolkitABCohortProvider() = default;
     // A copy takes the configuration only: its own fresh generator, no callbacks, no cohort yet.
-    ToolkitABCohortProvider(const ToolkitABCohortProvider& other)
-        : IABCohortProvider(other), cohortsDef(other.cohortsDef) {}
 
     // Reads the cohort the game saved; empty when none was saved.
     using GetSavedCohort = std::function<std::string()>;

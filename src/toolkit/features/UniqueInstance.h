@@ -35,8 +35,6 @@ public:
 
 protected:
     UniqueInstance() = default;
-    // A copy (a template's instance) registers when it wakes, never by copying.
-    UniqueInstance(const UniqueInstance& other) : Engine::Component(other) {}
     ~UniqueInstance() override {
         if (registeredIn) registeredIn->UnregisterInstance(&key, *this);
     }

@@ -59,11 +59,6 @@ void FXParticles::VisitFields(Engine::FieldVisitor& v) {
     v.Field("offset", offset);
 }
 
-FX::FX(const FX& o)
-    : Engine::Component(o), animated(o.animated), animator(o.animator), particles(o.particles),
-      particlesArray(o.particlesArray), soundFx(o.soundFx), cameraTrigger(o.cameraTrigger),
-      defaultSpawningCont(o.defaultSpawningCont) {}
-
 void FX::VisitFields(Engine::FieldVisitor& v) {
     v.Field("animated", animated);
     v.Field("particles", particles);

@@ -57,9 +57,6 @@ struct FXParticles {
 class FX : public Engine::Component {
     WAVECITY_COMPONENT(FX)
 public:
-    FX() = default;
-    FX(const FX& o);
-
     // The animator gets the trigger "Play" when the effect plays.
     bool animated = false;
     Engine::Animator animator;

@@ -13,9 +13,6 @@ namespace Toolkit {
 class FXCamAnimator : public UniqueInstance<FXCamAnimator> {
     WAVECITY_COMPONENT(FXCamAnimator)
 public:
-    FXCamAnimator() = default;
-    FXCamAnimator(const FXCamAnimator& o) : UniqueInstance(o), animator(o.animator), triggers(o.triggers) {}
-
     Engine::Animator animator;
     // The shake triggers the camera knows ("Shake", "BigShake", ...), declared when it wakes.
     std::vector<std::string> triggers;

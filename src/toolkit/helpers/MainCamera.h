@@ -10,9 +10,6 @@ namespace Toolkit {
 class MainCamera : public UniqueInstance<MainCamera> {
     WAVECITY_COMPONENT(MainCamera)
 public:
-    MainCamera() = default;
-    MainCamera(const MainCamera& o) : UniqueInstance(o), camera(o.camera) {}
-
     Engine::Camera camera;
     // Not owned: a camera kept by a component of the same object (it lives as long as this one).
     const Engine::Camera* source = nullptr;

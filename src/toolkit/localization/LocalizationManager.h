@@ -27,9 +27,6 @@ public:
     LocalizationManager() = default;
     explicit LocalizationManager(const LocalesList* localesList, bool autoSetLang = true)
         : localesList(localesList), autoSetLang(autoSetLang) {}
-    LocalizationManager(const LocalizationManager& other)
-        : UniqueInstance(other), localesList(other.localesList), autoSetLang(other.autoSetLang),
-          showDebug(other.showDebug), deviceLanguage(other.deviceLanguage) {}
 
     const LocalesList* localesList = nullptr; // not owned; outlives the manager
     bool autoSetLang = true;

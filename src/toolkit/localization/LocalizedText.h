@@ -15,7 +15,6 @@ class LocalizedText : public Engine::Component {
 public:
     LocalizedText() = default;
     explicit LocalizedText(std::string key) : key(std::move(key)) {}
-    LocalizedText(const LocalizedText& other) : Engine::Component(other), key(other.key) {}
 
     std::string key;
     // The wrapper on this object, found at wake-up; without one nothing is shown.

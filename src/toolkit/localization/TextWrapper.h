@@ -18,9 +18,6 @@ public:
 class TextWrapper : public Engine::Component {
     WAVECITY_COMPONENT(TextWrapper)
 public:
-    TextWrapper() = default;
-    TextWrapper(const TextWrapper& other) : Engine::Component(other), autoFind(other.autoFind) {}
-
     // Find the displays on this object and below it, once, at wake-up or before the first text.
     bool autoFind = true;
 

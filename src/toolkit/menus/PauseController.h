@@ -12,11 +12,6 @@ namespace Toolkit {
 class PauseController : public Engine::Component {
     WAVECITY_COMPONENT(PauseController)
 public:
-    PauseController() = default;
-    PauseController(const PauseController& o)
-        : Engine::Component(o), pauseInEditor(o.pauseInEditor), resumingCountdown(o.resumingCountdown),
-          autoResume(o.autoResume) {}
-
     bool pauseInEditor = false; // kept for authored data; this build has no editor
     int32_t resumingCountdown = 0;
     bool autoResume = true;

@@ -11,9 +11,6 @@ namespace Toolkit {
 class UIHoldButton : public Engine::Component {
     WAVECITY_COMPONENT(UIHoldButton)
 public:
-    UIHoldButton() = default;
-    UIHoldButton(const UIHoldButton& o) : Engine::Component(o), holdDuration(o.holdDuration) {}
-
     float holdDuration = 1;
     Engine::Event<> onHold;
     // Real time of the press; -1 when not held.

@@ -9,10 +9,6 @@
 
 namespace Toolkit {
 
-UIIncrementableCounter::UIIncrementableCounter(const UIIncrementableCounter& o)
-    : Engine::Component(o), delay(o.delay), incDuration(o.incDuration), text(o.text), localized(o.localized),
-      strFormat(o.strFormat), targetValue(o.targetValue) {}
-
 void UIIncrementableCounter::VisitFields(Engine::FieldVisitor& v) {
     v.Field("delay", delay);
     v.Field("incDuration", incDuration);

@@ -22,9 +22,6 @@ class TextWrapper;
 class UIIncrementableCounter : public Engine::Component {
     WAVECITY_COMPONENT(UIIncrementableCounter)
 public:
-    UIIncrementableCounter() = default;
-    UIIncrementableCounter(const UIIncrementableCounter& o);
-
     float delay = 0;
     float incDuration = 0.1f;
     Engine::Animator* animator = nullptr; // not owned; triggers "Increment" and "Decrement"

@@ -4,11 +4,6 @@
 
 namespace Toolkit {
 
-UIIncrementableGauge::UIIncrementableGauge(const UIIncrementableGauge& o)
-    : Engine::Component(o), incSpeed(o.incSpeed), decSpeed(o.decSpeed), levelincSpeed(o.levelincSpeed),
-      imageMaxFillRatio(o.imageMaxFillRatio), x(o.x), y(o.y), smoothLevelUp(o.smoothLevelUp),
-      smoothLevelDown(o.smoothLevelDown), unscaledTime(o.unscaledTime) {}
-
 void UIIncrementableGauge::VisitFields(Engine::FieldVisitor& v) {
     v.Field("incSpeed", incSpeed);
     v.Field("decSpeed", decSpeed);

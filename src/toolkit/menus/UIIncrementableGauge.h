@@ -16,9 +16,6 @@ namespace Toolkit {
 class UIIncrementableGauge : public Engine::Component {
     WAVECITY_COMPONENT(UIIncrementableGauge)
 public:
-    UIIncrementableGauge() = default;
-    UIIncrementableGauge(const UIIncrementableGauge& o);
-
     float incSpeed = 1, decSpeed = 1, levelincSpeed = 1;
     Engine::Widget* gaugeRect = nullptr;       // not owned
     Engine::ImageWidget* gaugeImage = nullptr; // not owned

@@ -7,10 +7,6 @@
 
 namespace Toolkit {
 
-UIMenuBase::UIMenuBase(const UIMenuBase& o)
-    : Engine::Component(o), animatorObject(o.animatorObject), toEnableOnShow(o.toEnableOnShow),
-      hideOnBack(o.hideOnBack), layout(o.layout) {}
-
 void UIMenuBase::VisitFields(Engine::FieldVisitor& v) {
     v.Field("animatorObject", animatorObject);
     v.Field("toEnableOnShow", toEnableOnShow);

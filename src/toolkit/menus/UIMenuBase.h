@@ -23,9 +23,6 @@ class UIMenusController;
 class UIMenuBase : public Engine::Component {
     WAVECITY_COMPONENT(UIMenuBase)
 public:
-    UIMenuBase() = default;
-    UIMenuBase(const UIMenuBase& o);
-
     // The menu's animation state (not owned), optional; it animates only while `animatorObject`
     // (this menu's object when empty) is active.
     Engine::Animator* animator = nullptr;

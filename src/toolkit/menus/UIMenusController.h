@@ -18,9 +18,6 @@ namespace Toolkit {
 class UIMenusController : public Engine::Component {
     WAVECITY_COMPONENT(UIMenusController)
 public:
-    UIMenusController() = default;
-    UIMenusController(const UIMenusController& o) : Engine::Component(o), defaultMenu(o.defaultMenu) {}
-
     Engine::ComponentHandle<UIMenuBase> defaultMenu;
     std::vector<Engine::ComponentHandle<UIMenuBase>> AllSubMenus;
     std::vector<Engine::ComponentHandle<UIMenuBase>> popupStack;

@@ -15,10 +15,6 @@ void PlaceAt(Engine::Widget& w, Engine::Vector2 p) {
 }
 } // namespace
 
-UIMoveToTarget::UIMoveToTarget(const UIMoveToTarget& o)
-    : Engine::Component(o), initialDelay(o.initialDelay), animDuration(o.animDuration), xCurve(o.xCurve),
-      yCurve(o.yCurve), autoStart(o.autoStart), destroyOnEnd(o.destroyOnEnd), unscaledTime(o.unscaledTime) {}
-
 void UIMoveToTarget::VisitFields(Engine::FieldVisitor& v) {
     v.Field("initialDelay", initialDelay);
     v.Field("animDuration", animDuration);

@@ -19,9 +19,6 @@ namespace Toolkit {
 class UIMoveToTarget : public Engine::Component, public PooledObjectListener {
     WAVECITY_COMPONENT(UIMoveToTarget)
 public:
-    UIMoveToTarget() = default;
-    UIMoveToTarget(const UIMoveToTarget& o);
-
     Engine::Widget* rectTransform = nullptr; // the element (not owned)
     Engine::Widget* target = nullptr;        // where it flies (not owned)
     float initialDelay = 0;

@@ -29,7 +29,6 @@ public:
 
 protected:
     GenericPrefabSpawner() = default;
-    GenericPrefabSpawner(const GenericPrefabSpawner& o) : Engine::Component(o) {}
     void Awake() override { Spawn(); }
     // Gives back the held copy and every other child of the spawner.
     void Clean();

@@ -14,7 +14,7 @@ void PooledObject::VisitFields(Engine::FieldVisitor& v) {
 
 void PooledObject::CollectListeners() {
     // Switched-off parts of the copy reset too: they may be switched on later in this use.
-    Object().GetComponentsInChildren(scratch.list, true);
+    Object().GetComponentsInChildren(listeners, true);
 }
 
 void PooledObject::Use() {
@@ -23,15 +23,15 @@ void PooledObject::Use() {
     CollectListeners();
     // A listener may take or release other copies (a spawner refilling itself), so the list is
     // walked by index and left alone until the walk ends.
-    for (size_t i = 0; i < scratch.list.size(); ++i)
-        scratch.list[i]->OnReset();
+    for (size_t i = 0; i < listeners.size(); ++i)
+        listeners[i]->OnReset();
 }
 
 void PooledObject::Release() {
     used = false;
     CollectListeners();
-    for (size_t i = 0; i < scratch.list.size(); ++i)
-        scratch.list[i]->OnRelease();
+    for (size_t i = 0; i < listeners.size(); ++i)
+        listeners[i]->OnRelease();
 }
 
 void PooledObject::OnDestroy() {

@@ -44,13 +44,9 @@ private:
 
     uint32_t useSerial = 0;
     int usedIndex = -1; // place in its pool's list of handed-out copies; -1 when not there
-    // Kept from use to use so that a steady pool allocates nothing; a copy starts with an empty one.
-    struct ListenerScratch {
-        std::vector<PooledObjectListener*> list;
-        ListenerScratch() = default;
-        ListenerScratch(const ListenerScratch&) {}
-        ListenerScratch& operator=(const ListenerScratch&) { return *this; }
-    } scratch;
+    // Kept from use to use so that a steady pool allocates nothing; not a field, so a copy starts
+    // with an empty one.
+    std::vector<PooledObjectListener*> listeners;
 };
 
 } // namespace Toolkit

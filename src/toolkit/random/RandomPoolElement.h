@@ -22,7 +22,7 @@ struct RandomPoolElement {
 
     void VisitFields(Engine::FieldVisitor& v) {
         v.Field("element", element);
-        v.Field("weight", weight);
+        v.Field("weight", weight, Engine::FieldRule::AtLeast(0));
     }
 };
 

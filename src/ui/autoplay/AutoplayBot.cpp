@@ -72,11 +72,6 @@ float PickupValue(const Pickup& p) {
 
 } // namespace
 
-AutoplayBot::AutoplayBot(const AutoplayBot& o)
-    : Engine::Component(o), decisionFrames(o.decisionFrames), senseRadius(o.senseRadius),
-      revivesAllowed(o.revivesAllowed), tapDelay(o.tapDelay), tuning(o.tuning), core(o.core),
-      levelUp(o.levelUp), endPanel(o.endPanel) {}
-
 void AutoplayBot::VisitFields(Engine::FieldVisitor& v) {
     v.Field("decisionFrames", decisionFrames);
     v.Field("senseRadius", senseRadius);

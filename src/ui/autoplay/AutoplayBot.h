@@ -71,9 +71,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    AutoplayBot() = default;
-    AutoplayBot(const AutoplayBot& o);
-
 protected:
     void Update() override;
     void OnDisable() override;

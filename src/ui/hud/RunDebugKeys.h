@@ -53,9 +53,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    RunDebugKeys() = default;
-    RunDebugKeys(const RunDebugKeys& o) : Engine::Component(o), core(o.core), enabled(o.enabled) {}
-
 protected:
     void Update() override;
 

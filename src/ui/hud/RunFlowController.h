@@ -63,11 +63,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    RunFlowController() = default;
-    RunFlowController(const RunFlowController& o)
-        : Engine::Component(o), levelIdx(o.levelIdx), autoStart(o.autoStart), specialAttack(o.specialAttack),
-          unlockedItems(o.unlockedItems) {}
-
 protected:
     void Awake() override;
     void Start() override;

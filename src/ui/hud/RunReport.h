@@ -46,9 +46,6 @@ public:
     // Reads the run as it is now.
     RunReport Report() const;
 
-    RunStatsTracker() = default;
-    RunStatsTracker(const RunStatsTracker& o) : Engine::Component(o), core(o.core) {}
-
 protected:
     void Awake() override;
     void LateUpdate() override;

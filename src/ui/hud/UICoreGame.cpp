@@ -46,13 +46,6 @@ constexpr float kMessageDuration = 2.5f;
 
 } // namespace
 
-UICoreGame::UICoreGame(const UICoreGame& o)
-    : Toolkit::UIMenuBase(o), stageProgressionFormat(o.stageProgressionFormat),
-      offsetLevelProgressionGauge(o.offsetLevelProgressionGauge), showLevelUp(o.showLevelUp),
-      levelUpDelay(o.levelUpDelay), stageClearDelay(o.stageClearDelay), core(o.core), itemShop(o.itemShop),
-      chestPopup(o.chestPopup), chestRoom(o.chestRoom), score(o.score), levelKill(o.levelKill),
-      level(o.level), progressionGauge(o.progressionGauge), progressionGaugeStage(o.progressionGaugeStage) {}
-
 void UICoreGame::VisitFields(Engine::FieldVisitor& v) {
     Toolkit::UIMenuBase::VisitFields(v);
     v.Field("stageProgressionFormat", stageProgressionFormat);

@@ -124,9 +124,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    UICoreGame() = default;
-    UICoreGame(const UICoreGame& o);
-
 protected:
     void Awake() override;
     void Update() override;

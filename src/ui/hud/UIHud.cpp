@@ -18,11 +18,6 @@
 
 namespace Wavecity {
 
-UIHud::UIHud(const UIHud& o)
-    : Engine::Component(o), app(o.app), chestRoomEnabled(o.chestRoomEnabled), hidingDelay(o.hidingDelay),
-      hideDelay(o.hideDelay), maxPoppingCoins(o.maxPoppingCoins), minPoppinCoinDT(o.minPoppinCoinDT),
-      maxPoppingCoinGroupDuration(o.maxPoppingCoinGroupDuration), keysNeeded(o.keysNeeded) {}
-
 void UIHud::VisitFields(Engine::FieldVisitor& v) {
     v.Field("app", app);
     v.Field("chestRoomEnabled", chestRoomEnabled);

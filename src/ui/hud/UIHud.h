@@ -58,9 +58,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    UIHud() = default;
-    UIHud(const UIHud& o);
-
 protected:
     void Update() override;
 

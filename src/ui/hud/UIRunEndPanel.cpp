@@ -19,9 +19,6 @@ namespace {
 constexpr std::string_view kRespawnPlacement = "GameOver_Respawn";
 }
 
-UIRunEndPanel::UIRunEndPanel(const UIRunEndPanel& o)
-    : Toolkit::UIMenuBase(o), core(o.core), defaultRespawnDuration(o.defaultRespawnDuration) {}
-
 void UIRunEndPanel::VisitFields(Engine::FieldVisitor& v) {
     Toolkit::UIMenuBase::VisitFields(v);
     v.Field("core", core);

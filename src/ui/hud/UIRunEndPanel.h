@@ -63,9 +63,6 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
-    UIRunEndPanel() = default;
-    UIRunEndPanel(const UIRunEndPanel& o);
-
 protected:
     void Update() override;
 

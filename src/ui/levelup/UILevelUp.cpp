@@ -38,10 +38,6 @@ bool FeatureOn(std::string_view id) {
 
 UILevelUp::UILevelUp() = default;
 
-UILevelUp::UILevelUp(const UILevelUp& o)
-    : Toolkit::UIMenuBase(o), slotCont(o.slotCont), slotPrefab(o.slotPrefab), bossReady(o.bossReady),
-      takeAllButton(o.takeAllButton), core(o.core), pauseOnShow(o.pauseOnShow), cardLayout(o.cardLayout) {}
-
 UILevelUp::~UILevelUp() = default;
 
 void UILevelUp::VisitFields(Engine::FieldVisitor& v) {

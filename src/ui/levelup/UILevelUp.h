@@ -64,7 +64,6 @@ public:
     bool bossReadyShown = false;
 
     UILevelUp();
-    UILevelUp(const UILevelUp& o);
     ~UILevelUp() override;
 
     // ---- menu operations

@@ -18,10 +18,6 @@ namespace {
 constexpr float kSemitone = 1.059f;
 } // namespace
 
-UILevelUpItemSlot::UILevelUpItemSlot(const UILevelUpItemSlot& o)
-    : Engine::Component(o), suffleDuration(o.suffleDuration), indexAddDuration(o.indexAddDuration),
-      delay(o.delay), stopSfx(o.stopSfx), selectSFX(o.selectSFX) {}
-
 void UILevelUpItemSlot::VisitFields(Engine::FieldVisitor& v) {
     v.Field("suffleDuration", suffleDuration);
     v.Field("indexAddDuration", indexAddDuration);

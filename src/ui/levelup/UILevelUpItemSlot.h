@@ -47,9 +47,6 @@ public:
     // Real time at which the spin stopped on the offered item (-1 while spinning).
     double stopTime = -1;
 
-    UILevelUpItemSlot() = default;
-    UILevelUpItemSlot(const UILevelUpItemSlot& o);
-
     // Shows `item` through the character's skin overrides, "LVL n" when owned or "NEW", and starts
     // the spin when the slot is active.
     void Setup(int32_t idx, const ItemDef& item, CoreController* app);

@@ -83,25 +83,25 @@ TEST_F(AssetDatabaseTest, AFailedLoadLeavesNothingBehind) {
     EXPECT_EQ(db.Get<ProgressionDef>("a").next->next.Get(), &db.Get<ProgressionDef>("a"));
 }
 
-TEST_F(AssetDatabaseTest, LoadAllLoadsEveryFileAndStopsAtTheFirstBadOne) {
+TEST_F(AssetDatabaseTest, LoadAllLoadsEveryFileAndListsEveryBadOne) {
     dir.Write("defs/progression.json", kProgression);
     dir.Write("defs/samples/a.json", R"({"type": "SampleDef"})");
     dir.Write("defs/samples/b.json", R"({"type": "SampleDef"})");
     dir.Write("defs/samples/c.json", R"({"type": "SampleDef"})");
     dir.Write("defs/notes.txt", "not an asset");
-    db.LoadAll();
+    EXPECT_TRUE(db.LoadAll().empty());
     EXPECT_EQ(db.LoadedAssetCount(), 4u);
 
     dir.Write("defs/samples/d.json", R"({"type": "SampleDef", "amount": "lots"})");
+    dir.Write("defs/samples/e.json", R"({"type": "SampleDef", "amount": 1)");
     AssetDatabase fresh(dir.Path());
     RegisterTestDefs(fresh.AssetTypes());
-    try {
-        fresh.LoadAll();
-        FAIL();
-    } catch (const AssetError& e) {
-        EXPECT_EQ(e.File(), dir.File("defs/samples/d.json"));
-        EXPECT_EQ(e.FieldPath(), "amount");
-    }
+    std::vector<AssetError> errors = fresh.LoadAll();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].File(), dir.File("defs/samples/d.json"));
+    EXPECT_EQ(errors[0].FieldPath(), "amount");
+    EXPECT_EQ(errors[1].File(), dir.File("defs/samples/e.json"));
+    EXPECT_EQ(fresh.LoadedAssetCount(), 4u) << "the good files load beside the bad ones";
 }
 
 TEST_F(AssetDatabaseTest, ReferencesAcceptDerivedTypesAndTypesOnlyDeclared) {
@@ -188,7 +188,8 @@ TEST_F(AssetDatabaseTest, MissingFilesAndBadIdsAreErrors) {
 }
 
 TEST(AssetFixtures, TheTestDataFolderLoads) {
-    AssetDatabase db(TestSupport::DataDir() / "test" / "assets");
+    // The fixtures live beside the tests, outside the shipped data folder.
+    AssetDatabase db(TestSupport::DataDir().parent_path() / "tests" / "data");
     RegisterTestDefs(db.AssetTypes());
     const ProgressionDef& p = db.Get<ProgressionDef>("progression");
     ASSERT_EQ(p.levels.size(), 2u);

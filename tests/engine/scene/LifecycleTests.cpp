@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 using namespace Engine;
 using namespace SceneTests;
 
@@ -343,6 +346,32 @@ TEST(Lifecycle, CloneCarriesFieldsButNoRunningState) {
     EXPECT_EQ(j, (Journal{"copy:Awake", "copy:OnEnable", "copy:Start", "copy:FixedUpdate", "copy:Update",
                           "copy:LateUpdate"}));
     EXPECT_FALSE(originalActionRan); // the source's actions stayed with the source
+}
+
+// A component that declares as a field something it does not hold: a copy could not find it.
+float sharedTuning = 1;
+class BorrowsAField : public Component {
+    WAVECITY_COMPONENT(BorrowsAField)
+public:
+    float own = 2;
+    void VisitFields(FieldVisitor& v) override {
+        v.Field("own", own);
+        v.Field("shared", sharedTuning);
+    }
+};
+
+TEST(Lifecycle, CloningAFieldThatIsNotAMemberIsRefused) {
+    BorrowsAField original;
+    original.own = 5;
+    try {
+        original.Clone();
+        FAIL() << "the clone took a field outside the component";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("BorrowsAField: field \"shared\" is not a member"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(sharedTuning, 1);
 }
 
 TEST(Lifecycle, AddingAnAttachedComponentThrows) {
