@@ -39,9 +39,10 @@ Component* ResolveComponent(const Scene* scene, HandleId id) {
 namespace {
 // Live scenes in the order they were made current, the current one last. One game plays one scene
 // at a time; the list only lets a test or a tool hold a second one and hand back when it goes.
+// Never destroyed, so that a scene outliving the program's statics still finds it.
 std::vector<Scene*>& LiveScenes() {
-    static std::vector<Scene*> scenes;
-    return scenes;
+    static auto* scenes = new std::vector<Scene*>;
+    return *scenes;
 }
 } // namespace
 
