@@ -5,26 +5,42 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
+// The keys of Localize("key") and LocalizeFormat("key", ...) calls; a key built at run time (a literal
+// followed by "+") is the data check's business.
+void AddCalledKeys(const std::string& code, std::set<std::string>& keys) {
+    for (const std::string_view call : {"Localize(\"", "LocalizeFormat(\""}) {
+        for (size_t at = code.find(call); at != std::string::npos; at = code.find(call, at + 1)) {
+            size_t end = at + call.size();
+            while (end < code.size() &&
+                   (std::isalnum(static_cast<unsigned char>(code[end])) || code[end] == '_'))
+                ++end;
+            if (end >= code.size() || code[end] != '"') continue;
+            size_t next = end + 1;
+            while (next < code.size() && std::isspace(static_cast<unsigned char>(code[next])))
+                ++next;
+            if (next < code.size() && (code[next] == ',' || code[next] == ')'))
+                keys.insert(code.substr(at + call.size(), end - at - call.size()));
+        }
+    }
+}
+
 std::set<std::string> KeysNamedByCode(const std::filesystem::path& sources) {
-    const std::regex call(R"re(Localize(?:Format)?\(\s*"([A-Za-z0-9_]+)"\s*[,)])re");
     std::set<std::string> keys;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
-        const std::string code = text.str();
-        for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator();
-             ++it)
-            keys.insert((*it)[1]);
+        AddCalledKeys(text.str(), keys);
     }
     return keys;
 }
