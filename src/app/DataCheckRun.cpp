@@ -9,6 +9,7 @@
 #include "engine/scene/MethodRegistry.h"
 #include "publisher/LocalKitSettings.h"
 #include "run/GameSceneBuilder.h"
+#include "stats/StatNamesDef.h"
 #include "toolkit/features/ABFeaturesDef.h"
 #include "toolkit/localization/LocaleDef.h"
 
@@ -65,6 +66,23 @@ void CheckTranslations(const Toolkit::LocalesList& locales, Engine::DataCheck& c
     }
 }
 
+// The level-up cards name every stat an item raises through "stat_<name>": each stat needs that key in
+// every language, or a card would show "#stat_...#".
+void CheckStatTexts(Engine::AssetDatabase& assets, const Toolkit::LocalesList& locales,
+                    Engine::DataCheck& check) {
+    const Wavecity::StatNamesDef* names = nullptr;
+    try {
+        names = &assets.Get<Wavecity::StatNamesDef>("player/stat_names");
+    } catch (const Engine::AssetError&) {
+        return; // the stat list's own problem is reported where it is loaded
+    }
+    for (const Toolkit::LocaleDef& locale : locales.locales)
+        for (const Wavecity::StatNameDef& stat : names->stats)
+            if (!locale.keys.contains("stat_" + stat.name))
+                check.Add({false, "localization/" + locale.languageCode + ".json", "keys.stat_" + stat.name,
+                           fmt::format("no text for the stat \"{}\" (level-up cards name it)", stat.name)});
+}
+
 void CheckKit(const std::filesystem::path& dataDir, Engine::DataCheck& check) {
     const std::filesystem::path file = Wavecity::LocalKitSettings::DefaultFile(dataDir);
     std::error_code ec;
@@ -101,6 +119,7 @@ std::vector<Engine::DataProblem> CheckGameData(Engine::AssetDatabase& assets,
             check.DefineIds(kTextKind, keys, "localization");
         }
         CheckTranslations(locales, check);
+        CheckStatTexts(assets, locales, check);
     } catch (const Engine::AssetError& e) {
         check.AddError(e);
     }

@@ -84,6 +84,7 @@ Engine::AppRunSettings RunSettings(const Options& o, const std::filesystem::path
     s.window.fullscreen = o.fullscreen;
     s.window.width = o.windowWidth;
     s.window.height = o.windowHeight;
+    s.window.iconFile = (dataDir / "icons" / "wavecity.png").string();
     s.dataDir = dataDir;
     return s;
 }
@@ -291,6 +292,14 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
 std::filesystem::path FindDataDir(const Options& o) {
     if (!o.dataDir.empty()) return o.dataDir;
     if (const char* env = std::getenv("WAVECITY_DATA")) return env;
+    // An installed game: <prefix>/bin/wavecity beside <prefix>/share/wavecity/data.
+    std::error_code ec;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed =
+            executable.parent_path().parent_path() / "share" / "wavecity" / "data";
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
 #ifdef WAVECITY_SOURCE_DATA_DIR
     if (std::filesystem::is_directory(WAVECITY_SOURCE_DATA_DIR)) return WAVECITY_SOURCE_DATA_DIR;
 #endif
@@ -475,6 +484,7 @@ bool GameSession::Open() {
         Engine::DataFolder::SetOverride(temporarySaveDir);
     }
     dataDir = FindDataDir(o);
+    Engine::Log::Info("game data from {}", dataDir.string());
     seed = o.seed ? *o.seed : static_cast<int32_t>(std::random_device{}() & 0x7fffffff);
 
     // Headless runs and scripted screenshots repeat exactly: even the generators the game leaves
@@ -591,7 +601,7 @@ int RunGame(const Options& o) {
 
     nlohmann::json json = session.SummaryJson(run);
     if (stress) json["stress"] = stress->ToJson();
-    std::printf("%s\n", json.dump().c_str());
+    std::printf("%s\n%s\n", json.dump().c_str(), RunSentence(json).c_str());
     if (!o.summaryJson.empty() && !WriteSummary(o.summaryJson, json)) return 1;
     // A screenshot that was asked for and not written is a failed run, not a quiet success.
     if (!o.screenshot.empty() && !run.screenshotSaved) return 1;

@@ -62,7 +62,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             [](std::string& text) { return text.empty() ? std::string("the folder name is empty") : ""; },
             "FOLDER"));
     cli.add_option("--summary-json", o.summaryJson, "Write the run's summary to this file as JSON");
-    cli.add_option("--log-level", o.logLevel, "info, warning, error or none")
+    cli.add_option("--log-level", o.logLevel,
+                   "info, warning (the default: warnings and errors only), error or none")
         ->check(CLI::IsMember({"info", "warning", "error", "none"}));
     cli.add_option("--screenshot", o.screenshot, "Save a PNG of frame --screenshot-frame, then exit");
     cli.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot")

@@ -24,7 +24,7 @@ struct Options {
     bool checkData = false;
     std::string saveDir;
     std::string summaryJson;
-    std::string logLevel = "info";
+    std::string logLevel = "warning";
     std::string screenshot;
     int64_t screenshotFrame = 60;
     std::string cohort;

@@ -22,4 +22,16 @@ nlohmann::json Summary::ToJson() const {
     return out;
 }
 
+std::string RunSentence(const nlohmann::json& summary) {
+    const std::string state = summary.value("state", std::string());
+    const char* verb = state == "GS_WON" ? "Won" : state == "GS_GAME_OVER" ? "Lost" : "Stopped";
+    // Levels count from 1 for people, from 0 on the command line and in the summary.
+    const int64_t level = summary.value("level", int64_t{0}) + 1;
+    const int64_t kills = summary.value("kills", int64_t{0});
+    return fmt::format("{} level {} {} {:.1f} s: {} kill{}, level {}", verb, level,
+                       state == "GS_WON" || state == "GS_GAME_OVER" ? "in" : "after",
+                       summary.value("simSeconds", 0.0), kills, kills == 1 ? "" : "s",
+                       summary.value("playerLevel", int64_t{1}));
+}
+
 } // namespace App

@@ -26,4 +26,8 @@ struct Summary {
 // The hash as 16 hexadecimal digits: JSON readers that hold numbers as doubles would round it.
 std::string HashToHex(uint64_t hash);
 
+// The summary told as one sentence for a person at the terminal, such as
+// "Won level 1 in 72.6 s: 94 kills, level 7" ("Lost ..." at a game over, "Stopped ..." otherwise).
+std::string RunSentence(const nlohmann::json& summary);
+
 } // namespace App

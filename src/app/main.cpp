@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     App::Options options;
     if (auto exitStatus = App::ParseOptions(argc, argv, options)) return *exitStatus;
     if (auto exitStatus = App::CheckOptionsAgainstData(options)) return *exitStatus;
-    Engine::LogLevel level = Engine::LogLevel::Info;
+    Engine::LogLevel level = Engine::LogLevel::Warning;
     Engine::Log::ParseLevel(options.logLevel, level);
     Engine::Log::SetMinLevel(level);
     if (options.checkData) return App::RunDataCheck(options);

@@ -60,6 +60,7 @@ expect_run("a start on broken data" 1 "${broken}" --headless --frames 1 --data $
 # Damage an author must fix but a player can live with: the check fails, a start goes on.
 set(untidy
     [=[localization/fr.json|"hud_special": "SPÉCIAL",||localization/fr.json: keys.hud_special: no translation]=]
+    [=[localization/fr.json|"stat_AimRadius": "Portée de visée",||localization/fr.json: keys.stat_AimRadius: no text for the stat "AimRadius"]=]
     [=[templates/pickups/spawners/gem_spot.json|"pickups/xp_gem_big"|"pickups/xp_gem"|untidy-data/templates/pickups/xp_gem_big.json: nothing the game loads refers to this file]=])
 damaged_copy(${OUT}/untidy-data "${untidy}")
 expect_run("--check-data on untidy data" 1 "${untidy}" --check-data --data ${OUT}/untidy-data)

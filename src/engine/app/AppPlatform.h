@@ -17,6 +17,8 @@ struct AppWindowOptions {
     int width = 540;
     int height = 960;
     std::string title = "Wavecity";
+    // A PNG for the window's icon; none: the desktop's default.
+    std::string iconFile;
     bool fullscreen = false;
     bool vsync = true;
     bool audio = true;

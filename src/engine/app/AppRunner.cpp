@@ -3,12 +3,15 @@
 #include "engine/audio/NullAudio.h"
 #include "engine/core/Log.h"
 #include "engine/input/NullWindow.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/PicturesFolder.h"
 #include "engine/render/MaterialFile.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 #include <thread>
@@ -116,10 +119,13 @@ void AppRunner::OnFocusChanged(bool focused) {
 }
 
 void AppRunner::SaveKeyScreenshot() {
-    std::filesystem::path file = KeyScreenshotName(result.frames);
-    if (renderer->SaveScreenshot(file))
-        Log::Info("screenshot saved to {}", file.string());
-    else
+    const std::filesystem::path folder = PicturesFolder::Root();
+    const std::filesystem::path file = folder / KeyScreenshotName(result.frames);
+    // The player asked for it: the path is told whatever the log level.
+    if (Files::CreateDirectories(folder) && renderer->SaveScreenshot(file)) {
+        std::printf("Screenshot saved to %s\n", file.c_str());
+        std::fflush(stdout);
+    } else
         Log::Warning("screenshot not saved: this renderer has no pixels, or {} cannot be written",
                      file.string());
 }

@@ -12,8 +12,8 @@
 // machine goes. Windowed: the injected platform's drivers and the real frame delta (the fixed one
 // when a screenshot is scripted, so the picture is the same on every run). Each frame:
 //   1. the window's events into the input model, then InputState::BeginFrame;
-//   2. F1 shows or hides the debug panel, F12 saves a screenshot in the current folder (F11, full
-//      screen, is the window's own);
+//   2. F1 shows or hides the debug panel, F12 saves a screenshot in the pictures folder
+//      (engine/platform/PicturesFolder.h) and prints its path (F11, full screen, is the window's own);
 //   3. while the window has lost focus the game is paused: the lifecycle hears Pause, sound stops and
 //      the scene is not ticked, until focus comes back (Resume); a scripted screenshot never pauses;
 //   4. the canvas routes the first touch, beforeTick, Scene::Tick, afterTick, audio update;

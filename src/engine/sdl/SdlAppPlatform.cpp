@@ -25,6 +25,7 @@ std::unique_ptr<IAppPlatform> CreateSdlAppPlatform(const AppWindowOptions& optio
     p.window.width = options.width;
     p.window.height = options.height;
     p.window.title = options.title;
+    p.window.iconFile = options.iconFile;
     p.window.fullscreen = options.fullscreen;
     p.window.vsync = options.vsync;
     p.audio = options.audio;

@@ -4,6 +4,7 @@
 #include "engine/input/InputState.h"
 
 #include <SDL.h>
+#include <stb/stb_image.h>
 
 namespace Engine {
 
@@ -18,6 +19,23 @@ struct SdlWindow::Impl {
 };
 
 namespace {
+// The window's icon from a PNG; a missing or broken file leaves the desktop's default (logged).
+void SetIcon(SDL_Window* window, const std::string& file) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        Log::Warning("no window icon: {} is not a readable PNG ({})", file, stbi_failure_reason());
+        return;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+    stbi_image_free(pixels);
+}
+
 Key ToKey(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return Key(int(Key::A) + (s - SDL_SCANCODE_A));
     if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return Key(int(Key::Num1) + (s - SDL_SCANCODE_1));
@@ -148,6 +166,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
+    if (!o.iconFile.empty()) SetIcon(impl->window, o.iconFile);
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
         Log::Error("cannot make an OpenGL 3.3 core context: {}", SDL_GetError());

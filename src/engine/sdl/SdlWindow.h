@@ -17,6 +17,7 @@ struct WindowOptions {
     int width = 540;
     int height = 960;
     std::string title = "Wavecity";
+    std::string iconFile; // a PNG; none or unreadable: the desktop's default icon
     bool resizable = true;
     bool fullscreen = false;
     bool hidden = false; // tests and screenshots

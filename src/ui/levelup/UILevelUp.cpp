@@ -350,6 +350,7 @@ void UILevelUp::RefreshWidgets() {
         card.icon = bound.Get<Engine::ImageWidget>("thumb");
         card.name = bound.Get<Engine::TextWidget>("name");
         card.level = bound.Get<Engine::TextWidget>("level");
+        card.effect = bound.Get<Engine::TextWidget>("effect");
         const Engine::ComponentHandle<UILevelUp> self(this);
         card.root->onClick.Add([self, index] {
             UILevelUp* p = self.Get();
@@ -377,6 +378,10 @@ void UILevelUp::RefreshWidgets() {
         if (card.level) {
             card.level->SetText(slot->level);
             card.level->active = slot->textsVisible;
+        }
+        if (card.effect) {
+            card.effect->SetText(slot->effect);
+            card.effect->active = slot->textsVisible;
         }
     }
 }

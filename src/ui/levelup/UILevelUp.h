@@ -120,6 +120,7 @@ private:
         Engine::ImageWidget* icon = nullptr;
         Engine::TextWidget* name = nullptr;
         Engine::TextWidget* level = nullptr;
+        Engine::TextWidget* effect = nullptr; // optional in the layout
     };
     Engine::TextWidget* titleText = nullptr;
     Engine::Widget* bossText = nullptr;

@@ -7,8 +7,11 @@
 #include "toolkit/audio/AudioSource.h"
 #include "toolkit/audio/SFXInstance.h"
 #include "toolkit/fx/FX.h"
+#include "toolkit/menus/UIText.h"
 #include "toolkit/random/EngineRandom.h"
+#include "ui/levelup/ItemEffectText.h"
 
+#include <array>
 #include <cmath>
 
 namespace Wavecity {
@@ -40,7 +43,10 @@ void UILevelUpItemSlot::Setup(int32_t idx, const ItemDef& offered, CoreControlle
     name = player ? player->GetItemLocalizedName(offered) : offered.GetLocalizedName();
     thumbSprite = IconOf(offered);
     const ItemHandler* owned = player && player->Items() ? player->Items()->GetItemHandler(offered) : nullptr;
-    level = owned ? "LVL " + std::to_string(owned->Level + 1) : "NEW";
+    level = owned ? Toolkit::UIText::LocalizeFormat("levelup_card_level",
+                                                    std::array{std::to_string(owned->Level + 1)})
+                  : Toolkit::UIText::Localize("levelup_card_new");
+    effect = ItemLevelEffectText(offered, owned ? owned->Level + 1 : 0);
     spinDone = false;
     spinSteps = 0;
     stopTime = -1;

@@ -32,6 +32,8 @@ public:
     // ---- what the slot shows (the panel's widgets mirror it)
     std::string name;
     std::string level;
+    // What the level the item would reach does ("Fire rate +10%").
+    std::string effect;
     // The two icon images the spin alternates, with their sprites and visibility.
     std::string thumbSprite, thumb2Sprite;
     bool thumbVisible = true, thumb2Visible = true;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -348,10 +350,15 @@ TEST(AppRunner, ARunThatEndsBeforeTheScreenshotFrameSaysSo) {
     EXPECT_TRUE(log.Contains("before screenshot frame 60"));
 }
 
-TEST(AppRunner, F1TogglesTheDebugPanelAndF12SavesAScreenshotHere) {
+TEST(AppRunner, F1TogglesTheDebugPanelAndF12SavesAScreenshotInThePicturesFolder) {
     AssetsTest::TempDataDir dir;
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
+    // The desktop's pictures folder, not the working folder, receives the shot.
+    const std::filesystem::path pictures = dir.Path() / "pictures";
+    const char* previousPictures = std::getenv("XDG_PICTURES_DIR");
+    const std::string previousValue = previousPictures ? previousPictures : "";
+    ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
     ScriptedPlatform* platform = nullptr;
     AppRunSettings s = Windowed();
     s.maxFrames = 6;
@@ -369,13 +376,22 @@ TEST(AppRunner, F1TogglesTheDebugPanelAndF12SavesAScreenshotHere) {
     };
     runner.Run();
     std::filesystem::current_path(previous);
+    if (previousPictures)
+        ::setenv("XDG_PICTURES_DIR", previousValue.c_str(), 1);
+    else
+        ::unsetenv("XDG_PICTURES_DIR");
     EXPECT_EQ(visible, (std::vector<bool>{false, true, true, false, false, false}));
     EXPECT_EQ(platform->renderer.captures, 1);
-    int pngs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        pngs +=
-            entry.path().extension() == ".png" && entry.path().filename().string().rfind("wavecity-", 0) == 0;
-    EXPECT_EQ(pngs, 1);
+    auto shotsIn = [](const std::filesystem::path& folder) {
+        int pngs = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            pngs += entry.path().extension() == ".png" &&
+                    entry.path().filename().string().rfind("wavecity-", 0) == 0;
+        return pngs;
+    };
+    ASSERT_TRUE(std::filesystem::is_directory(pictures));
+    EXPECT_EQ(shotsIn(pictures), 1);
+    EXPECT_EQ(shotsIn(dir.Path()), 0);
 }
 
 TEST(AppRunner, ComponentsOfTheAttachedSceneFindTheRenderSystem) {

@@ -26,7 +26,15 @@ std::set<const ItemDef*> Offer(LevelUpWorld& w) {
 }
 
 TEST(LevelUpRun, KillsLevelUpThePanelFreezesAChoiceAppliesAndTouchResumes) {
+    // The game's own texts, in English, as the cards show them.
+    Toolkit::LocalesList locales =
+        Toolkit::LocalesList::LoadFolder(TestSupport::DataDir() / "localization", "localization");
     LevelUpWorld w;
+    Engine::SceneObject* texts = w.scene.CreateObject("Localization", nullptr, false);
+    texts->AddComponent<Toolkit::LocalizationManager>(&locales)->deviceLanguage = [] {
+        return Toolkit::SystemLanguage::English;
+    };
+    texts->SetActive(true);
     w.StartRun();
     ASSERT_EQ(w.core->CurrentState(), &w.core->GS_STARTED);
     ASSERT_TRUE(w.spawner->Started);
