@@ -387,6 +387,7 @@ void GameSession::AddMetaGame() {
     menu->coreGame = hud.coreGame;
     menu->endPanel = hud.endPanel;
     menu->input = &runner->Input();
+    menu->firstPage = UIInterimMenu::PageNamed(options.menuPage);
     menu->onQuit = [this] { runner->Quit(); };
     if (const auto* services = scene->FindComponent<MetaServices>(true)) menu->version = services->applicationVersion;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);

@@ -81,6 +81,14 @@ std::span<const std::string_view> UIInterimMenu::RequiredBindings() {
     return kNames;
 }
 
+std::optional<UIInterimMenu::Page> UIInterimMenu::PageNamed(std::string_view name) {
+    if (name == "settings") return Page::Settings;
+    if (name == "controls") return Page::Controls;
+    if (name == "about") return Page::About;
+    if (name == "privacy") return Page::Privacy;
+    return std::nullopt;
+}
+
 void UIInterimMenu::Awake() {
     Listen();
 }
@@ -156,7 +164,8 @@ void UIInterimMenu::ShowMainMenu() {
     GetScene().GetTime().SetTimeScale(1);
     if (root) root->active = true;
     browsed = a->GetPlayingLevel();
-    ShowPage(Page::Main);
+    ShowPage(firstPage.value_or(Page::Main));
+    firstPage.reset();
     if (CheckAutoStart()) Play();
 }
 

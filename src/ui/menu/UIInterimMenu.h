@@ -17,6 +17,7 @@
 #include "engine/ui/WidgetTemplate.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -58,6 +59,10 @@ public:
     std::function<void()> onQuit;
     // Keys and gamepad; the menu reads them each frame while it shows (none: mouse and code only).
     Engine::InputState* input = nullptr;
+    // The page the menu opens on the first time it shows, instead of its main page.
+    std::optional<Page> firstPage;
+    // "settings", "controls", "about", "privacy"; nothing for any other name.
+    static std::optional<Page> PageNamed(std::string_view name);
 
     // Subscribed to the application's return to the menu state.
     void ShowMainMenu();
