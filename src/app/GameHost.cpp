@@ -378,7 +378,9 @@ void GameSession::AddMetaGame() {
     Engine::SceneObject* menuObject =
         Engine::Instantiate(assets->GetTemplate(kInterimMenuTemplate), *scene, hud.root.Get(), false);
     auto* menu = menuObject->GetComponent<UIInterimMenu>();
-    if (!menu) throw Engine::AssetError(std::string(kInterimMenuTemplate), "components", "the menu needs UIInterimMenu");
+    if (!menu)
+        throw Engine::AssetError(std::string(kInterimMenuTemplate), "components",
+                                 "the menu needs UIInterimMenu");
     menu->app = app;
     menu->settings = Engine::HandleOf(settings);
     menu->savedData = Engine::HandleOf(saved);
@@ -389,7 +391,8 @@ void GameSession::AddMetaGame() {
     menu->input = &runner->Input();
     menu->firstPage = UIInterimMenu::PageNamed(options.menuPage);
     menu->onQuit = [this] { runner->Quit(); };
-    if (const auto* services = scene->FindComponent<MetaServices>(true)) menu->version = services->applicationVersion;
+    if (const auto* services = scene->FindComponent<MetaServices>(true))
+        menu->version = services->applicationVersion;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);
 
     // The end panel's answers lead back to the menu: the same world again, or the next one.

@@ -33,7 +33,8 @@ void AppSettings::AwakeInstance() {
 void AppSettings::ApplyLanguage(const std::string& code) {
     Toolkit::LocalizationManager* texts = Toolkit::LocalizationManager::Instance();
     if (!texts) return;
-    texts->SetLanguage(code.empty() ? Toolkit::SystemLanguage::Undetermined : Toolkit::LanguageFromCode(code));
+    texts->SetLanguage(code.empty() ? Toolkit::SystemLanguage::Undetermined
+                                    : Toolkit::LanguageFromCode(code));
 }
 
 bool AppSettings::VibrationsEnabled() const {

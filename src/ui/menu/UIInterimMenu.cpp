@@ -72,12 +72,12 @@ void UIInterimMenu::VisitFields(Engine::FieldVisitor& v) {
 
 std::span<const std::string_view> UIInterimMenu::RequiredBindings() {
     static constexpr std::string_view kNames[] = {
-        "mainPage",      "settingsPage",  "controlsPage",   "aboutPage",    "privacyPage", "confirm",
-        "wallet",        "world",         "message",        "play",         "previousWorld",
-        "nextWorld",     "settings",      "vibration",      "sound",        "joystick",    "music",
-        "effects",       "language",      "windowMode",     "interfaceScale", "damageNumbers",
-        "screenShake",   "controls",      "about",          "privacy",      "resetProgress", "quit",
-        "version",       "aboutText",     "confirmText",    "confirmYes",   "confirmNo"};
+        "mainPage",    "settingsPage", "controlsPage",   "aboutPage",     "privacyPage",   "confirm",
+        "wallet",      "world",        "message",        "play",          "previousWorld", "nextWorld",
+        "settings",    "vibration",    "sound",          "joystick",      "music",         "effects",
+        "language",    "windowMode",   "interfaceScale", "damageNumbers", "screenShake",   "controls",
+        "about",       "privacy",      "resetProgress",  "quit",          "version",       "aboutText",
+        "confirmText", "confirmYes",   "confirmNo"};
     return kNames;
 }
 
@@ -124,6 +124,7 @@ Engine::ButtonWidget* UIInterimMenu::BackButton() const {
 }
 
 std::string UIInterimMenu::LabelOf(std::string_view bind) const {
+    if (auto* text = bound.Get<Engine::TextWidget>(bind)) return text->Text();
     Engine::ButtonWidget* b = Button(bind);
     auto* label = b ? b->FindAs<Engine::TextWidget>("Label") : nullptr;
     return label ? label->Text() : std::string();
@@ -197,11 +198,16 @@ void UIInterimMenu::ShowSettings(bool on) {
 
 Engine::Widget* UIInterimMenu::PageWidget(Page p) const {
     switch (p) {
-    case Page::Main: return bound.Find("mainPage");
-    case Page::Settings: return bound.Find("settingsPage");
-    case Page::Controls: return bound.Find("controlsPage");
-    case Page::About: return bound.Find("aboutPage");
-    case Page::Privacy: return bound.Find("privacyPage");
+    case Page::Main:
+        return bound.Find("mainPage");
+    case Page::Settings:
+        return bound.Find("settingsPage");
+    case Page::Controls:
+        return bound.Find("controlsPage");
+    case Page::About:
+        return bound.Find("aboutPage");
+    case Page::Privacy:
+        return bound.Find("privacyPage");
     }
     return nullptr;
 }
@@ -226,14 +232,16 @@ void UIInterimMenu::FocusTopmost() {
         const std::vector<Engine::ButtonWidget*> all = focus.Focusables();
         if (!all.empty()) first = all.front();
     }
-    if (page == Page::Main && !ConfirmShowing() && PlayButton() && PlayButton()->interactable) first = PlayButton();
+    if (page == Page::Main && !ConfirmShowing() && PlayButton() && PlayButton()->interactable)
+        first = PlayButton();
     focus.Focus(first);
 }
 
 void UIInterimMenu::Confirm(const std::string& questionKey, std::function<void()> action) {
     if (!confirmPopup) return;
     confirmed = std::move(action);
-    if (auto* text = bound.Get<Engine::TextWidget>("confirmText")) text->SetText(HudWidgets::Localize(questionKey));
+    if (auto* text = bound.Get<Engine::TextWidget>("confirmText"))
+        text->SetText(HudWidgets::Localize(questionKey));
     confirmPopup->Open();
     FocusTopmost();
 }
@@ -247,9 +255,14 @@ bool UIInterimMenu::HandleBack() {
         return true;
     }
     switch (page) {
-    case Page::Main: return false;
-    case Page::Settings: ShowPage(Page::Main); return true;
-    default: ShowPage(Page::Settings); return true;
+    case Page::Main:
+        return false;
+    case Page::Settings:
+        ShowPage(Page::Main);
+        return true;
+    default:
+        ShowPage(Page::Settings);
+        return true;
     }
 }
 

@@ -96,7 +96,7 @@ public:
     Engine::ButtonWidget* SettingsButton() const { return Button("settings"); }
     // The back button of the page shown.
     Engine::ButtonWidget* BackButton() const;
-    // A button's label as shown.
+    // A bound text, or a bound button's label, as shown.
     std::string LabelOf(std::string_view bind) const;
     // The message under the buttons (a save in trouble); empty when all is well.
     const std::string& Message() const;
