@@ -14,7 +14,7 @@
 #include "gamecore/defs/AiSpawningDef.h"
 #include "health/CharacterTarget.h"
 #include "health/Damageable.h"
-#include "toolkit/random/EngineRandom.h"
+#include "toolkit/random/RandomExtensions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,11 +206,11 @@ Engine::Vector3 AI::GetRandomDirection() {
     float now = float(GetTime().Now());
     if (nextRandomDirTime < 0 || nextRandomDirTime <= now) {
         // A point uniformly in the unit disc.
-        float angle = Toolkit::EngineRandom::MinMax(0.0f, 6.2831855f);
-        float radius = std::sqrt(Toolkit::EngineRandom::MinMax(0.0f, 1.0f));
+        float angle = Toolkit::RandomExtensions::MinMax(random, 0.0f, 6.2831855f);
+        float radius = std::sqrt(Toolkit::RandomExtensions::MinMax(random, 0.0f, 1.0f));
         lastRandomDir = Engine::Vector3(std::cos(angle) * radius, 0, std::sin(angle) * radius);
-        nextRandomDirTime =
-            now + Toolkit::EngineRandom::MinMax(randomDirectionDuration / 2, randomDirectionDuration);
+        nextRandomDirTime = now + Toolkit::RandomExtensions::MinMax(random, randomDirectionDuration / 2,
+                                                                    randomDirectionDuration);
     }
     return lastRandomDir;
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/Fields.h"
 #include "gamecore/CoreBehaviour.h"
 #include "gamecore/PickupType.h"
+#include "toolkit/random/Random.h"
 
 #include <cstdint>
 #include <string>
@@ -82,6 +83,8 @@ public:
     float aiDisableSqrDist = 0;
     Engine::Vector3 lastRandomDir;
     float nextRandomDirTime = -1;
+    // Fixed until the spawner seeds it: an enemy placed by hand behaves the same on every run.
+    Toolkit::Random random{1};
 
     // Debug switch: enemies test a small overlap ahead instead of colliding with each other.
     static inline bool TestOverlap = false;
@@ -98,6 +101,11 @@ public:
     // ---- operations
     // Registers the enemy with the manager; every creator calls it once the enemy is placed and active.
     void Setup();
+    // The enemy's own generator, for every draw that changes play (wander, charge and state timings,
+    // split pieces): the spawner seeds it from its own seeded sequence at each spawn, so that a run
+    // repeats from its seed and an enemy's draws never depend on what else drew before.
+    void SeedRandom(int32_t seed) { random = Toolkit::Random(seed); }
+    Toolkit::Random& GetRandom() { return random; }
     // Chases `player` and turns to face it at once.
     void SetTarget(CharacterTarget* player);
     // Stands still on a kinematic body with no turn, until ResumeMove (bosses, charges).

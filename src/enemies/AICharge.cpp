@@ -11,7 +11,7 @@
 #include "engine/scene/Transform.h"
 #include "health/DeathZone.h"
 #include "toolkit/fx/FX.h"
-#include "toolkit/random/EngineRandom.h"
+#include "toolkit/random/RandomExtensions.h"
 
 #include <algorithm>
 
@@ -35,7 +35,8 @@ void AICharge::VisitFields(Engine::FieldVisitor& v) {
 
 void AICharge::Start() {
     if (!ai) ai = Engine::HandleOf(GetComponentInParent<AI>(true));
-    cooldown = Toolkit::EngineRandom::MinMax(0.1f, initCooldown);
+    // The first charge's delay changes play: drawn from the enemy's seeded generator.
+    cooldown = ai ? Toolkit::RandomExtensions::MinMax(ai->GetRandom(), 0.1f, initCooldown) : initCooldown;
     int groundZone = GetScene().LayerIndex("GroundZone");
     layerMask = groundZone >= 0 ? ~(1u << groundZone) : 0xFFFFFFFFu;
     SetStripVisible(false);

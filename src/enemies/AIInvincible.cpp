@@ -7,7 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "health/Damageable.h"
-#include "toolkit/random/EngineRandom.h"
+#include "toolkit/random/RandomExtensions.h"
 
 namespace Wavecity {
 
@@ -23,6 +23,12 @@ Engine::MeshRenderer* AIInvincible::Renderer() const {
     return meshRenderer.Get();
 }
 
+float AIInvincible::DrawSeconds(float min, float max) {
+    // How long the enemy stays invincible changes play: drawn from its seeded generator.
+    AI* enemy = ai.Get();
+    return enemy ? Toolkit::RandomExtensions::MinMax(enemy->GetRandom(), min, max) : max;
+}
+
 void AIInvincible::Awake() {
     if (!ai) ai = Engine::HandleOf(GetComponentInParent<AI>(true));
     Engine::SceneObject& enemy = ai ? ai->Object() : Object();
@@ -34,7 +40,7 @@ void AIInvincible::Awake() {
     // Made current first so that entering the default state hides the invincible state's extra.
     current = &invicibleState;
     EnterState(defaultState);
-    nextStateTime += Toolkit::EngineRandom::MinMax(0.0f, bonusRandomTimeFirstState);
+    nextStateTime += DrawSeconds(0.0f, bonusRandomTimeFirstState);
 }
 
 void AIInvincible::EnterState(AIInvincibleState& state) {
@@ -43,8 +49,7 @@ void AIInvincible::EnterState(AIInvincibleState& state) {
     current = &state;
     AI* enemy = ai.Get();
     if (enemy) enemy->SetSpeedRatio(state.speedRatio);
-    nextStateTime = float(GetTime().Now()) +
-                    Toolkit::EngineRandom::MinMax(state.durationMinMax.x, state.durationMinMax.y);
+    nextStateTime = float(GetTime().Now()) + DrawSeconds(state.durationMinMax.x, state.durationMinMax.y);
     if (!state.mesh.empty()) currentMesh = state.mesh;
     ShowLook(state);
     if (enemy)

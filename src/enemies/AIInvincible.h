@@ -70,6 +70,8 @@ protected:
 
 private:
     void EnterState(AIInvincibleState& state);
+    // Seconds between the two bounds from the enemy's generator (the upper bound without an enemy).
+    float DrawSeconds(float min, float max);
     // The state's mesh and material on the enemy's renderer and health look.
     void ShowLook(const AIInvincibleState& state);
     AIInvincibleState* current = nullptr;

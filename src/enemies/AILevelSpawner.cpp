@@ -213,13 +213,15 @@ int32_t AILevelSpawner::SpawnAi(const Engine::ObjectTemplate* prefab, int32_t co
             *prefab, Container(), Engine::Vector3::Zero(), Engine::Quaternion::Identity(), false);
         if (!object) break;
         object->GetTransform().SetPosition(position);
-        object->SetActive(true);
         AI* ai = object->GetComponent<AI>();
         if (!ai) {
             Engine::Log::ErrorIn(prefab->Id(), "An enemy template without AI was spawned; it is dropped");
             Toolkit::PoolsManager::ReleaseObject(object);
             break;
         }
+        // Seeded before it wakes, so that even its first draws come from the run's sequence.
+        ai->SeedRandom(random.Next());
+        object->SetActive(true);
         ai->Setup();
         ai->SetTarget(target);
         ai->SetCanMove(true);

@@ -8,18 +8,19 @@
 #include "health/CharacterTarget.h"
 #include "health/Damageable.h"
 #include "toolkit/pooling/PoolsManager.h"
-#include "toolkit/random/EngineRandom.h"
+#include "toolkit/random/RandomExtensions.h"
 
 #include <cmath>
 
 namespace Wavecity {
 
 namespace {
-// A point uniformly inside the unit sphere, from the process-wide source (a cosmetic scatter).
-Engine::Vector3 InsideUnitSphere() {
-    float z = Toolkit::EngineRandom::MinMax(-1.0f, 1.0f);
-    float angle = Toolkit::EngineRandom::MinMax(0.0f, 6.2831855f);
-    float radius = std::cbrt(Toolkit::EngineRandom::MinMax(0.0f, 1.0f));
+// A point uniformly inside the unit sphere: where a piece lands changes play, so it comes from the
+// killed enemy's seeded generator.
+Engine::Vector3 InsideUnitSphere(Toolkit::Random& random) {
+    float z = Toolkit::RandomExtensions::MinMax(random, -1.0f, 1.0f);
+    float angle = Toolkit::RandomExtensions::MinMax(random, 0.0f, 6.2831855f);
+    float radius = std::cbrt(Toolkit::RandomExtensions::MinMax(random, 0.0f, 1.0f));
     float ring = std::sqrt(std::max(0.0f, 1 - z * z));
     return Engine::Vector3(ring * std::cos(angle), ring * std::sin(angle), z) * radius;
 }
@@ -68,11 +69,12 @@ void AISplitOnDeath::OnOwnerDestroyed(bool hardDestroy) {
             Toolkit::PoolsManager::ReleaseObject(object);
             return;
         }
-        Engine::Vector3 scatter = InsideUnitSphere();
+        piece->SeedRandom(enemy->GetRandom().Next());
+        Engine::Vector3 scatter = InsideUnitSphere(enemy->GetRandom());
         object->GetTransform().SetPosition({origin.x + scatter.x, origin.y, origin.z + scatter.z});
         piece->Setup();
         onSplitCreateAi.Raise(piece);
-        float delay = Toolkit::EngineRandom::MinMax(0.01f, 0.1f);
+        float delay = Toolkit::RandomExtensions::MinMax(enemy->GetRandom(), 0.01f, 0.1f);
         if (manager && manager->IsActiveAndEnabled()) {
             manager->StartManagedRoutine(WakePiece(Engine::HandleOf(piece), target, delay));
         } else {

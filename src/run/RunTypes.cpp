@@ -44,6 +44,7 @@ void RegisterRunTypes(Engine::ComponentRegistry& components, Engine::AssetRegist
     components.Register<TutorialListener>();
     components.Register<TutorialTrigger>();
     components.Register<TutorialEnemies>();
+    components.Register<TutorialInstruction>();
 
     assets.Register<CoreDef>();
     assets.Register<ProgressionDef>();

@@ -43,6 +43,30 @@ void TutorialListener::Start() {
     EnableInstruction(walkInstructions.Get());
 }
 
+// ---- instruction texts
+
+std::string TutorialInstruction::KeyFor(Engine::InputDevice device) const {
+    switch (device) {
+    case Engine::InputDevice::Keyboard:
+        return textKey + "_keyboard";
+    case Engine::InputDevice::Mouse:
+        return textKey + "_mouse";
+    case Engine::InputDevice::Touch:
+        return textKey + "_touch";
+    case Engine::InputDevice::Gamepad:
+        return textKey + "_gamepad";
+    }
+    return textKey;
+}
+
+void TutorialInstruction::OnDisable() {
+    if (shown == this) shown = nullptr;
+}
+
+TutorialInstruction::~TutorialInstruction() {
+    if (shown == this) shown = nullptr;
+}
+
 // ---- handler
 
 void TutorialHandler::VisitFields(Engine::FieldVisitor& v) {

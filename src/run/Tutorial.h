@@ -2,11 +2,13 @@
 // The tutorial's pieces, placed in the tutorial level's content: trigger zones that fire actions wired
 // in the scene, the handler that walks the player through walking, firing, clearing a group of enemies
 // and the special attack, and the listener that shows one instruction panel at a time.
+#include "engine/input/InputState.h"
 #include "engine/physics/IContactListener.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
 
+#include <string>
 #include <vector>
 
 namespace Wavecity {
@@ -31,6 +33,30 @@ public:
 
 protected:
     void Start() override;
+};
+
+// The text of one instruction panel: a localization key for each device, `textKey` followed by
+// "_keyboard", "_mouse", "_touch" or "_gamepad". While its panel shows, the run's interface writes it
+// on the instruction line in the words of the device the player is using.
+class TutorialInstruction : public Engine::Component {
+    WAVECITY_COMPONENT(TutorialInstruction)
+public:
+    std::string textKey;
+
+    std::string KeyFor(Engine::InputDevice device) const;
+    // The instruction whose panel shows now, or null.
+    static const TutorialInstruction* Shown() { return shown; }
+
+    void VisitFields(Engine::FieldVisitor& v) override { v.Field("textKey", textKey); }
+    TutorialInstruction() = default;
+    ~TutorialInstruction() override;
+
+protected:
+    void OnEnable() override { shown = this; }
+    void OnDisable() override;
+
+private:
+    static inline const TutorialInstruction* shown = nullptr;
 };
 
 class TutorialHandler : public Engine::Component {

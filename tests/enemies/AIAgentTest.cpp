@@ -130,6 +130,24 @@ TEST_F(AgentFixture, InvisibleTargetIsReplacedByWanderingHeldForAWhile) {
     EXPECT_NE(ai->lastRandomDir.x, first.x);
 }
 
+TEST_F(AgentFixture, WanderingComesFromTheEnemysOwnSeed) {
+    // Enemies with equal seeds wander alike, however many draws happen around them; another seed
+    // wanders elsewhere.
+    Wavecity::AI* a = world.SpawnEnemy(plain, {0, 0, 8});
+    Wavecity::AI* b = world.SpawnEnemy(plain, {0, 0, -8});
+    Wavecity::AI* other = world.SpawnEnemy(plain, {8, 0, 0});
+    a->SeedRandom(7);
+    b->SeedRandom(7);
+    other->SeedRandom(8);
+    world.player->VisibleForEnemies = false;
+    world.Tick();
+    ASSERT_GT(a->lastRandomDir.SqrMagnitude(), 0.0f);
+    EXPECT_EQ(a->lastRandomDir.x, b->lastRandomDir.x);
+    EXPECT_EQ(a->lastRandomDir.z, b->lastRandomDir.z);
+    EXPECT_EQ(a->nextRandomDirTime, b->nextRandomDirTime);
+    EXPECT_NE(a->lastRandomDir.x, other->lastRandomDir.x);
+}
+
 TEST_F(AgentFixture, StopMoveHoldsABlockedKinematicBodyUntilResumed) {
     Wavecity::AI* ai = world.SpawnEnemy(plain, {0, 0, 10});
     world.Tick(30);

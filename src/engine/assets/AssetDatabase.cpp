@@ -304,6 +304,10 @@ private:
             std::string at = Join(path, "components");
             if (!components->is_array())
                 throw AssetError(file, at, "expected a list of components, got " + DescribeJson(*components));
+            if (components->size() > kMaxComponentsPerObject)
+                throw AssetError(file, at,
+                                 fmt::format("{} components, more than the {} an object may have",
+                                             components->size(), kMaxComponentsPerObject));
             for (size_t i = 0; i < components->size(); ++i)
                 AddComponent((*components)[i], object, fmt::format("{}[{}]", at, i));
         }
@@ -313,6 +317,10 @@ private:
         path += path.empty() ? "children" : ".children";
         if (!children->is_array())
             throw AssetError(file, path, "expected a list of objects, got " + DescribeJson(*children));
+        if (children->size() > kMaxChildrenPerObject)
+            throw AssetError(file, path,
+                             fmt::format("{} children, more than the {} an object may have", children->size(),
+                                         kMaxChildrenPerObject));
         // Every pass over an object tree (activation, lookups, destruction) walks it level by
         // level: a tree deeper than any scene needs is refused here rather than at the first walk.
         if (!children->empty() && depth + 1 >= kMaxTemplateDepth)

@@ -104,6 +104,9 @@ void JsonFieldReader::EndRecord() {
 
 size_t JsonFieldReader::BeginList(size_t) {
     if (!Current().is_array()) Expected("a list");
+    if (Current().size() > kMaxAuthoredListLength)
+        Fail({}, fmt::format("has {} entries, more than the {} a list may have", Current().size(),
+                             kMaxAuthoredListLength));
     return Current().size();
 }
 
@@ -162,7 +165,11 @@ void JsonFieldReader::OnDouble(double& v) {
 
 void JsonFieldReader::OnString(std::string& v) {
     if (!Current().is_string()) Expected("a string");
-    v = Current().get<std::string>();
+    const std::string& text = Current().get_ref<const std::string&>();
+    if (text.size() > kMaxAuthoredTextBytes)
+        Fail({}, fmt::format("is a text of {} bytes, more than the {} a text may have", text.size(),
+                             kMaxAuthoredTextBytes));
+    v = text;
 }
 
 void JsonFieldReader::Floats(float* out, size_t count, std::string_view shape) {

@@ -53,6 +53,7 @@ void InputState::GamepadButtonUp(GamepadButton b) {
 }
 void InputState::SetGamepadStick(Vector2 s) {
     stick = s;
+    if (s.Magnitude() > stickDeadZone) lastDevice = InputDevice::Gamepad;
 }
 void InputState::SetGamepadConnected(bool c) {
     gamepadConnected = c;
@@ -93,6 +94,7 @@ bool InputState::Apply(const Event& e, std::vector<int>& changedIds) {
     case EventKind::Down: {
         if (FindTouch(e.id) || changedThisFrame(e.id)) return false; // the previous touch ends first
         touches.push_back({e.id, e.position, {}, TouchPhase::Began});
+        lastDevice = e.id == kMousePointerId ? InputDevice::Mouse : InputDevice::Touch;
         framePositions.push_back(e.position);
         changedIds.push_back(e.id);
         return true;
@@ -121,6 +123,7 @@ bool InputState::Apply(const Event& e, std::vector<int>& changedIds) {
         if (s.down || s.up) return false; // one change a frame, like touches
         s.held = down;
         (down ? s.down : s.up) = true;
+        if (down) lastDevice = InputDevice::Keyboard;
         return true;
     }
     case EventKind::ButtonDown:
@@ -132,6 +135,7 @@ bool InputState::Apply(const Event& e, std::vector<int>& changedIds) {
         if (s.down || s.up) return false;
         s.held = down;
         (down ? s.down : s.up) = true;
+        if (down) lastDevice = InputDevice::Gamepad;
         return true;
     }
     }

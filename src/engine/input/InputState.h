@@ -117,6 +117,9 @@ enum class GamepadButton : uint8_t {
 // The mouse's pointer id; fingers use their own non-negative ids.
 constexpr int kMousePointerId = -1;
 
+// What the player last used: instructions on screen name its controls.
+enum class InputDevice : uint8_t { Keyboard, Mouse, Touch, Gamepad };
+
 class InputState {
 public:
     InputState();
@@ -173,6 +176,8 @@ public:
     bool GetButtonUp(GamepadButton b) const { return buttons[size_t(b)].up; }
     bool GamepadConnected() const { return gamepadConnected; }
     Vector2 GamepadStick() const { return stick; }
+    // The device of the last press, touch or stick push; the keyboard before any.
+    InputDevice LastDevice() const { return lastDevice; }
 
     // Radial dead zone of the gamepad's stick.
     float stickDeadZone = 0.2f;
@@ -202,6 +207,7 @@ private:
     std::array<Switch, size_t(GamepadButton::Count)> buttons{};
     Vector2 stick;
     bool gamepadConnected = false;
+    InputDevice lastDevice = InputDevice::Keyboard;
     std::optional<Vector2> scripted;
     Vector2 steering;
     bool backPressed = false, backReleased = false, primaryPressed = false;

@@ -6,7 +6,8 @@ namespace Engine {
 
 void SphereCollider::VisitFields(FieldVisitor& v) {
     Collider::VisitFields(v);
-    v.Field("radius", radius);
+    // A collider with no extent touches nothing: an enemy made of one could never be hit.
+    v.Field("radius", radius, FieldRule::Above(0, 1000));
 }
 
 } // namespace Engine

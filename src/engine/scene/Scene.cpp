@@ -36,8 +36,48 @@ Component* ResolveComponent(const Scene* scene, HandleId id) {
     return scene ? scene->ResolveComponent(id) : nullptr;
 }
 
+namespace {
+// Live scenes in the order they were made current, the current one last. One game plays one scene
+// at a time; the list only lets a test or a tool hold a second one and hand back when it goes.
+// Never destroyed, so that a scene outliving the program's statics still finds it.
+std::vector<Scene*>& LiveScenes() {
+    static auto* scenes = new std::vector<Scene*>;
+    return *scenes;
+}
+} // namespace
+
 Scene::Scene(SceneKind kind) : kind(kind) {
     routines.emplace_back(); // slot 0 stands for "none"
+    if (kind == SceneKind::Live) LiveScenes().push_back(this);
+}
+
+Scene* Scene::Current() {
+    std::vector<Scene*>& scenes = LiveScenes();
+    return scenes.empty() ? nullptr : scenes.back();
+}
+
+void Scene::MakeCurrent() {
+    std::vector<Scene*>& scenes = LiveScenes();
+    if (kind != SceneKind::Live || (!scenes.empty() && scenes.back() == this)) return;
+    std::erase(scenes, this);
+    scenes.push_back(this);
+}
+
+Component* Scene::FindInstance(const void* key) const {
+    for (const InstanceEntry& e : instances)
+        if (e.key == key) return e.instance;
+    return servicesScene ? servicesScene->FindInstance(key) : nullptr;
+}
+
+bool Scene::RegisterInstance(const void* key, Component& instance) {
+    for (const InstanceEntry& e : instances)
+        if (e.key == key) return false;
+    instances.push_back({key, &instance});
+    return true;
+}
+
+void Scene::UnregisterInstance(const void* key, const Component& instance) {
+    std::erase_if(instances, [&](const InstanceEntry& e) { return e.key == key && e.instance == &instance; });
 }
 
 Scene::~Scene() {
@@ -58,6 +98,8 @@ Scene::~Scene() {
         if (routines[slot].alive) ReleaseRoutine(slot);
     if (physicsStepper) physicsStepper->OnSceneDestroyed(*this);
     if (renderHook) renderHook->OnSceneDestroyed(*this);
+    // Last, so that the teardown's own callbacks still reach this scene's managers.
+    std::erase(LiveScenes(), this);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -508,6 +550,7 @@ void Scene::Tick(float realDelta) {
         return;
     }
     ticking = true;
+    MakeCurrent();
     if (!(realDelta >= 0) || !std::isfinite(realDelta)) realDelta = 0;
     Time& t = time;
     ++t.frameCount;

@@ -116,6 +116,24 @@ public:
     void SetRenderHook(IRenderHook* hook) { renderHook = hook; }
     IRenderHook* RenderHook() const { return renderHook; }
 
+    // ---- managers that exist once per scene (toolkit/features/UniqueInstance.h)
+    // The registry is the scene's own, so that two scenes (a test's, a second level's) each hold
+    // their own managers. A key is any address unique to the manager's type.
+    Component* FindInstance(const void* key) const;
+    // False, registering nothing, when the scene already holds one under that key.
+    bool RegisterInstance(const void* key, Component& instance);
+    void UnregisterInstance(const void* key, const Component& instance);
+    // Services that outlive a scene (the meta game's) live in a scene of their own; a scene that
+    // names it finds them there when it holds none of its own. Not owned; null for none.
+    void SetServicesScene(const Scene* services) { servicesScene = services; }
+
+    // The scene the game plays now: the one ticking, else the live scene made current last (a new
+    // live scene makes itself current; its destruction hands back to the one before). Null when no
+    // live scene exists. Managers are reached through it (T::Instance()) from code that has no
+    // scene at hand.
+    static Scene* Current();
+    void MakeCurrent();
+
     // ---- routines (use the Component members; these serve them)
     RoutineHandle StartRoutine(Component& owner, Routine routine, bool isInvoke = false);
     void StopRoutine(const RoutineHandle& handle, const Component* owner = nullptr);
@@ -219,6 +237,13 @@ private:
     const ILayerNames* layerNames = nullptr;
     const MethodRegistry* methods = nullptr;
     IRenderHook* renderHook = nullptr;
+    const Scene* servicesScene = nullptr;
+
+    struct InstanceEntry {
+        const void* key;
+        Component* instance;
+    };
+    std::vector<InstanceEntry> instances; // a handful of managers: a flat list beats a map
 
     std::vector<ObjectSlot> objectSlots;
     std::vector<uint32_t> freeObjectSlots;

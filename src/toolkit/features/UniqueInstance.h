@@ -1,8 +1,16 @@
 #pragma once
-// The base of managers that exist once (feature switches, pools, localization, ...): the first one to
-// wake registers itself and is reached through T::Instance(); a second one, while the first lives,
-// is reported and left unregistered (it keeps working for whoever holds it). A destroyed instance
-// counts as absent, so the next one to wake takes its place.
+// The base of managers that exist once per scene (feature switches, pools, localization, ...): the
+// first one to wake registers itself in its scene and is reached through T::Instance(); a second
+// one in the same scene, while the first lives, is reported and left unregistered (it keeps working
+// for whoever holds it). A destroyed instance counts as absent, so the next one to wake takes its
+// place.
+//
+// The registry belongs to the scene, so that a test or a second scene holds managers of its own.
+// T::Instance() asks the scene that plays now (Engine::Scene::Current()): the game reaches its
+// managers from many places that have no scene at hand (definitions, static helpers, callbacks), and
+// one game plays one scene at a time. Code holding a scene asks it directly with T::Instance(scene).
+// Services that outlive a scene are found through the scene's services scene
+// (Engine::Scene::SetServicesScene).
 //
 //     class PoolsManager : public Toolkit::UniqueInstance<PoolsManager> {
 //         WAVECITY_COMPONENT(PoolsManager)
@@ -11,35 +19,43 @@
 //     };
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
 
 namespace Toolkit {
 
 template <typename T>
 class UniqueInstance : public Engine::Component {
 public:
-    // The registered instance, or null when none woke or it has been destroyed.
-    static T* Instance() { return static_cast<T*>(instance); }
+    // The registered instance of the current scene, or null when none woke or it has been destroyed.
+    static T* Instance() {
+        const Engine::Scene* scene = Engine::Scene::Current();
+        return scene ? Instance(*scene) : nullptr;
+    }
+    static T* Instance(const Engine::Scene& scene) { return static_cast<T*>(scene.FindInstance(&key)); }
 
 protected:
     UniqueInstance() = default;
     ~UniqueInstance() override {
-        if (instance == this) instance = nullptr;
+        if (registeredIn) registeredIn->UnregisterInstance(&key, *this);
     }
 
     // Called at wake-up, registered or not; managers put their set-up here.
     virtual void AwakeInstance() {}
 
     void Awake() final {
-        if (instance)
-            Engine::Log::WarningIn(Name(), "There is more than one instance of type {}", TypeName());
+        Engine::Scene& scene = GetScene();
+        if (scene.RegisterInstance(&key, *this))
+            registeredIn = &scene;
         else
-            instance = this;
+            Engine::Log::WarningIn(Name(), "There is more than one instance of type {}", TypeName());
         AwakeInstance();
     }
 
 private:
-    // One slot per concrete T. A plain pointer is safe here: it is cleared when its component goes.
-    inline static UniqueInstance* instance = nullptr;
+    // The registry's key for T: an address no other type shares.
+    inline static const char key = 0;
+    // The scene that holds this instance's registration; components are freed before their scene.
+    Engine::Scene* registeredIn = nullptr;
 };
 
 } // namespace Toolkit

@@ -55,6 +55,10 @@ LocaleDef LocaleDef::LoadFile(const std::filesystem::path& path, const std::stri
         if (!text.is_string())
             throw AssetError(displayName, "keys." + key,
                              "expected a text, got " + Engine::DescribeJson(text));
+        if (text.get_ref<const std::string&>().size() > Engine::kMaxAuthoredTextBytes)
+            throw AssetError(displayName, "keys." + key,
+                             "is a text longer than the " + std::to_string(Engine::kMaxAuthoredTextBytes) +
+                                 " bytes a text may have");
         locale.keys.emplace(key, text.get<std::string>());
     }
     return locale;

@@ -22,6 +22,7 @@
 #include "run/CamController.h"
 #include "run/CoreController.h"
 #include "run/StagesController.h"
+#include "run/Tutorial.h"
 #include "stats/BuffsHandler.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
@@ -415,7 +416,19 @@ void UICoreGame::Update() {
     UpdateLevelUp();
     UpdateChests();
     tutoMoveShown = GetTime().TimeScale() == 0 && InputController::BlockerCount() == 0;
+    UpdateTutorialInstruction();
     specialAttack.Update();
+}
+
+void UICoreGame::UpdateTutorialInstruction() {
+    const TutorialInstruction* shown = TutorialInstruction::Shown();
+    if (!shown || shown->textKey.empty() || &shown->GetScene() != &GetScene()) {
+        tutorialInstructionKey.clear();
+        return;
+    }
+    const InputController* controller = InputController::Instance();
+    const Engine::InputState* input = controller ? controller->Input() : nullptr;
+    tutorialInstructionKey = shown->KeyFor(input ? input->LastDevice() : Engine::InputDevice::Keyboard);
 }
 
 void UICoreGame::LateUpdate() {
@@ -437,6 +450,9 @@ void UICoreGame::RefreshTexts() {
     if (nextMessage) nextMessage->active = messageTransitionNextShown;
     if (stageFade) stageFade->active = stageFadeShown;
     if (tutoMove) tutoMove->active = tutoMoveShown;
+    if (tutorialLine) tutorialLine->active = !tutorialInstructionKey.empty();
+    if (tutorialText && !tutorialInstructionKey.empty())
+        tutorialText->SetText(HudWidgets::Localize(tutorialInstructionKey));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -458,6 +474,8 @@ std::span<const std::string_view> UICoreGame::RequiredBindings() {
                                                   "messageTransitionClear",
                                                   "messageTransitionNext",
                                                   "tutoMove",
+                                                  "tutorialLine",
+                                                  "tutorialText",
                                                   "bossArrow",
                                                   "bossArrowThumbnail",
                                                   "transitionArrow",
@@ -504,6 +522,8 @@ void UICoreGame::BindWidgets(Engine::Canvas& c, Engine::Widget& parent) {
     clearMessage = bound.Find("messageTransitionClear");
     nextMessage = bound.Find("messageTransitionNext");
     tutoMove = bound.Find("tutoMove");
+    tutorialLine = bound.Find("tutorialLine");
+    tutorialText = bound.Get<TextWidget>("tutorialText");
 
     bossArrow.visual = bound.Get<ImageWidget>("bossArrow");
     bossArrow.thumbnail = bound.Get<ImageWidget>("bossArrowThumbnail");

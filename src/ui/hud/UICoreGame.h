@@ -91,6 +91,9 @@ public:
     bool messageTransitionNextShown = false;
     bool stageFadeShown = false;
     bool tutoMoveShown = false;
+    // The localization key of the tutorial's instruction showing now, for the device in use; empty
+    // outside the tutorial.
+    std::string tutorialInstructionKey;
     bool joystickShown = false;
 
     // ---- operations
@@ -138,6 +141,7 @@ private:
     void RefreshTexts();
     void UpdateLevelUp();
     void UpdateChests();
+    void UpdateTutorialInstruction();
     void ResumeFrozenSectionChange();
     void EnsureCounters();
     void PointTransitionArrowToZone();
@@ -162,6 +166,8 @@ private:
     Engine::Widget* nextMessage = nullptr;
     Engine::Widget* stageFade = nullptr;
     Engine::Widget* tutoMove = nullptr;
+    Engine::Widget* tutorialLine = nullptr;
+    Engine::TextWidget* tutorialText = nullptr;
     Engine::Widget* joystickRoot = nullptr;
 };
 

@@ -41,12 +41,15 @@ void UIHealthBar::Build(int32_t hp) {
     healthPoints.clear();
     pointFilled.clear();
     if (!horizontalCont) return;
+    const int32_t cap = std::max(maxPoints, 1);
+    hpPerPoint = hp > cap ? int32_t((int64_t(hp) + cap - 1) / cap) : 1;
+    const int32_t points = int32_t((int64_t(hp) + hpPerPoint - 1) / hpPerPoint);
     // A long row shrinks its points instead of running off the screen.
     const float size =
-        hp > maxPointsAtFullSize ? pointSize * float(maxPointsAtFullSize) / float(hp) : pointSize;
+        points > maxPointsAtFullSize ? pointSize * float(maxPointsAtFullSize) / float(points) : pointSize;
     if (auto* layout = dynamic_cast<Engine::LayoutWidget*>(horizontalCont))
         layout->spacing = std::max(2.0f, size * 0.12f);
-    for (int32_t i = 0; i < hp; ++i) {
+    for (int32_t i = 0; i < points; ++i) {
         auto& point = horizontalCont->Add<Engine::ImageWidget>("Point" + std::to_string(i));
         point.sizeDelta = {size, size};
         point.raycastTarget = false;
@@ -60,7 +63,7 @@ void UIHealthBar::Refresh() {
     const Damageable* health = Health();
     const int32_t current = health ? health->CurrentHp() : 0;
     for (size_t i = 0; i < healthPoints.size(); ++i) {
-        const bool filled = int32_t(i) < current;
+        const bool filled = int64_t(i) * hpPerPoint < current;
         healthPoints[i]->sprite = filled ? filledSprite : emptySprite;
         healthPoints[i]->color = filled ? filledColor : emptyColor;
         pointFilled[i] = filled;

@@ -1,6 +1,7 @@
 #pragma once
-// The character's health as a row of points, one per hit point: filled up to the current HP. It
-// rebuilds when the maximum changes (an item, the character's set-up) and refreshes on every hit.
+// The character's health as a row of points, one per hit point up to maxPoints (beyond it each point
+// stands for an equal share, rounded up): filled up to the current HP. It rebuilds when the maximum
+// changes (an item, the character's set-up) and refreshes on every hit.
 #include "engine/core/Event.h"
 #include "engine/math/Color.h"
 #include "engine/scene/Handle.h"
@@ -30,6 +31,11 @@ public:
     float pointSize = 56;
     // Beyond this many points, they shrink to fit the row.
     int32_t maxPointsAtFullSize = 12;
+    // The row never holds more points than this, whatever the maximum HP: a huge maximum would
+    // otherwise make a widget per hit point.
+    int32_t maxPoints = 40;
+    // The hit points each point stands for (1 up to maxPoints).
+    int32_t hpPerPoint = 1;
     std::vector<Engine::ImageWidget*> healthPoints;
     // Whether each point shows filled.
     std::vector<bool> pointFilled;
@@ -41,7 +47,7 @@ public:
     void Clear();
     // One point per hit point, all rebuilt.
     void Build(int32_t hp);
-    // Point i is filled when i < the current HP.
+    // Point i is filled when i * hpPerPoint < the current HP.
     void Refresh();
     int32_t FilledCount() const;
 

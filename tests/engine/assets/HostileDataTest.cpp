@@ -63,6 +63,44 @@ struct Spawning {
     }
 };
 
+// Sizes that would drive allocation or spawning: a list of a hundred thousand waves or a text of
+// megabytes fits in a file but is refused by its field.
+TEST(AuthoredSizes, LongListsAndTextsAreRefusedByField) {
+    struct Waves {
+        std::vector<int32_t> counts;
+        std::string title;
+        void VisitFields(Engine::FieldVisitor& v) {
+            v.Field("counts", counts);
+            v.Field("title", title);
+        }
+    };
+    nlohmann::json many = nlohmann::json::object();
+    many["counts"] = std::vector<int32_t>(100000, 1);
+    nlohmann::json wordy = nlohmann::json::object();
+    wordy["title"] = std::string(5 << 20, 'w');
+    const std::vector<std::pair<nlohmann::json, Case>> cases = {
+        {many, {"a hundred thousand waves", "", "counts", "100000 entries, more than the 1024"}},
+        {wordy, {"a text of five megabytes", "", "title", "more than the 4096 a text may have"}},
+    };
+    for (const auto& [json, c] : cases) {
+        SCOPED_TRACE(c.name);
+        Waves record;
+        Engine::JsonFieldReader reader("waves.json", nullptr, false);
+        try {
+            reader.Read(json, record, "");
+            ADD_FAILURE() << "accepted";
+        } catch (const AssetError& e) {
+            EXPECT_EQ(e.FieldPath(), c.field);
+            EXPECT_THAT(e.Detail(), ::testing::HasSubstr(c.detail));
+            EXPECT_LT(std::string(e.what()).size(), 1000u);
+        }
+    }
+    Waves fine;
+    Engine::JsonFieldReader reader("waves.json", nullptr, false);
+    reader.Read(nlohmann::json::parse(R"({"counts": [3, 4], "title": "Harbor"})"), fine, "");
+    EXPECT_EQ(fine.counts.size(), 2u);
+}
+
 TEST(FieldRules, OutOfRangeAndMissingAreNamed) {
     const std::vector<Case> cases = {
         {"zero despawn distance", R"({"destroyDist": 0})", "destroyDist",

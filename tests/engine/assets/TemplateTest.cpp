@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace AssetsTest {
 namespace {
 
@@ -345,6 +347,16 @@ TEST_P(TemplateErrors, NameFileFieldAndExpectation) {
     EXPECT_EQ(db.Library().ObjectCount(), 0u);
 }
 
+// An object with `n` copies of `item` in its list `key`, kept alive for the table below.
+const char* Crowded(const char* key, const char* item, int n) {
+    static std::vector<std::unique_ptr<std::string>> texts;
+    std::string json = std::string("{\"") + key + "\": [";
+    for (int i = 0; i < n; ++i)
+        json += (i ? ", " : "") + std::string(item);
+    texts.push_back(std::make_unique<std::string>(json + "]}"));
+    return texts.back()->c_str();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, TemplateErrors,
     ::testing::Values(
@@ -375,7 +387,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "expected true or false"},
         BadTemplate{"{\n  \"name\": \"A\",\n  \"components\": [\n    {\"type\": \"Probe\",}\n  ]\n}", "",
                     "invalid JSON at line 4, column 22"},
-        BadTemplate{R"([1, 2])", "", "expected an object, got an array"}));
+        BadTemplate{R"([1, 2])", "", "expected an object, got an array"},
+        BadTemplate{Crowded("components", R"({"type": "Probe"})", 5000), "components",
+                    "5000 components, more than the 64 an object may have"},
+        BadTemplate{Crowded("children", "{}", 2000), "children",
+                    "2000 children, more than the 1024 an object may have"}));
 
 TEST_F(TemplateTest, UnknownTemplateKeysWarnAndGoOn) {
     LogCapture log;

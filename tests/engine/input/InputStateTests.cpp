@@ -1,7 +1,9 @@
 #include "engine/input/InputState.h"
 #include "engine/input/NullWindow.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -162,6 +164,64 @@ TEST(InputState, BackAndPrimaryComeFromKeysAndGamepad) {
     in.BeginFrame();
     EXPECT_TRUE(in.GetKeyUp(Key::F1));
     EXPECT_FALSE(in.GetKey(Key::F1));
+}
+
+TEST(InputState, TheLastDeviceIsTheOneThatLastPressedTouchedOrPushed) {
+    struct Case {
+        const char* what;
+        std::function<void(InputState&)> feed;
+        InputDevice expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing yet", [](InputState&) {}, InputDevice::Keyboard},
+        {"a finger",
+         [](InputState& in) {
+             in.PointerDown(0, {10, 10});
+         },
+         InputDevice::Touch},
+        {"the mouse",
+         [](InputState& in) {
+             in.PointerDown(kMousePointerId, {10, 10});
+         },
+         InputDevice::Mouse},
+        {"a key after the mouse",
+         [](InputState& in) {
+             in.PointerDown(kMousePointerId, {10, 10});
+             in.BeginFrame();
+             in.KeyDown(Key::W);
+         },
+         InputDevice::Keyboard},
+        {"a gamepad button", [](InputState& in) { in.GamepadButtonDown(GamepadButton::A); },
+         InputDevice::Gamepad},
+        {"the stick pushed",
+         [](InputState& in) {
+             in.SetGamepadStick({0, 0.9f});
+         },
+         InputDevice::Gamepad},
+        {"the stick resting in its dead zone after a touch",
+         [](InputState& in) {
+             in.PointerDown(0, {10, 10});
+             in.BeginFrame();
+             in.SetGamepadStick({0.05f, 0});
+         },
+         InputDevice::Touch},
+        {"a key released after a touch is no press",
+         [](InputState& in) {
+             in.KeyDown(Key::W);
+             in.BeginFrame();
+             in.PointerDown(0, {10, 10});
+             in.BeginFrame();
+             in.KeyUp(Key::W);
+         },
+         InputDevice::Touch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputState in;
+        c.feed(in);
+        in.BeginFrame();
+        EXPECT_EQ(in.LastDevice(), c.expected);
+    }
 }
 
 } // namespace

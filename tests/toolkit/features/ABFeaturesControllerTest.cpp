@@ -77,6 +77,53 @@ TEST(UniqueInstance, InstanceGoesWithItsScene) {
     EXPECT_EQ(Manager::Instance(), nullptr);
 }
 
+TEST(UniqueInstance, TwoScenesEachHoldTheirOwn) {
+    Scene first;
+    Manager* a = first.CreateObject("M")->AddComponent<Manager>();
+    Scene second;
+    LogCapture log;
+    Manager* b = second.CreateObject("M")->AddComponent<Manager>();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << "a manager in another scene is no duplicate";
+    EXPECT_EQ(Manager::Instance(first), a);
+    EXPECT_EQ(Manager::Instance(second), b);
+
+    // Instance() answers for the scene that plays: the newest, or the one ticking.
+    EXPECT_EQ(Manager::Instance(), b);
+    first.Tick(0.02f);
+    EXPECT_EQ(Manager::Instance(), a);
+    second.Tick(0.02f);
+    EXPECT_EQ(Manager::Instance(), b);
+}
+
+TEST(UniqueInstance, DestroyedSceneHandsBackToThePreviousOne) {
+    Scene first;
+    Manager* a = first.CreateObject("M")->AddComponent<Manager>();
+    {
+        Scene second;
+        second.CreateObject("M")->AddComponent<Manager>();
+        EXPECT_NE(Manager::Instance(), a);
+    }
+    EXPECT_EQ(Engine::Scene::Current(), &first);
+    EXPECT_EQ(Manager::Instance(), a);
+}
+
+TEST(UniqueInstance, ServicesSceneIsReachedWhenTheSceneHasNone) {
+    Scene services;
+    Manager* shared = services.CreateObject("Services")->AddComponent<Manager>();
+    Scene level;
+    level.SetServicesScene(&services);
+    EXPECT_EQ(Manager::Instance(level), shared);
+    EXPECT_EQ(Manager::Instance(), shared) << "the level is current and finds the shared services";
+    EXPECT_EQ(OtherManager::Instance(level), nullptr);
+
+    OtherManager* own = level.CreateObject("Own")->AddComponent<OtherManager>();
+    EXPECT_EQ(OtherManager::Instance(level), own);
+    EXPECT_EQ(OtherManager::Instance(services), nullptr) << "the services scene does not see the level's";
+
+    Manager* local = level.CreateObject("Local")->AddComponent<Manager>();
+    EXPECT_EQ(Manager::Instance(level), local) << "a scene's own manager comes before the shared one";
+}
+
 ABFeaturesDef Def() {
     ABFeaturesDef def;
     ABFeature a;

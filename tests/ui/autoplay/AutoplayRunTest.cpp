@@ -146,6 +146,6 @@ TEST_P(AutoplayRunSeeds, TheBotWinsTheFirstWorld) {
                 run.specialReleases, run.simSeconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstWorld, AutoplayRunSeeds, ::testing::Values(4242, 3, 9, 10));
+INSTANTIATE_TEST_SUITE_P(FirstWorld, AutoplayRunSeeds, ::testing::Values(4242, 3, 6, 9, 10));
 
 } // namespace

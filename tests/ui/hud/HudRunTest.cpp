@@ -80,6 +80,15 @@ TEST(HudRun, HealthPointsFollowTheCharactersHits) {
     health.SetupHp(7);
     EXPECT_EQ(game.healthBar.healthPoints.size(), 7u);
     EXPECT_EQ(game.healthBar.FilledCount(), 7);
+    // A huge maximum makes a bounded row, each point a share, and a hit still shows.
+    health.SetupHp(1'000'000);
+    EXPECT_EQ(game.healthBar.healthPoints.size(), size_t(game.healthBar.maxPoints));
+    EXPECT_EQ(game.healthBar.FilledCount(), game.healthBar.maxPoints);
+    health.TakeDamages(500'000, nullptr, true);
+    EXPECT_EQ(game.healthBar.FilledCount(), game.healthBar.maxPoints / 2);
+    // Just above the cap, a point stands for two: 41 HP make 21 points.
+    health.SetupHp(game.healthBar.maxPoints + 1);
+    EXPECT_EQ(game.healthBar.healthPoints.size(), size_t(game.healthBar.maxPoints / 2 + 1));
 }
 
 TEST(HudRun, OpensTheLevelUpPanelAfterItsDelayOncePerPendingReward) {
