@@ -371,6 +371,16 @@ void GameSession::AddMetaGame() {
     settings->OnJoystickStatusChanged.Subscribe(hud.coreGame.Get(), [coreGame, stickOn] {
         if (UICoreGame* game = coreGame.Get()) game->OnJoystickSettingChanged(stickOn());
     });
+    // The interface scale grows or shrinks every canvas unit: the canvas is authored for a screen
+    // that many times smaller or larger.
+    Engine::Canvas* canvas = hud.canvas;
+    const Engine::Vector2 authoredFor = canvas->referenceResolution;
+    auto applyScale = [canvas, authoredFor, deviceSettings] {
+        if (const AppSettings* s = deviceSettings.Get())
+            canvas->referenceResolution = authoredFor / s->InterfaceScale();
+    };
+    applyScale();
+    settings->OnDisplaySettingsChanged.Subscribe(settings, applyScale);
     for (const std::string& problem : saved->Problems())
         std::fprintf(stderr, "wavecity: %s\n", problem.c_str());
 

@@ -8,6 +8,7 @@
 #include "engine/platform/Files.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
+#include "engine/ui/Canvas.h"
 #include "meta/AppController.h"
 #include "meta/AppSettings.h"
 #include "meta/Inventory.h"
@@ -112,6 +113,8 @@ TEST_F(MenuScreens, EverySettingButtonChangesItsSettingAndTheSave) {
     };
     Choose("settings");
     ASSERT_EQ(Menu().CurrentPage(), Page::Settings);
+    const Engine::Canvas& canvas = *session->Hud().canvas;
+    const Engine::Vector2 authoredFor = canvas.referenceResolution;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bind);
         const std::string before = c.live(Settings()), label = Menu().LabelOf(c.bind);
@@ -122,6 +125,10 @@ TEST_F(MenuScreens, EverySettingButtonChangesItsSettingAndTheSave) {
         EXPECT_EQ(c.saved(OnDisk()), after) << "the change is saved at once";
         EXPECT_NE(Menu().LabelOf(c.bind), label) << "the button shows the new value";
     }
+    // The interface scale reaches the canvas: its units grow with the scale.
+    ASSERT_NE(Settings().InterfaceScale(), 1.0f);
+    EXPECT_NEAR(canvas.referenceResolution.x * Settings().InterfaceScale(), authoredFor.x, 0.01f);
+    EXPECT_NEAR(canvas.referenceResolution.y * Settings().InterfaceScale(), authoredFor.y, 0.01f);
     // Stepping settings wrap around: the language goes device, en, fr and back to the device's.
     Choose("language");
     EXPECT_EQ(Settings().Language(), "fr");
