@@ -132,6 +132,7 @@ TEST_F(MenuScreens, EverySettingButtonChangesItsSettingAndTheSave) {
     // Stepping settings wrap around: the language goes device, en, fr and back to the device's.
     Choose("language");
     EXPECT_EQ(Settings().Language(), "fr");
+    EXPECT_EQ(Menu().LabelOf("controls"), "Commandes") << "the screens speak the new language at once";
     Choose("language");
     EXPECT_EQ(Settings().Language(), "");
     EXPECT_EQ(OnDisk().language, "");

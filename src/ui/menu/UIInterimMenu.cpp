@@ -56,6 +56,14 @@ float NextStep(const std::array<float, N>& steps, float current) {
     return steps[(nearest + 1) % N];
 }
 
+// The texts of `node`'s tree that come from a localization key, by path below the tree's root.
+void CollectTextKeys(const Engine::WidgetNode& node, const std::string& path,
+                     std::vector<std::pair<std::string, std::string>>& out) {
+    if (!node.textKey.empty()) out.emplace_back(path, node.textKey);
+    for (const Engine::WidgetNode& child : node.children)
+        CollectTextKeys(child, path.empty() ? child.name : path + "/" + child.name, out);
+}
+
 } // namespace
 
 void UIInterimMenu::VisitFields(Engine::FieldVisitor& v) {
@@ -287,7 +295,16 @@ void UIInterimMenu::Refresh() {
     if (const SavedDataController* saved = savedData.Get(); saved && !saved->Problems().empty())
         message = saved->Problems().back();
     if (messageText) messageText->SetText(message);
+    LocalizeTexts();
     RefreshSettings();
+}
+
+void UIInterimMenu::LocalizeTexts() {
+    for (const auto& [path, key] : textKeys) {
+        Engine::Widget* w = path.empty() ? root : root->Find(path);
+        if (dynamic_cast<Engine::ButtonWidget*>(w)) w = w->Find("Label");
+        if (auto* text = dynamic_cast<Engine::TextWidget*>(w)) text->SetText(HudWidgets::Localize(key));
+    }
 }
 
 void UIInterimMenu::RefreshSettings() {
@@ -321,6 +338,8 @@ void UIInterimMenu::BindWidgets(Engine::Widget& parent, Engine::Canvas* c) {
     canvas = c;
     bound = Engine::BuildWidgets(layout, parent, Toolkit::UIText::Localize);
     root = bound.root;
+    textKeys.clear();
+    CollectTextKeys(layout, "", textKeys);
     for (const std::string& missing : bound.Missing(RequiredBindings()))
         Engine::Log::Error("UIInterimMenu: the layout binds no widget \"{}\"", missing);
     walletText = bound.Get<Engine::TextWidget>("wallet");

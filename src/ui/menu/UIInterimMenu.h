@@ -19,6 +19,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 class ButtonWidget;
@@ -115,6 +117,9 @@ protected:
 private:
     void Refresh();
     void RefreshSettings();
+    // Writes the authored texts again in the language now in use (it may have changed since the
+    // screens were built: the save's language is applied after, and the settings change it).
+    void LocalizeTexts();
     void Listen();
     void ConnectButtons();
     void FocusTopmost();
@@ -124,6 +129,8 @@ private:
     Page page = Page::Main;
     std::function<void()> confirmed;
     Engine::WidgetBindings bound;
+    // Each authored text by its widget's path below the root, with its localization key.
+    std::vector<std::pair<std::string, std::string>> textKeys;
     Engine::Canvas* canvas = nullptr;
     Engine::FocusNavigator focus;
     Engine::Widget* root = nullptr;
