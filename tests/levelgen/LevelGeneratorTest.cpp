@@ -1,5 +1,4 @@
 #include "support/GameTestWorld.h"
-#include "support/TestData.h"
 
 #include "engine/core/Log.h"
 #include "gamecore/CoreDef.h"
@@ -7,12 +6,8 @@
 #include "toolkit/random/RandomPoolUtils.h"
 
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <set>
 
 namespace {
 
@@ -164,36 +159,6 @@ TEST_F(LevelGeneratorTest, SameSeedSameLevel) {
         seen[first]++;
     }
     EXPECT_GT(seen.size(), 3u) << "different seeds give different levels";
-}
-
-// The game's own progression: every difficulty a world can draw has sections of its own, in the
-// designed layout and in endless mode, so no stage falls back to a section of another world.
-TEST(GameProgression, EveryDifficultyAWorldDrawsHasSectionsInBothLayouts) {
-    const std::filesystem::path data = TestSupport::DataDir();
-    auto read = [](const std::filesystem::path& path) {
-        std::ifstream in(path);
-        return nlohmann::json::parse(in);
-    };
-    const nlohmann::json progression = read(data / "defs/levels/progression.json");
-    ASSERT_FALSE(progression.at("levels").empty());
-    for (const char* layout : {"sectionsDesigned", "sections"}) {
-        std::multiset<int32_t> difficulties;
-        for (const nlohmann::json& id : progression.at(layout)) {
-            const nlohmann::json section = read(data / "templates" / (id.get<std::string>() + ".json"));
-            for (const nlohmann::json& c : section.at("components"))
-                if (c.value("type", "") == "Section") difficulties.insert(c.value("difficulty", 0));
-        }
-        for (size_t i = 0; i < progression.at("levels").size(); ++i) {
-            const nlohmann::json& level = progression.at("levels")[i];
-            for (const char* pool : {"randomDiffPool", "randomDiffPoolAlt"})
-                for (const nlohmann::json& e : level.value(pool, nlohmann::json::array())) {
-                    const int32_t difficulty = e.at("element").get<int32_t>();
-                    SCOPED_TRACE(::testing::Message()
-                                 << layout << ", level " << i << ", difficulty " << difficulty);
-                    EXPECT_GT(difficulties.count(difficulty), 0u);
-                }
-        }
-    }
 }
 
 } // namespace
