@@ -32,6 +32,7 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(false, Wavecity::GameSceneBuilder::DefaultAmbiances),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().layoutTemplate),
             AssetDatabase::FileKey(true, kMetaAppTemplate),
+            AssetDatabase::FileKey(true, kInterimMenuTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().coreGameTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().levelUpTemplate),
             AssetDatabase::FileKey(false, kQualityLevelsDef),

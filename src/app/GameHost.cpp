@@ -26,6 +26,7 @@
 #include "player/progress/PlayerLevelHandler.h"
 #include "publisher/AnalyticsController.h"
 #include "publisher/LoadingController.h"
+#include "publisher/MetaServices.h"
 #include "publisher/NotificationSystem.h"
 #include "publisher/PerformanceManager.h"
 #include "publisher/PublisherSceneBuilder.h"
@@ -276,6 +277,9 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     // With the meta game, runs start from its menu; without it (the load test), at once.
     options.autoStart = !metaGame;
     Wavecity::HudObjects hud = Wavecity::AddHud(scene, runner.UiCanvas(), &assets, options);
+    // The stand-in kit draws its rewarded and interstitial screens over the game, so that an offer
+    // taken in a window waits out its countdown (and fails when closed early) instead of paying at once.
+    publisher.kit->SetCanvas(&runner.UiCanvas());
     OfferAllItems(*hud.core.Get(), assets);
     RecordRunsForQuality(*hud.core.Get());
     EquipRunBuffs(*hud.core.Get(), assets);
@@ -376,12 +380,26 @@ void GameSession::AddMetaGame() {
     settings->OnJoystickStatusChanged.Subscribe(hud.coreGame.Get(), [coreGame, stickOn] {
         if (UICoreGame* game = coreGame.Get()) game->OnJoystickSettingChanged(stickOn());
     });
+    // The interface scale grows or shrinks every canvas unit: the canvas is authored for a screen
+    // that many times smaller or larger.
+    Engine::Canvas* canvas = hud.canvas;
+    const Engine::Vector2 authoredFor = canvas->referenceResolution;
+    auto applyScale = [canvas, authoredFor, deviceSettings] {
+        if (const AppSettings* s = deviceSettings.Get())
+            canvas->referenceResolution = authoredFor / s->InterfaceScale();
+    };
+    applyScale();
+    settings->OnDisplaySettingsChanged.Subscribe(settings, applyScale);
     for (const std::string& problem : saved->Problems())
         std::fprintf(stderr, "wavecity: %s\n", problem.c_str());
 
     // The menu between runs, over the run's interface.
-    Engine::SceneObject* menuObject = scene->CreateObject("InterimMenu", hud.root.Get(), false);
-    auto* menu = menuObject->AddComponent<UIInterimMenu>();
+    Engine::SceneObject* menuObject =
+        Engine::Instantiate(assets->GetTemplate(kInterimMenuTemplate), *scene, hud.root.Get(), false);
+    auto* menu = menuObject->GetComponent<UIInterimMenu>();
+    if (!menu)
+        throw Engine::AssetError(std::string(kInterimMenuTemplate), "components",
+                                 "the menu needs UIInterimMenu");
     menu->app = app;
     menu->settings = Engine::HandleOf(settings);
     menu->savedData = Engine::HandleOf(saved);
@@ -389,7 +407,12 @@ void GameSession::AddMetaGame() {
     menu->core = hud.core;
     menu->coreGame = hud.coreGame;
     menu->endPanel = hud.endPanel;
-    menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"));
+    menu->input = &runner->Input();
+    menu->firstPage = UIInterimMenu::PageNamed(options.menuPage);
+    menu->onQuit = [this] { runner->Quit(); };
+    if (const auto* services = scene->FindComponent<MetaServices>(true))
+        menu->version = services->applicationVersion;
+    menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);
 
     // The end panel's answers lead back to the menu: the same world again, or the next one.
     const Engine::ComponentHandle<AppController> a = app;

@@ -39,6 +39,7 @@ std::filesystem::path FindDataDir(const Options& options);
 
 // The template of the meta game's services and menus, made once per session.
 inline constexpr std::string_view kMetaAppTemplate = "meta/app";
+inline constexpr std::string_view kInterimMenuTemplate = "ui/menu";
 // The quality levels a window steps through.
 inline constexpr std::string_view kQualityLevelsDef = "quality/desktop";
 

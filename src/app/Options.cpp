@@ -68,6 +68,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot", o.screenshot, "Save a PNG of frame --screenshot-frame, then exit");
     cli.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot")
         ->check(CLI::PositiveNumber);
+    cli.add_option(
+           "--menu-page", o.menuPage,
+           "Open this page of the menu the first time it shows (for screenshots): settings, controls, "
+           "about, privacy")
+        ->check(CLI::IsMember({"settings", "controls", "about", "privacy"}));
     cli.add_option("--cohort", o.cohort, "A/B cohort name for feature switches");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     std::string window;

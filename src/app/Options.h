@@ -27,6 +27,8 @@ struct Options {
     std::string logLevel = "warning";
     std::string screenshot;
     int64_t screenshotFrame = 60;
+    // The menu page shown the first time the menu opens ("": its main page), for screenshots.
+    std::string menuPage;
     std::string cohort;
     bool fullscreen = false;
     // The window's size in pixels ("540x960" unless asked otherwise).

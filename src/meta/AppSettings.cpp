@@ -3,7 +3,9 @@
 #include "meta/SavedDataController.h"
 #include "toolkit/audio/AudioManager.h"
 #include "toolkit/audio/VibrationManager.h"
+#include "toolkit/localization/LocalizationManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Wavecity {
@@ -25,6 +27,14 @@ void AppSettings::AwakeInstance() {
     Toolkit::VibrationManager::Enabled = data.vibrationEnabled;
     if (Toolkit::AudioManager* audio = audioManager.Get())
         audio->Setup(data.audioEnabled, data.audioEnabled, data.audioEnabled);
+    ApplyLanguage(data.language);
+}
+
+void AppSettings::ApplyLanguage(const std::string& code) {
+    Toolkit::LocalizationManager* texts = Toolkit::LocalizationManager::Instance();
+    if (!texts) return;
+    texts->SetLanguage(code.empty() ? Toolkit::SystemLanguage::Undetermined
+                                    : Toolkit::LanguageFromCode(code));
 }
 
 bool AppSettings::VibrationsEnabled() const {
@@ -59,6 +69,74 @@ void AppSettings::SetJoystickEnabled(bool enabled) {
     Saved().GetSavedData().joystickEnabled = enabled;
     Saved().SaveData();
     OnJoystickStatusChanged.Raise();
+}
+
+float AppSettings::MusicVolume() const {
+    return Saved().GetSavedData().musicVolume;
+}
+
+void AppSettings::SetMusicVolume(float volume) {
+    Saved().GetSavedData().musicVolume = std::clamp(volume, 0.0f, 1.0f);
+    Saved().SaveData();
+}
+
+float AppSettings::EffectsVolume() const {
+    return Saved().GetSavedData().effectsVolume;
+}
+
+void AppSettings::SetEffectsVolume(float volume) {
+    Saved().GetSavedData().effectsVolume = std::clamp(volume, 0.0f, 1.0f);
+    Saved().SaveData();
+}
+
+const std::string& AppSettings::Language() const {
+    return Saved().GetSavedData().language;
+}
+
+void AppSettings::SetLanguage(const std::string& code) {
+    Saved().GetSavedData().language = code;
+    Saved().SaveData();
+    ApplyLanguage(code);
+}
+
+const std::string& AppSettings::WindowMode() const {
+    return Saved().GetSavedData().windowMode;
+}
+
+bool AppSettings::SetWindowMode(const std::string& mode) {
+    if (mode != kWindowModeWindowed && mode != kWindowModeFullscreen) return false;
+    Saved().GetSavedData().windowMode = mode;
+    Saved().SaveData();
+    OnDisplaySettingsChanged.Raise();
+    return true;
+}
+
+float AppSettings::InterfaceScale() const {
+    return Saved().GetSavedData().interfaceScale;
+}
+
+void AppSettings::SetInterfaceScale(float scale) {
+    Saved().GetSavedData().interfaceScale = std::clamp(scale, 0.5f, 2.0f);
+    Saved().SaveData();
+    OnDisplaySettingsChanged.Raise();
+}
+
+bool AppSettings::DamageNumbers() const {
+    return Saved().GetSavedData().damageNumbers;
+}
+
+void AppSettings::SetDamageNumbers(bool on) {
+    Saved().GetSavedData().damageNumbers = on;
+    Saved().SaveData();
+}
+
+bool AppSettings::ScreenShake() const {
+    return Saved().GetSavedData().screenShake;
+}
+
+void AppSettings::SetScreenShake(bool on) {
+    Saved().GetSavedData().screenShake = on;
+    Saved().SaveData();
 }
 
 } // namespace Wavecity

@@ -31,6 +31,25 @@ public:
     bool JoystickEnabled() const;
     void SetJoystickEnabled(bool enabled);
 
+    // The desktop game's own settings, each saved at once. Volumes are clamped to 0..1 and the
+    // interface scale to 0.5..2; an unknown window mode is refused.
+    float MusicVolume() const;
+    void SetMusicVolume(float volume);
+    float EffectsVolume() const;
+    void SetEffectsVolume(float volume);
+    // A language code; "" follows the device's.
+    const std::string& Language() const;
+    void SetLanguage(const std::string& code);
+    const std::string& WindowMode() const;
+    bool SetWindowMode(const std::string& mode);
+    float InterfaceScale() const;
+    void SetInterfaceScale(float scale);
+    bool DamageNumbers() const;
+    void SetDamageNumbers(bool on);
+    bool ScreenShake() const;
+    void SetScreenShake(bool on);
+    Engine::Event<> OnDisplaySettingsChanged;
+
     void VisitFields(Engine::FieldVisitor& v) override;
 
 protected:
@@ -38,6 +57,8 @@ protected:
 
 private:
     SavedDataController& Saved() const;
+    // "" follows the device's language.
+    static void ApplyLanguage(const std::string& code);
 };
 
 } // namespace Wavecity

@@ -1,19 +1,25 @@
 #include "ui/menu/UIInterimMenu.h"
 
+#include "engine/core/Log.h"
+#include "engine/input/InputState.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
-#include "engine/ui/ImageWidget.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/MenuWidgets.h"
 #include "engine/ui/TextWidget.h"
 #include "meta/AppController.h"
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
+#include "meta/SavedData.h"
 #include "meta/SavedDataController.h"
 #include "run/CoreController.h"
+#include "toolkit/menus/UIText.h"
 #include "ui/hud/HudWidgets.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIRunEndPanel.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace Wavecity {
@@ -24,9 +30,38 @@ std::string OnOff(bool on) {
     return HudWidgets::Localize(on ? "settings_on" : "settings_off");
 }
 
-void SetLabel(Engine::ButtonWidget* button, const std::string& text) {
-    if (!button) return;
-    if (auto* label = button->FindAs<Engine::TextWidget>("Label")) label->SetText(text);
+std::string Percent(float v) {
+    return std::to_string(int(std::lround(v * 100))) + " %";
+}
+
+// The next value of a setting that steps through a list, wrapping around; the first when `current`
+// is not among them.
+template <typename T, size_t N>
+T NextOf(const std::array<T, N>& values, const T& current) {
+    for (size_t i = 0; i < N; ++i)
+        if (values[i] == current) return values[(i + 1) % N];
+    return values[0];
+}
+
+constexpr std::array<float, 5> kVolumes{0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+constexpr std::array<float, 5> kScales{0.75f, 0.9f, 1.0f, 1.25f, 1.5f};
+const std::array<std::string, 3> kLanguages{"", "en", "fr"};
+
+// Volumes and scales are stored as floats: the step nearest the saved value is the current one.
+template <size_t N>
+float NextStep(const std::array<float, N>& steps, float current) {
+    size_t nearest = 0;
+    for (size_t i = 1; i < N; ++i)
+        if (std::abs(steps[i] - current) < std::abs(steps[nearest] - current)) nearest = i;
+    return steps[(nearest + 1) % N];
+}
+
+// The texts of `node`'s tree that come from a localization key, by path below the tree's root.
+void CollectTextKeys(const Engine::WidgetNode& node, const std::string& path,
+                     std::vector<std::pair<std::string, std::string>>& out) {
+    if (!node.textKey.empty()) out.emplace_back(path, node.textKey);
+    for (const Engine::WidgetNode& child : node.children)
+        CollectTextKeys(child, path.empty() ? child.name : path + "/" + child.name, out);
 }
 
 } // namespace
@@ -39,6 +74,27 @@ void UIInterimMenu::VisitFields(Engine::FieldVisitor& v) {
     v.Field("core", core);
     v.Field("coreGame", coreGame);
     v.Field("endPanel", endPanel);
+    v.Field("layout", layout);
+    v.Field("version", version);
+}
+
+std::span<const std::string_view> UIInterimMenu::RequiredBindings() {
+    static constexpr std::string_view kNames[] = {
+        "mainPage",    "settingsPage", "controlsPage",   "aboutPage",     "privacyPage",   "confirm",
+        "wallet",      "world",        "message",        "play",          "previousWorld", "nextWorld",
+        "settings",    "vibration",    "sound",          "joystick",      "music",         "effects",
+        "language",    "windowMode",   "interfaceScale", "damageNumbers", "screenShake",   "controls",
+        "about",       "privacy",      "resetProgress",  "quit",          "version",       "aboutText",
+        "confirmText", "confirmYes",   "confirmNo"};
+    return kNames;
+}
+
+std::optional<UIInterimMenu::Page> UIInterimMenu::PageNamed(std::string_view name) {
+    if (name == "settings") return Page::Settings;
+    if (name == "controls") return Page::Controls;
+    if (name == "about") return Page::About;
+    if (name == "privacy") return Page::Privacy;
+    return std::nullopt;
 }
 
 void UIInterimMenu::Awake() {
@@ -57,6 +113,31 @@ void UIInterimMenu::Listen() {
         saved->onProblem.Subscribe(this, [this](const std::string&) { Refresh(); });
 }
 
+void UIInterimMenu::Update() {
+    if (!input || !IsShowing()) return;
+    if (input->BackPressed()) {
+        HandleBack();
+        return;
+    }
+    if (canvas) focus.HandleInput(*input);
+}
+
+Engine::ButtonWidget* UIInterimMenu::Button(std::string_view bind) const {
+    return bound.Get<Engine::ButtonWidget>(bind);
+}
+
+Engine::ButtonWidget* UIInterimMenu::BackButton() const {
+    Engine::Widget* shown = PageWidget(page);
+    return page == Page::Main || !shown ? nullptr : shown->FindAs<Engine::ButtonWidget>("Back");
+}
+
+std::string UIInterimMenu::LabelOf(std::string_view bind) const {
+    if (auto* text = bound.Get<Engine::TextWidget>(bind)) return text->Text();
+    Engine::ButtonWidget* b = Button(bind);
+    auto* label = b ? b->FindAs<Engine::TextWidget>("Label") : nullptr;
+    return label ? label->Text() : std::string();
+}
+
 const std::string& UIInterimMenu::Message() const {
     static const std::string none;
     return messageText ? messageText->Text() : none;
@@ -67,7 +148,11 @@ bool UIInterimMenu::IsShowing() const {
 }
 
 bool UIInterimMenu::SettingsShowing() const {
-    return IsShowing() && settingsPage && settingsPage->active;
+    return IsShowing() && page != Page::Main;
+}
+
+bool UIInterimMenu::ConfirmShowing() const {
+    return IsShowing() && confirmPopup && confirmPopup->IsOpen();
 }
 
 bool UIInterimMenu::CheckAutoStart() {
@@ -87,15 +172,16 @@ void UIInterimMenu::ShowMainMenu() {
     if (UICoreGame* game = coreGame.Get(); game && game->IsShown()) game->Hide();
     GetScene().GetTime().SetTimeScale(1);
     if (root) root->active = true;
-    if (settingsPage) settingsPage->active = false;
-    if (mainPage) mainPage->active = true;
     browsed = a->GetPlayingLevel();
-    Refresh();
+    ShowPage(firstPage.value_or(Page::Main));
+    firstPage.reset();
     if (CheckAutoStart()) Play();
 }
 
 void UIInterimMenu::Hide() {
+    if (confirmPopup && confirmPopup->IsOpen()) confirmPopup->Close();
     if (root) root->active = false;
+    focus.ClearScope();
 }
 
 void UIInterimMenu::Play() {
@@ -115,15 +201,83 @@ void UIInterimMenu::BrowseWorld(int32_t step) {
 }
 
 void UIInterimMenu::ShowSettings(bool on) {
-    if (settingsPage) settingsPage->active = on;
-    if (mainPage) mainPage->active = !on;
+    ShowPage(on ? Page::Settings : Page::Main);
+}
+
+Engine::Widget* UIInterimMenu::PageWidget(Page p) const {
+    switch (p) {
+    case Page::Main:
+        return bound.Find("mainPage");
+    case Page::Settings:
+        return bound.Find("settingsPage");
+    case Page::Controls:
+        return bound.Find("controlsPage");
+    case Page::About:
+        return bound.Find("aboutPage");
+    case Page::Privacy:
+        return bound.Find("privacyPage");
+    }
+    return nullptr;
+}
+
+void UIInterimMenu::ShowPage(Page shown) {
+    page = shown;
+    for (Page p : {Page::Main, Page::Settings, Page::Controls, Page::About, Page::Privacy})
+        if (Engine::Widget* w = PageWidget(p)) w->active = p == shown;
     Refresh();
+    FocusTopmost();
+}
+
+// The focus moves on the pop-up while it is open, else on the page shown; it starts on the page's
+// first button so that a key press always has something to move from.
+void UIInterimMenu::FocusTopmost() {
+    if (!canvas || !IsShowing()) return;
+    Engine::Widget* scope = ConfirmShowing() ? static_cast<Engine::Widget*>(confirmPopup) : PageWidget(page);
+    if (!scope) return;
+    focus.SetScope(*canvas, *scope);
+    Engine::ButtonWidget* first = ConfirmShowing() ? Button("confirmNo") : nullptr;
+    if (!first) {
+        const std::vector<Engine::ButtonWidget*> all = focus.Focusables();
+        if (!all.empty()) first = all.front();
+    }
+    if (page == Page::Main && !ConfirmShowing() && PlayButton() && PlayButton()->interactable)
+        first = PlayButton();
+    focus.Focus(first);
+}
+
+void UIInterimMenu::Confirm(const std::string& questionKey, std::function<void()> action) {
+    if (!confirmPopup) return;
+    confirmed = std::move(action);
+    if (auto* text = bound.Get<Engine::TextWidget>("confirmText"))
+        text->SetText(HudWidgets::Localize(questionKey));
+    confirmPopup->Open();
+    FocusTopmost();
+}
+
+bool UIInterimMenu::HandleBack() {
+    if (!IsShowing()) return false;
+    if (ConfirmShowing()) {
+        confirmed = nullptr;
+        confirmPopup->Close();
+        FocusTopmost();
+        return true;
+    }
+    switch (page) {
+    case Page::Main:
+        return false;
+    case Page::Settings:
+        ShowPage(Page::Main);
+        return true;
+    default:
+        ShowPage(Page::Settings);
+        return true;
+    }
 }
 
 void UIInterimMenu::Refresh() {
     AppController* a = app.Get();
     if (!a || !root) return;
-    if (const AppInventoryController* i = inventory.Get()) {
+    if (const AppInventoryController* i = inventory.Get(); i && walletText) {
         const std::array args{std::to_string(i->GetCurrencies()), std::to_string(i->GetCityCurrencies()),
                               std::to_string(a->GetBestScore())};
         walletText->SetText(HudWidgets::LocalizeFormat("menu_wallet", args));
@@ -133,77 +287,146 @@ void UIInterimMenu::Refresh() {
                             ? HudWidgets::Localize("menu_world_tutorial")
                             : HudWidgets::LocalizeFormat("menu_world", std::array{std::to_string(browsed)});
     if (!unlocked) world += "  " + HudWidgets::Localize("menu_locked");
-    worldText->SetText(world);
-    playButton->interactable = unlocked;
-    previousWorld->interactable = browsed > 0;
-    nextWorld->interactable = browsed < a->GetMaxLevelIdx();
+    if (worldText) worldText->SetText(world);
+    if (auto* b = PlayButton()) b->interactable = unlocked;
+    if (auto* b = PreviousWorldButton()) b->interactable = browsed > 0;
+    if (auto* b = NextWorldButton()) b->interactable = browsed < a->GetMaxLevelIdx();
     std::string message;
     if (const SavedDataController* saved = savedData.Get(); saved && !saved->Problems().empty())
         message = saved->Problems().back();
-    messageText->SetText(message);
-    if (const AppSettings* s = settings.Get()) {
-        SetLabel(vibrationButton,
-                 HudWidgets::LocalizeFormat("settings_vibration", std::array{OnOff(s->VibrationsEnabled())}));
-        SetLabel(soundButton,
-                 HudWidgets::LocalizeFormat("settings_sound", std::array{OnOff(s->AudioEnabled())}));
-        SetLabel(joystickButton,
-                 HudWidgets::LocalizeFormat("settings_joystick", std::array{OnOff(s->JoystickEnabled())}));
+    if (messageText) messageText->SetText(message);
+    LocalizeTexts();
+    RefreshSettings();
+}
+
+void UIInterimMenu::LocalizeTexts() {
+    for (const auto& [path, key] : textKeys) {
+        Engine::Widget* w = path.empty() ? root : root->Find(path);
+        if (dynamic_cast<Engine::ButtonWidget*>(w)) w = w->Find("Label");
+        if (auto* text = dynamic_cast<Engine::TextWidget*>(w)) text->SetText(HudWidgets::Localize(key));
     }
 }
 
-void UIInterimMenu::BindWidgets(Engine::Widget& parent) {
-    using namespace HudWidgets;
-    Engine::ImageWidget& panel = parent.Add<Engine::ImageWidget>("InterimMenu");
-    panel.Stretch();
-    panel.color = Engine::Color(0.08f, 0.1f, 0.16f, 0.92f);
-    panel.inputBlocker = true;
-    root = &panel;
-    Text(panel, "Title", {0.5f, 0.85f}, {960, 160}, 110, "Wavecity");
-    walletText = &Text(panel, "Wallet", {0.5f, 0.76f}, {1000, 80}, 46);
-    messageText = &Text(panel, "Message", {0.5f, 0.08f}, {1000, 160}, 32);
-
-    const Engine::ComponentHandle<UIInterimMenu> self(this);
-    auto on = [self](auto action) {
-        return [self, action] {
-            if (UIInterimMenu* m = self.Get()) action(*m);
-        };
+void UIInterimMenu::RefreshSettings() {
+    const AppSettings* s = settings.Get();
+    if (!s) return;
+    auto label = [this](std::string_view bind, std::string_view key, const std::string& value) {
+        Engine::ButtonWidget* b = Button(bind);
+        if (auto* text = b ? b->FindAs<Engine::TextWidget>("Label") : nullptr)
+            text->SetText(HudWidgets::LocalizeFormat(key, std::array{value}));
     };
-    const Engine::Color blue(0.25f, 0.55f, 0.95f, 1), grey(0.35f, 0.38f, 0.45f, 1),
-        green(0.3f, 0.75f, 0.35f, 1);
+    label("vibration", "settings_vibration", OnOff(s->VibrationsEnabled()));
+    label("sound", "settings_sound", OnOff(s->AudioEnabled()));
+    label("joystick", "settings_joystick", OnOff(s->JoystickEnabled()));
+    label("music", "settings_music", Percent(s->MusicVolume()));
+    label("effects", "settings_effects", Percent(s->EffectsVolume()));
+    label("language", "settings_language",
+          s->Language().empty() ? HudWidgets::Localize("settings_language_device") : s->Language());
+    label("windowMode", "settings_window",
+          HudWidgets::Localize(s->WindowMode() == kWindowModeFullscreen ? "settings_window_fullscreen"
+                                                                        : "settings_window_windowed"));
+    label("interfaceScale", "settings_scale", Percent(s->InterfaceScale()));
+    label("damageNumbers", "settings_damage_numbers", OnOff(s->DamageNumbers()));
+    label("screenShake", "settings_screen_shake", OnOff(s->ScreenShake()));
+    if (auto* v = bound.Get<Engine::TextWidget>("version"))
+        v->SetText(HudWidgets::LocalizeFormat("settings_version", std::array{version}));
+    if (auto* about = bound.Get<Engine::TextWidget>("aboutText"))
+        about->SetText(HudWidgets::LocalizeFormat("about_text", std::array{version}));
+}
 
-    mainPage = &Group(panel, "Main", {0.5f, 0.42f}, {1000, 800});
-    previousWorld = &Button(*mainPage, "PreviousWorld", {0.1f, 0.8f}, {140, 140}, grey, "<", 64);
-    previousWorld->onClick.Add(on([](UIInterimMenu& m) { m.BrowseWorld(-1); }));
-    nextWorld = &Button(*mainPage, "NextWorld", {0.9f, 0.8f}, {140, 140}, grey, ">", 64);
-    nextWorld->onClick.Add(on([](UIInterimMenu& m) { m.BrowseWorld(+1); }));
-    worldText = &Text(*mainPage, "World", {0.5f, 0.8f}, {640, 120}, 56);
-    playButton = &Button(*mainPage, "Play", {0.5f, 0.5f}, {600, 170}, green, Localize("menu_play"), 72);
-    playButton->onClick.Add(on([](UIInterimMenu& m) { m.Play(); }));
-    settingsButton =
-        &Button(*mainPage, "Settings", {0.5f, 0.2f}, {600, 130}, blue, Localize("menu_settings"), 50);
-    settingsButton->onClick.Add(on([](UIInterimMenu& m) { m.ShowSettings(true); }));
+void UIInterimMenu::BindWidgets(Engine::Widget& parent, Engine::Canvas* c) {
+    canvas = c;
+    bound = Engine::BuildWidgets(layout, parent, Toolkit::UIText::Localize);
+    root = bound.root;
+    textKeys.clear();
+    CollectTextKeys(layout, "", textKeys);
+    for (const std::string& missing : bound.Missing(RequiredBindings()))
+        Engine::Log::Error("UIInterimMenu: the layout binds no widget \"{}\"", missing);
+    walletText = bound.Get<Engine::TextWidget>("wallet");
+    worldText = bound.Get<Engine::TextWidget>("world");
+    messageText = bound.Get<Engine::TextWidget>("message");
+    confirmPopup = bound.Get<Engine::PopupWidget>("confirm");
+    if (confirmPopup) {
+        confirmPopup->active = false;
+        confirmPopup->onClose = [this] { confirmed = nullptr; };
+    }
+    ConnectButtons();
+    if (root) root->active = false; // shown when the game enters the menu state
+}
 
-    settingsPage = &Group(panel, "SettingsPage", {0.5f, 0.42f}, {1000, 800});
-    settingsPage->active = false;
-    vibrationButton = &Button(*settingsPage, "Vibration", {0.5f, 0.85f}, {700, 130}, blue, " ", 48);
-    vibrationButton->onClick.Add(on([](UIInterimMenu& m) {
-        if (AppSettings* s = m.settings.Get()) s->SetVibrationsEnabled(!s->VibrationsEnabled());
-        m.Refresh();
-    }));
-    soundButton = &Button(*settingsPage, "Sound", {0.5f, 0.65f}, {700, 130}, blue, " ", 48);
-    soundButton->onClick.Add(on([](UIInterimMenu& m) {
-        if (AppSettings* s = m.settings.Get()) s->SetAudioEnabled(!s->AudioEnabled());
-        m.Refresh();
-    }));
-    joystickButton = &Button(*settingsPage, "Joystick", {0.5f, 0.45f}, {700, 130}, blue, " ", 48);
-    joystickButton->onClick.Add(on([](UIInterimMenu& m) {
-        if (AppSettings* s = m.settings.Get()) s->SetJoystickEnabled(!s->JoystickEnabled());
-        m.Refresh();
-    }));
-    backButton = &Button(*settingsPage, "Back", {0.5f, 0.15f}, {600, 130}, grey, Localize("menu_back"), 50);
-    backButton->onClick.Add(on([](UIInterimMenu& m) { m.ShowSettings(false); }));
-
-    panel.active = false; // shown when the game enters the menu state
+void UIInterimMenu::ConnectButtons() {
+    const Engine::ComponentHandle<UIInterimMenu> self(this);
+    auto on = [this, self](std::string_view bind, auto action) {
+        Engine::ButtonWidget* b = Button(bind);
+        if (!b) return;
+        b->onClick.Add([self, action] {
+            if (UIInterimMenu* m = self.Get()) {
+                action(*m);
+                m->Refresh();
+            }
+        });
+    };
+    // A setting changed from its button, then the labels refreshed.
+    auto set = [on](std::string_view bind, auto change) {
+        on(bind, [change](UIInterimMenu& m) {
+            if (AppSettings* s = m.settings.Get()) change(*s);
+        });
+    };
+    on("previousWorld", [](UIInterimMenu& m) { m.BrowseWorld(-1); });
+    on("nextWorld", [](UIInterimMenu& m) { m.BrowseWorld(+1); });
+    on("play", [](UIInterimMenu& m) { m.Play(); });
+    on("settings", [](UIInterimMenu& m) { m.ShowPage(Page::Settings); });
+    set("vibration", [](AppSettings& s) { s.SetVibrationsEnabled(!s.VibrationsEnabled()); });
+    set("sound", [](AppSettings& s) { s.SetAudioEnabled(!s.AudioEnabled()); });
+    set("joystick", [](AppSettings& s) { s.SetJoystickEnabled(!s.JoystickEnabled()); });
+    set("music", [](AppSettings& s) { s.SetMusicVolume(NextStep(kVolumes, s.MusicVolume())); });
+    set("effects", [](AppSettings& s) { s.SetEffectsVolume(NextStep(kVolumes, s.EffectsVolume())); });
+    set("language", [](AppSettings& s) { s.SetLanguage(NextOf(kLanguages, s.Language())); });
+    set("windowMode", [](AppSettings& s) {
+        s.SetWindowMode(std::string(s.WindowMode() == kWindowModeFullscreen ? kWindowModeWindowed
+                                                                            : kWindowModeFullscreen));
+    });
+    set("interfaceScale", [](AppSettings& s) { s.SetInterfaceScale(NextStep(kScales, s.InterfaceScale())); });
+    set("damageNumbers", [](AppSettings& s) { s.SetDamageNumbers(!s.DamageNumbers()); });
+    set("screenShake", [](AppSettings& s) { s.SetScreenShake(!s.ScreenShake()); });
+    on("controls", [](UIInterimMenu& m) { m.ShowPage(Page::Controls); });
+    on("about", [](UIInterimMenu& m) { m.ShowPage(Page::About); });
+    on("privacy", [](UIInterimMenu& m) { m.ShowPage(Page::Privacy); });
+    on("resetProgress", [](UIInterimMenu& m) {
+        const Engine::ComponentHandle<UIInterimMenu> menu(&m);
+        m.Confirm("confirm_reset", [menu] {
+            UIInterimMenu* self = menu.Get();
+            AppController* a = self ? self->app.Get() : nullptr;
+            if (!a) return;
+            // A new player's data: the first world again, which a new player starts at once.
+            self->browsed = 0;
+            a->ResetProgress();
+        });
+    });
+    on("quit", [](UIInterimMenu& m) {
+        const Engine::ComponentHandle<UIInterimMenu> menu(&m);
+        m.Confirm("confirm_quit", [menu] {
+            UIInterimMenu* self = menu.Get();
+            if (!self) return;
+            if (SavedDataController* saved = self->savedData.Get()) saved->SaveData();
+            if (self->onQuit) self->onQuit();
+        });
+    });
+    on("confirmYes", [](UIInterimMenu& m) {
+        std::function<void()> action = std::move(m.confirmed);
+        m.confirmed = nullptr;
+        if (m.confirmPopup) m.confirmPopup->Close();
+        if (action) action();
+        m.FocusTopmost();
+    });
+    on("confirmNo", [](UIInterimMenu& m) { m.HandleBack(); });
+    // Every page's own back button.
+    for (Page p : {Page::Settings, Page::Controls, Page::About, Page::Privacy})
+        if (Engine::Widget* w = PageWidget(p))
+            if (auto* back = w->FindAs<Engine::ButtonWidget>("Back"))
+                back->onClick.Add([self] {
+                    if (UIInterimMenu* m = self.Get()) m->HandleBack();
+                });
 }
 
 } // namespace Wavecity

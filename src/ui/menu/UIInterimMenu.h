@@ -1,16 +1,32 @@
 #pragma once
 // The menu between runs, until the main menu with its world map exists: the wallet and best score,
-// the world to play (browse with the arrows; a locked one cannot be started), Play, and a settings
-// page with the three device settings. It shows whenever the game enters the menu state, and hides
-// with the run's interface and end panel behind it; a brand-new player skips it into a first run.
-// A save that had to be set aside or cannot be written is said here, under the buttons.
+// the world to play (browse with the arrows; a locked one cannot be started), Play, and the settings
+// screen with its pages (controls, about, privacy) and the confirmation pop-up that stands before
+// resetting progress and quitting. The screens are authored in data/templates/ui/menu.json; this
+// component finds their widgets by binding name.
+//
+// It shows whenever the game enters the menu state, and hides with the run's interface and end
+// panel behind it; a brand-new player skips it into a first run. A save that had to be set aside or
+// cannot be written is said on the main page, under the buttons.
+//
+// Keys and the gamepad reach every button: the focus moves within the page on top (the pop-up while
+// it is open), and Escape or the gamepad's B goes back one step (HandleBack, the one place for it).
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
+#include "engine/ui/FocusNavigator.h"
+#include "engine/ui/WidgetTemplate.h"
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 class ButtonWidget;
+class Canvas;
+class InputState;
+class PopupWidget;
 class TextWidget;
 class Widget;
 } // namespace Engine
@@ -28,6 +44,8 @@ class UIRunEndPanel;
 class UIInterimMenu : public Engine::Component {
     WAVECITY_COMPONENT(UIInterimMenu)
 public:
+    enum class Page { Main, Settings, Controls, About, Privacy };
+
     Engine::ComponentHandle<AppController> app;
     Engine::ComponentHandle<AppSettings> settings;
     Engine::ComponentHandle<SavedDataController> savedData;
@@ -35,12 +53,25 @@ public:
     Engine::ComponentHandle<CoreController> core;
     Engine::ComponentHandle<UICoreGame> coreGame;
     Engine::ComponentHandle<UIRunEndPanel> endPanel;
+    // The screens as authored.
+    Engine::WidgetNode layout;
+    // The game's version, shown on the settings and about pages.
+    std::string version = "1.0.0";
+    // Leaves the game (after the player confirmed); the progress is already saved.
+    std::function<void()> onQuit;
+    // Keys and gamepad; the menu reads them each frame while it shows (none: mouse and code only).
+    Engine::InputState* input = nullptr;
+    // The page the menu opens on the first time it shows, instead of its main page.
+    std::optional<Page> firstPage;
+    // "settings", "controls", "about", "privacy"; nothing for any other name.
+    static std::optional<Page> PageNamed(std::string_view name);
 
     // Subscribed to the application's return to the menu state.
     void ShowMainMenu();
     void Hide();
     bool IsShowing() const;
     bool SettingsShowing() const;
+    Page CurrentPage() const { return page; }
     // A brand-new player: no level beyond the first, none chosen, no city coin, and no city progress
     // (there are no cities yet: their progress counts as 0).
     bool CheckAutoStart();
@@ -49,45 +80,64 @@ public:
     void Play();
     void BrowseWorld(int32_t step);
     void ShowSettings(bool on);
+    void ShowPage(Page shown);
+    // Opens the confirmation pop-up; `action` runs only on its Yes.
+    void Confirm(const std::string& questionKey, std::function<void()> action);
+    bool ConfirmShowing() const;
+    // Escape / B: closes the pop-up (as No), else goes up one page; false on the main page.
+    bool HandleBack();
 
-    void BindWidgets(Engine::Widget& parent);
-    Engine::ButtonWidget* PlayButton() const { return playButton; }
-    Engine::ButtonWidget* NextWorldButton() const { return nextWorld; }
-    Engine::ButtonWidget* PreviousWorldButton() const { return previousWorld; }
-    Engine::ButtonWidget* SettingsButton() const { return settingsButton; }
-    Engine::ButtonWidget* BackButton() const { return backButton; }
-    Engine::ButtonWidget* VibrationButton() const { return vibrationButton; }
-    Engine::ButtonWidget* SoundButton() const { return soundButton; }
-    Engine::ButtonWidget* JoystickButton() const { return joystickButton; }
+    // Builds `layout` under `parent`; `canvas` is the one the focus moves on.
+    void BindWidgets(Engine::Widget& parent, Engine::Canvas* canvas = nullptr);
+    Engine::FocusNavigator& Focus() { return focus; }
+    // A bound button by its binding name in menu.json ("play", "vibration", "confirmYes", ...).
+    Engine::ButtonWidget* Button(std::string_view bind) const;
+    Engine::ButtonWidget* PlayButton() const { return Button("play"); }
+    Engine::ButtonWidget* NextWorldButton() const { return Button("nextWorld"); }
+    Engine::ButtonWidget* PreviousWorldButton() const { return Button("previousWorld"); }
+    Engine::ButtonWidget* SettingsButton() const { return Button("settings"); }
+    // The back button of the page shown.
+    Engine::ButtonWidget* BackButton() const;
+    // A bound text, or a bound button's label, as shown.
+    std::string LabelOf(std::string_view bind) const;
     // The message under the buttons (a save in trouble); empty when all is well.
     const std::string& Message() const;
     // The world shown, which Play starts.
     int64_t BrowsedWorld() const { return browsed; }
 
+    // The binding names menu.json must provide.
+    static std::span<const std::string_view> RequiredBindings();
+
     void VisitFields(Engine::FieldVisitor& v) override;
 
 protected:
     void Awake() override;
+    void Update() override;
 
 private:
     void Refresh();
+    void RefreshSettings();
+    // Writes the authored texts again in the language now in use (it may have changed since the
+    // screens were built: the save's language is applied after, and the settings change it).
+    void LocalizeTexts();
     void Listen();
+    void ConnectButtons();
+    void FocusTopmost();
+    Engine::Widget* PageWidget(Page p) const;
     bool listening = false;
     int64_t browsed = 0;
+    Page page = Page::Main;
+    std::function<void()> confirmed;
+    Engine::WidgetBindings bound;
+    // Each authored text by its widget's path below the root, with its localization key.
+    std::vector<std::pair<std::string, std::string>> textKeys;
+    Engine::Canvas* canvas = nullptr;
+    Engine::FocusNavigator focus;
     Engine::Widget* root = nullptr;
-    Engine::Widget* mainPage = nullptr;
-    Engine::Widget* settingsPage = nullptr;
+    Engine::PopupWidget* confirmPopup = nullptr;
     Engine::TextWidget* walletText = nullptr;
     Engine::TextWidget* worldText = nullptr;
     Engine::TextWidget* messageText = nullptr;
-    Engine::ButtonWidget* playButton = nullptr;
-    Engine::ButtonWidget* previousWorld = nullptr;
-    Engine::ButtonWidget* nextWorld = nullptr;
-    Engine::ButtonWidget* settingsButton = nullptr;
-    Engine::ButtonWidget* backButton = nullptr;
-    Engine::ButtonWidget* vibrationButton = nullptr;
-    Engine::ButtonWidget* soundButton = nullptr;
-    Engine::ButtonWidget* joystickButton = nullptr;
 };
 
 } // namespace Wavecity

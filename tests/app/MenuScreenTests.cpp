@@ -1,0 +1,223 @@
+// The menu and its settings screen played as a player does, in a headless game built as the
+// executable builds it: settings buttons change the settings and the save, resetting and quitting
+// ask first, and keys and the gamepad move the focus and go back.
+#include "app/GameHost.h"
+#include "engine/app/AppRunner.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputState.h"
+#include "engine/platform/Files.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ButtonWidget.h"
+#include "engine/ui/Canvas.h"
+#include "meta/AppController.h"
+#include "meta/AppSettings.h"
+#include "meta/Inventory.h"
+#include "meta/SavedData.h"
+#include "run/CoreController.h"
+#include "support/TempDir.h"
+#include "support/TestData.h"
+#include "ui/menu/UIInterimMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace Wavecity;
+using Page = UIInterimMenu::Page;
+
+class MenuScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Log::SetMinLevel(Engine::LogLevel::Error);
+        // A returning player, so that the game opens on the menu.
+        SavedData d;
+        d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, 2);
+        d.inventory.SetCount(SavedDataTUType::CURRENCY, 40);
+        std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
+        App::Options o;
+        o.headless = true;
+        o.seed = 3;
+        o.dataDir = TestSupport::DataDir().string();
+        o.saveDir = saves.Path().string();
+        session = std::make_unique<App::GameSession>(o);
+        ASSERT_TRUE(session->Open());
+        ASSERT_TRUE(session->Step());
+        ASSERT_TRUE(Menu().IsShowing());
+    }
+    void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
+
+    UIInterimMenu& Menu() { return *session->GetScene().FindComponent<UIInterimMenu>(true); }
+    AppSettings& Settings() { return *session->GetScene().FindComponent<AppSettings>(true); }
+    SavedData OnDisk() const {
+        return SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
+    }
+    // A key or a gamepad button pressed and released over two frames, as a player does.
+    void Press(Engine::Key key) {
+        Engine::InputState& in = session->Runner().Input();
+        in.KeyDown(key);
+        session->Step();
+        in.KeyUp(key);
+        session->Step();
+    }
+    void Press(Engine::GamepadButton button) {
+        Engine::InputState& in = session->Runner().Input();
+        in.GamepadButtonDown(button);
+        session->Step();
+        in.GamepadButtonUp(button);
+        session->Step();
+    }
+    // Focuses the button bound as `bind` and presses Enter on it.
+    void Choose(std::string_view bind) {
+        ASSERT_NE(Menu().Button(bind), nullptr) << bind;
+        ASSERT_TRUE(Menu().Focus().Focus(Menu().Button(bind))) << bind << " cannot take the focus";
+        Press(Engine::Key::Enter);
+    }
+
+    TestSupport::TempDir saves;
+    std::unique_ptr<App::GameSession> session;
+};
+
+TEST_F(MenuScreens, EverySettingButtonChangesItsSettingAndTheSave) {
+    struct Case {
+        const char* bind;
+        std::function<std::string(const SavedData&)> saved;
+        std::function<std::string(const AppSettings&)> live;
+    };
+    auto b = [](bool v) { return std::string(v ? "on" : "off"); };
+    auto f = [](float v) { return std::to_string(v); };
+    const Case cases[] = {
+        {"vibration", [&](const SavedData& d) { return b(d.vibrationEnabled); },
+         [&](const AppSettings& s) { return b(s.VibrationsEnabled()); }},
+        {"sound", [&](const SavedData& d) { return b(d.audioEnabled); },
+         [&](const AppSettings& s) { return b(s.AudioEnabled()); }},
+        {"joystick", [&](const SavedData& d) { return b(d.joystickEnabled); },
+         [&](const AppSettings& s) { return b(s.JoystickEnabled()); }},
+        {"music", [&](const SavedData& d) { return f(d.musicVolume); },
+         [&](const AppSettings& s) { return f(s.MusicVolume()); }},
+        {"effects", [&](const SavedData& d) { return f(d.effectsVolume); },
+         [&](const AppSettings& s) { return f(s.EffectsVolume()); }},
+        {"language", [](const SavedData& d) { return d.language; },
+         [](const AppSettings& s) { return s.Language(); }},
+        {"windowMode", [](const SavedData& d) { return d.windowMode; },
+         [](const AppSettings& s) { return s.WindowMode(); }},
+        {"interfaceScale", [&](const SavedData& d) { return f(d.interfaceScale); },
+         [&](const AppSettings& s) { return f(s.InterfaceScale()); }},
+        {"damageNumbers", [&](const SavedData& d) { return b(d.damageNumbers); },
+         [&](const AppSettings& s) { return b(s.DamageNumbers()); }},
+        {"screenShake", [&](const SavedData& d) { return b(d.screenShake); },
+         [&](const AppSettings& s) { return b(s.ScreenShake()); }},
+    };
+    Choose("settings");
+    ASSERT_EQ(Menu().CurrentPage(), Page::Settings);
+    const Engine::Canvas& canvas = *session->Hud().canvas;
+    const Engine::Vector2 authoredFor = canvas.referenceResolution;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bind);
+        const std::string before = c.live(Settings()), label = Menu().LabelOf(c.bind);
+        EXPECT_EQ(c.saved(OnDisk()), before);
+        Choose(c.bind);
+        const std::string after = c.live(Settings());
+        EXPECT_NE(after, before);
+        EXPECT_EQ(c.saved(OnDisk()), after) << "the change is saved at once";
+        EXPECT_NE(Menu().LabelOf(c.bind), label) << "the button shows the new value";
+    }
+    // The interface scale reaches the canvas: its units grow with the scale.
+    ASSERT_NE(Settings().InterfaceScale(), 1.0f);
+    EXPECT_NEAR(canvas.referenceResolution.x * Settings().InterfaceScale(), authoredFor.x, 0.01f);
+    EXPECT_NEAR(canvas.referenceResolution.y * Settings().InterfaceScale(), authoredFor.y, 0.01f);
+    // Stepping settings wrap around: the language goes device, en, fr and back to the device's.
+    Choose("language");
+    EXPECT_EQ(Settings().Language(), "fr");
+    EXPECT_EQ(Menu().LabelOf("controls"), "Commandes") << "the screens speak the new language at once";
+    Choose("language");
+    EXPECT_EQ(Settings().Language(), "");
+    EXPECT_EQ(OnDisk().language, "");
+}
+
+TEST_F(MenuScreens, ResettingProgressAsksFirst) {
+    Choose("settings");
+    Choose("resetProgress");
+    ASSERT_TRUE(Menu().ConfirmShowing());
+    EXPECT_EQ(Menu().Focus().Focused(), Menu().Button("confirmNo")) << "the safe answer is focused";
+    EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::CURRENCY), 40)
+        << "nothing reset before the answer";
+
+    // Escape answers No; so does the No button.
+    Press(Engine::Key::Escape);
+    EXPECT_FALSE(Menu().ConfirmShowing());
+    EXPECT_EQ(Menu().CurrentPage(), Page::Settings);
+    Choose("resetProgress");
+    Choose("confirmNo");
+    EXPECT_FALSE(Menu().ConfirmShowing());
+    EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::CURRENCY), 40);
+    EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::LEVEL_IDX), 2);
+
+    // Yes resets: a new player's data, and a new player's first run at once.
+    Choose("resetProgress");
+    Choose("confirmYes");
+    EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::CURRENCY), 0);
+    EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::LEVEL_IDX), 0);
+    EXPECT_FALSE(Menu().IsShowing());
+    EXPECT_EQ(session->Hud().core->CurrentLevelIdx, 0);
+}
+
+TEST_F(MenuScreens, QuittingAsksFirst) {
+    Choose("settings");
+    Choose("quit");
+    ASSERT_TRUE(Menu().ConfirmShowing());
+    Press(Engine::GamepadButton::B);
+    EXPECT_FALSE(Menu().ConfirmShowing());
+    EXPECT_TRUE(session->Step()) << "the game goes on after No";
+    Choose("quit");
+    ASSERT_TRUE(Menu().Focus().Focus(Menu().Button("confirmYes")));
+    session->Runner().Input().KeyDown(Engine::Key::Enter);
+    session->Step();
+    EXPECT_FALSE(session->Step()) << "Yes leaves the game";
+}
+
+TEST_F(MenuScreens, KeysAndGamepadMoveTheFocusAndGoBack) {
+    UIInterimMenu& menu = Menu();
+    EXPECT_EQ(menu.Focus().Focused(), menu.PlayButton()) << "the main page opens on Play";
+    Press(Engine::Key::Down);
+    EXPECT_EQ(menu.Focus().Focused(), menu.SettingsButton());
+    Press(Engine::Key::Up);
+    EXPECT_EQ(menu.Focus().Focused(), menu.PlayButton());
+    Press(Engine::GamepadButton::DPadDown);
+    ASSERT_EQ(menu.Focus().Focused(), menu.SettingsButton());
+    Press(Engine::GamepadButton::A);
+    ASSERT_EQ(menu.CurrentPage(), Page::Settings);
+    EXPECT_EQ(menu.Focus().Focused(), menu.Button("vibration"));
+
+    // Down through the list reaches the buttons below the fold (the list scrolls to them).
+    for (int i = 0; i < 14 && menu.Focus().Focused() != menu.Button("quit"); ++i)
+        Press(Engine::Key::Down);
+    EXPECT_EQ(menu.Focus().Focused(), menu.Button("quit"));
+
+    // Each page's back goes one step up: about to settings (Escape), settings to main (B).
+    Choose("about");
+    ASSERT_EQ(menu.CurrentPage(), Page::About);
+    Press(Engine::Key::Escape);
+    EXPECT_EQ(menu.CurrentPage(), Page::Settings);
+    Press(Engine::GamepadButton::B);
+    EXPECT_EQ(menu.CurrentPage(), Page::Main);
+    Press(Engine::Key::Escape);
+    EXPECT_EQ(menu.CurrentPage(), Page::Main) << "the main page has nothing to go back to";
+    EXPECT_TRUE(menu.IsShowing());
+}
+
+TEST_F(MenuScreens, TheAboutPageNamesTheVersionAndEveryShippedLicence) {
+    Choose("settings");
+    EXPECT_NE(Menu().LabelOf("version").find("1.0.0"), std::string::npos) << Menu().LabelOf("version");
+    Choose("about");
+    ASSERT_EQ(Menu().CurrentPage(), Page::About);
+    const std::string about = Menu().LabelOf("aboutText");
+    for (const char* named : {"1.0.0", "SDL2: zlib", "Dear ImGui: MIT", "nlohmann-json: MIT", "fmt: MIT",
+                              "CLI11: BSD 3-clause", "stb: public domain or MIT", "DejaVu"})
+        EXPECT_NE(about.find(named), std::string::npos) << named << " missing from:\n" << about;
+}
+
+} // namespace
