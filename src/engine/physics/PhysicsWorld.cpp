@@ -474,7 +474,6 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::WriteBack() {
     for (BodyRecord& r : bodyRecords) {
-        r.movedByStep = false;
         if (!r.alive) continue;
         r.movePending = false;
         if (r.kind == BodyKind::Static) continue;
@@ -486,13 +485,6 @@ void PhysicsWorld::WriteBack() {
         Transform& t = b->GetTransform();
         t.SetPosition(r.pushedPosition);
         t.SetHasChanged(false);
-        r.movedByStep = true;
-    }
-    // Colliders below a body that only moved it keep their poses in its frame: the next sync has
-    // nothing to push for them (unless something else moves them before it).
-    for (ColliderRecord& r : colliderRecords) {
-        if (!r.alive || r.body == kNone || !bodyRecords[r.body].movedByStep) continue;
-        if (Collider* c = r.handle.Get()) c->GetTransform().SetHasChanged(false);
     }
 }
 

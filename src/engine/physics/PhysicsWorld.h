@@ -128,7 +128,6 @@ private:
         float mass = 1;
         bool continuous = false;
         bool movePending = false; // MovePosition since the last step: the transform does not teleport it
-        bool movedByStep = false; // the last step wrote a new position back to its object
         bool alive = false;
         uint32_t colliders = 0; // collider records that move with it
         uint32_t nextFree = kNone;
