@@ -25,8 +25,9 @@ nlohmann::json Summary::ToJson() const {
 std::string RunSentence(const nlohmann::json& summary) {
     const std::string state = summary.value("state", std::string());
     const char* verb = state == "GS_WON" ? "Won" : state == "GS_GAME_OVER" ? "Lost" : "Stopped";
-    // Levels count from 1 for people, from 0 on the command line and in the summary.
-    const int64_t level = summary.value("level", int64_t{0}) + 1;
+    // The level as the command line and the README number it (0 is the tutorial), so that the
+    // sentence after `--level 1` speaks of level 1.
+    const int64_t level = summary.value("level", int64_t{0});
     const int64_t kills = summary.value("kills", int64_t{0});
     return fmt::format("{} level {} {} {:.1f} s: {} kill{}, level {}", verb, level,
                        state == "GS_WON" || state == "GS_GAME_OVER" ? "in" : "after",
