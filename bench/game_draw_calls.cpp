@@ -4,6 +4,7 @@
 // warm-up in which the crowd comes in, each iteration is one frame. Reported per crowd size, as the
 // median over the measured frames: the world's draw calls (meshes, blob shadows, particles and
 // trails), the interface's, the mesh batches, the instances, and the crowd alive.
+#include "StressBenchOptions.h"
 #include "app/GameHost.h"
 #include "app/StressRun.h"
 #include "engine/app/AppRunner.h"
@@ -18,18 +19,6 @@
 
 namespace {
 
-constexpr double kWarmupSeconds = 10;
-
-App::Options StressOptions() {
-    App::Options o;
-    o.headless = true;
-    o.level = 1;
-    o.seed = 1;
-    o.seconds = 1e9;
-    o.saveDir = (std::filesystem::temp_directory_path() / "wavecity-bench-draw-calls").string();
-    return o;
-}
-
 double Median(std::vector<int> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -39,12 +28,12 @@ double Median(std::vector<int> values) {
 void BM_GameDrawCalls(benchmark::State& state) {
     const int32_t count = int32_t(state.range(0));
     Engine::Log::SetMinLevel(Engine::LogLevel::Error);
-    App::GameSession session(StressOptions());
+    App::GameSession session(BenchSupport::StressOptions("wavecity-bench-draw-calls"));
     if (!session.Open()) {
         state.SkipWithError("the game data could not be loaded");
         return;
     }
-    App::StressRun load(session, count, kWarmupSeconds);
+    App::StressRun load(session, count, BenchSupport::kStressWarmupSeconds);
     if (!load.StepThroughWarmup()) {
         state.SkipWithError("the run stopped during the warm-up");
         return;

@@ -5,6 +5,7 @@
 // comes in, each iteration is one frame of the loop. Reported per crowd size: the median and worst
 // wall-clock cost of a frame, the peak resident memory over the measured frames, the resident memory
 // when measuring began and when it ended, and the crowd actually alive on average.
+#include "StressBenchOptions.h"
 #include "app/GameHost.h"
 #include "app/StressRun.h"
 #include "engine/core/Log.h"
@@ -16,29 +17,15 @@
 
 namespace {
 
-// Simulated seconds before measuring: a crowd comes in at 1,200 enemies a second.
-constexpr double kWarmupSeconds = 10;
-
-App::Options StressOptions() {
-    App::Options o;
-    o.headless = true;
-    o.level = 1;
-    o.seed = 1;
-    // The benchmark decides how many frames are played.
-    o.seconds = 1e9;
-    o.saveDir = (std::filesystem::temp_directory_path() / "wavecity-bench-game-stress").string();
-    return o;
-}
-
 void BM_GameStress(benchmark::State& state) {
     const int32_t count = int32_t(state.range(0));
     Engine::Log::SetMinLevel(Engine::LogLevel::Error);
-    App::GameSession session(StressOptions());
+    App::GameSession session(BenchSupport::StressOptions("wavecity-bench-game-stress"));
     if (!session.Open()) {
         state.SkipWithError("the game data could not be loaded");
         return;
     }
-    App::StressRun load(session, count, kWarmupSeconds);
+    App::StressRun load(session, count, BenchSupport::kStressWarmupSeconds);
     if (!load.StepThroughWarmup()) {
         state.SkipWithError("the run stopped during the warm-up");
         return;
