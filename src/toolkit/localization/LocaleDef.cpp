@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace Toolkit {
 
 using Engine::AssetError;
@@ -17,6 +19,31 @@ namespace {
 const Json* Member(const Json& root, const char* name) {
     auto it = root.find(name);
     return it == root.end() ? nullptr : &*it;
+}
+
+// Lays the keys of a locale's part file (fr.shop.json) over the locale; a key may be defined once.
+void AddPart(LocaleDef& locale, const LocaleDef& part, const std::string& partName) {
+    if (part.languageCode != locale.languageCode)
+        throw AssetError(partName, "languageCode",
+                         "expected \"" + locale.languageCode + "\", the code of the locale it adds to");
+    for (const auto& [key, text] : part.keys) {
+        if (!locale.keys.emplace(key, text).second)
+            throw AssetError(partName, "keys." + key, "is already defined for this locale");
+    }
+}
+
+// The part files of a locale, in name order: <code>.<part>.json beside <code>.json.
+std::vector<std::filesystem::path> PartFiles(const std::filesystem::path& folder, const std::string& code) {
+    std::vector<std::filesystem::path> parts;
+    const std::string prefix = code + ".";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.size() > prefix.size() + 5 && name.starts_with(prefix) &&
+            name.ends_with(".json") && name != code + ".json")
+            parts.push_back(entry.path());
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
 }
 
 } // namespace
@@ -77,7 +104,12 @@ LocalesList LocalesList::LoadFolder(const std::filesystem::path& folder, const s
         if (!code.is_string() || code.get<std::string>().empty())
             throw AssetError(listName, field, "expected a locale code, got " + Engine::DescribeJson(code));
         const std::string file = code.get<std::string>() + ".json";
-        list.locales.push_back(LocaleDef::LoadFile(folder / file, displayFolder + "/" + file));
+        LocaleDef locale = LocaleDef::LoadFile(folder / file, displayFolder + "/" + file);
+        for (const std::filesystem::path& part : PartFiles(folder, code.get<std::string>())) {
+            const std::string partName = displayFolder + "/" + part.filename().string();
+            AddPart(locale, LocaleDef::LoadFile(part, partName), partName);
+        }
+        list.locales.push_back(std::move(locale));
     }
     return list;
 }

@@ -3,6 +3,8 @@
 // data/localization/ as <code>.json:
 //     { "language": "French", "languageCode": "fr", "keys": { "new_item": "Nouvel objet", ... } }
 // and listed, default first, in data/localization/locales.json: { "locales": ["en", "fr"] }.
+// A locale may be split into parts, <code>.<part>.json beside <code>.json (fr.shop.json), each with
+// the same members; their keys join the locale's, and a key may be defined only once.
 // Texts may hold the placeholders {0}, {1}, ... of LocalizeFormat.
 #include "toolkit/localization/SystemLanguage.h"
 

@@ -122,6 +122,37 @@ TEST_F(LocaleFiles, LanguageComesFromTheCodeWhenNotNamed) {
     EXPECT_EQ(LocalizationUtils::Localize(&list.locales[0], "play"), "Spielen");
 }
 
+TEST_F(LocaleFiles, PartFilesJoinTheirLocale) {
+    Write("locales.json", R"({"locales": ["fr"]})");
+    Write("fr.json", R"({"languageCode": "fr", "keys": {"play": "Jouer"}})");
+    Write("fr.shop.json", R"({"languageCode": "fr", "keys": {"buy": "Acheter"}})");
+    Write("frx.json", R"({"languageCode": "fr", "keys": {"not_a_part": "x"}})");
+    const LocalesList list = LocalesList::LoadFolder(dir, "loc");
+    ASSERT_EQ(list.locales.size(), 1u);
+    EXPECT_EQ(LocalizationUtils::Localize(&list.locales[0], "play"), "Jouer");
+    EXPECT_EQ(LocalizationUtils::Localize(&list.locales[0], "buy"), "Acheter");
+    EXPECT_FALSE(list.locales[0].keys.contains("not_a_part"));
+
+    struct Case {
+        const char* part;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"languageCode": "fr", "keys": {"play": "Encore"}})", "keys.play"},
+        {R"({"languageCode": "en", "keys": {"quit": "Quit"}})", "languageCode"},
+    };
+    for (const Case& c : cases) {
+        Write("fr.shop.json", c.part);
+        try {
+            LocalesList::LoadFolder(dir, "loc");
+            ADD_FAILURE() << "no error for " << c.part;
+        } catch (const Engine::AssetError& e) {
+            EXPECT_EQ(e.File(), "loc/fr.shop.json") << e.what();
+            EXPECT_EQ(e.FieldPath(), c.field) << e.what();
+        }
+    }
+}
+
 TEST(SystemLanguage, NamesAndCodesRoundTrip) {
     for (int32_t v = 0; v < 43; ++v) {
         const auto language = SystemLanguage(v);
