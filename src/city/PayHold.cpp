@@ -1,0 +1,34 @@
+#include "city/PayHold.h"
+
+#include "city/CityBuildingDef.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Wavecity::CityBuilding {
+
+void PayHold::Start(double now, const CityBuildingDef& def) {
+    holding = true;
+    speed = def.paySpeedStart;
+    lastPay = now;
+}
+
+int PayHold::Due(double now, float delta, const CityBuildingDef& def) {
+    if (!holding) return 0;
+    speed = std::clamp(speed + def.paySpeedAccel * delta, def.paySpeedStart, def.paySpeedMax);
+    const double interval = 1.0 / speed;
+    const double elapsed = now - lastPay;
+    // A tiny tolerance: an interval that ends exactly on a frame is paid on that frame.
+    if (elapsed + 1e-9 < interval) return 0;
+    due = int(std::floor((elapsed + 1e-9) / interval));
+    dueInterval = interval;
+    return due;
+}
+
+void PayHold::Spend() {
+    // Every interval that came due is used up, paid or not: what was refused is not paid later.
+    lastPay += due * dueInterval;
+    due = 0;
+}
+
+} // namespace Wavecity::CityBuilding
