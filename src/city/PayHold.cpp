@@ -1,5 +1,6 @@
 #include "city/PayHold.h"
 
+#include "city/CityBuildingController.h"
 #include "city/CityBuildingDef.h"
 
 #include <algorithm>
@@ -29,6 +30,17 @@ void PayHold::Spend() {
     // Every interval that came due is used up, paid or not: what was refused is not paid later.
     lastPay += due * dueInterval;
     due = 0;
+}
+
+int32_t PayHeldFrame(PayHold& hold, CityBuildingController& controller, Building& building, int64_t coinsHeld,
+                     double now, float delta, const CityBuildingDef& def) {
+    const int due = hold.Due(now, delta, def);
+    if (due <= 0) return 0;
+    hold.Spend();
+    const int64_t left = controller.GetUpgradeBuildingRemainingCost(building).count;
+    const int32_t qty = int32_t(std::min<int64_t>({due, coinsHeld, left}));
+    if (qty <= 0 || !controller.TryPartialPayBuilding(building, qty, false)) return -1;
+    return qty;
 }
 
 } // namespace Wavecity::CityBuilding

@@ -5,8 +5,12 @@
 // of an interval) is carried to the next, so the speed holds at any frame rate: a hold at 30 per
 // second pays 30 a second at 60 frames per second too, and a frame that covers three intervals pays
 // three at once.
+#include <cstdint>
+
 namespace Wavecity::CityBuilding {
 
+class Building;
+class CityBuildingController;
 struct CityBuildingDef;
 
 class PayHold {
@@ -28,5 +32,11 @@ private:
     int due = 0;
     double dueInterval = 0;
 };
+
+// One frame of a hold on `building`: pays what came due, at most the coins held and what is left of
+// the building's cost. The coins paid, 0 when nothing was due yet, -1 when the hold must stop (no
+// coin left, nothing left to pay, or the payment refused).
+int32_t PayHeldFrame(PayHold& hold, CityBuildingController& controller, Building& building, int64_t coinsHeld,
+                     double now, float delta, const CityBuildingDef& def);
 
 } // namespace Wavecity::CityBuilding

@@ -281,20 +281,19 @@ void UICity::PayWhileHeld() {
     CityBuilding::CityBuildingScene* s = scene.Get();
     if (!Paying() || !controller || !s || !s->def) return;
     Building* b = payingBuilding.Get();
-    const int due = hold.Due(GetTime().UnscaledNow(), GetTime().UnscaledDeltaTime(), *s->def);
-    if (due > 0 && b && b == controller->CurrentBuilding()) {
+    if (b && b == controller->CurrentBuilding()) {
         const int64_t coins =
             App() && App()->appInventoryController ? App()->appInventoryController->GetCityCurrencies() : 0;
-        const int64_t left = controller->GetUpgradeBuildingRemainingCost(*b).count;
-        const int32_t qty = int32_t(std::min<int64_t>({due, coins, left}));
-        hold.Spend();
-        if (qty > 0 && controller->TryPartialPayBuilding(*b, qty, false)) {
+        const int32_t paid = CityBuilding::PayHeldFrame(hold, *controller, *b, coins, GetTime().UnscaledNow(),
+                                                        GetTime().UnscaledDeltaTime(), *s->def);
+        if (paid < 0) {
+            StopUpgrade();
+            return;
+        }
+        if (paid > 0) {
             s->SendBill(b->GetTopCenter());
             if (controller->IsCurrentCityComplete()) StopUpgrade();
             onUpgrade.Raise();
-        } else {
-            StopUpgrade();
-            return;
         }
     }
     // The building is done: holding on pays the next one.
