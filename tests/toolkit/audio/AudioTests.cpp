@@ -1,6 +1,7 @@
 // Music changes as a player hears them (a cross-fade ends with one track, whatever interrupts it),
 // the sound switches, one-shot effects that clean up after themselves, and the pitch steps.
 #include "engine/audio/NullAudio.h"
+#include "support/TestData.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "toolkit/audio/AudioManager.h"
@@ -27,7 +28,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class AudioFixture : public ::testing::Test {
 protected:
     AudioFixture() {
-        audio.AddStockClips();
+        audio.LoadClipFolder(TestSupport::DataDir() / "audio");
         SceneObject* root = scene.CreateObject("Audio");
         manager = root->AddComponent<AudioManager>();
         manager->mixer = &audio;
@@ -36,7 +37,7 @@ protected:
     AudioSource* Track(const char* name) {
         SceneObject* o = scene.CreateObject(name, &manager->Object());
         auto* source = o->AddComponent<AudioSource>();
-        source->clip = "music_loop";
+        source->clip = "music_menu";
         source->group = MixerGroup::Music;
         source->loop = true;
         return source;
