@@ -428,7 +428,10 @@ void GameSession::AddMetaGame() {
     menu->endPanel = hud.endPanel;
     menu->input = &runner->Input();
     menu->firstPage = UIInterimMenu::PageNamed(options.menuPage);
-    menu->onQuit = [this] { runner->Quit(); };
+    menu->onQuit = [this, a = app] {
+        if (AppController* c = a.Get()) c->QuitApplication();
+        runner->Quit();
+    };
     if (const auto* services = scene->FindComponent<MetaServices>(true))
         menu->version = services->applicationVersion;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);
@@ -477,8 +480,8 @@ void GameSession::AddMetaGame() {
         loading->SetActive(true);
     }
 
-    // Leaving the game (to the background, or closing the window) schedules the reminders; coming
-    // back clears them.
+    // Going to the background schedules the reminders and coming back clears them; closing the
+    // window leaves the game as the Quit button does.
     Engine::AppLifecycle& lifecycle = runner->Lifecycle();
     auto pause = [a](bool paused) {
         return [a, paused] {
@@ -486,7 +489,9 @@ void GameSession::AddMetaGame() {
         };
     };
     lifecycle.Subscribe(Engine::AppEvent::Pause, pause(true));
-    lifecycle.Subscribe(Engine::AppEvent::Quit, pause(true));
+    lifecycle.Subscribe(Engine::AppEvent::Quit, [a] {
+        if (AppController* c = a.Get()) c->QuitApplication();
+    });
     lifecycle.Subscribe(Engine::AppEvent::Resume, pause(false));
 }
 

@@ -406,9 +406,7 @@ void UIInterimMenu::ConnectButtons() {
         const Engine::ComponentHandle<UIInterimMenu> menu(&m);
         m.Confirm("confirm_quit", [menu] {
             UIInterimMenu* self = menu.Get();
-            if (!self) return;
-            if (SavedDataController* saved = self->savedData.Get()) saved->SaveData();
-            if (self->onQuit) self->onQuit();
+            if (self && self->onQuit) self->onQuit();
         });
     });
     on("confirmYes", [](UIInterimMenu& m) {
