@@ -387,6 +387,8 @@ void GameSession::AddMetaGame() {
     // The device settings drive what they switch: the sound groups (when the game has a mixer) and
     // the on-screen stick, which shows only while on (otherwise the character follows the finger).
     settings->audioManager = Engine::HandleOf(Toolkit::AudioManager::Instance());
+    // The menu's music starts under the loading screen: at the player's volumes, not at full.
+    settings->ApplyDeviceSettings();
     const Engine::ComponentHandle<AppSettings> deviceSettings = Engine::HandleOf(settings);
     auto stickOn = [deviceSettings] {
         const AppSettings* s = deviceSettings.Get();

@@ -22,6 +22,10 @@ SavedDataController& AppSettings::Saved() const {
 }
 
 void AppSettings::AwakeInstance() {
+    ApplyDeviceSettings();
+}
+
+void AppSettings::ApplyDeviceSettings() {
     if (!savedDataController) return;
     const SavedData& data = Saved().GetSavedData();
     Toolkit::VibrationManager::Enabled = data.vibrationEnabled;
