@@ -2,6 +2,7 @@
 // place to go or nothing to play.
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/NullAudio.h"
+#include "support/TestData.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "toolkit/audio/AudioManager.h"
@@ -41,7 +42,7 @@ protected:
              "particles": {"maxParticles": 32, "bursts": [[0, 10]]},
              "particlesArray": [{"maxParticles": 16}, {"maxParticles": 8, "offset": [0, 1, 0]}]}]})");
         Write("templates/fx/puff.json", R"({"name": "Puff", "components": [{"type": "FX"}]})");
-        audio.AddStockClips();
+        audio.LoadClipFolder(TestSupport::DataDir() / "audio");
     }
     ~FxTest() override {
         std::error_code ec;
