@@ -203,6 +203,13 @@ void UICoreGame::Hide() {
     Toolkit::UIMenuBase::Hide();
 }
 
+namespace {
+// Kills past the stage's target still count for the run, but the counter stops at "target/target".
+int32_t KillsShown(int32_t kills, int32_t target) {
+    return target > 0 ? std::min(kills, target) : kills;
+}
+} // namespace
+
 void UICoreGame::ShowKillCount() {
     const CoreController* c = Core();
     const StagesController* stages = c ? c->stagesController.Get() : nullptr;
@@ -213,7 +220,7 @@ void UICoreGame::ShowKillCount() {
         counter->strFormat = killCountFormat;
         counter->localized = false;
         counter->Init(0);
-        counter->SetTargetValue(kills);
+        counter->SetTargetValue(KillsShown(kills, target));
     }
     if (killTargetText) killTargetText->SetText(std::to_string(target));
     stageComplete = target > 0 && kills >= target;
@@ -241,9 +248,10 @@ void UICoreGame::OnKill() {
     const StagesController* stages = c ? c->stagesController.Get() : nullptr;
     if (!stages) return;
     const int32_t target = stages->CurrentStage ? stages->CurrentStage->aiKillCount : 0;
-    if (auto* counter = levelKill.Get()) counter->SetTargetValue(stages->CurrentAiKilled);
+    if (auto* counter = levelKill.Get()) counter->SetTargetValue(KillsShown(stages->CurrentAiKilled, target));
     if (auto* g = progressionGaugeStage.Get())
-        g->SetTargetValue(target > 0 ? float(stages->CurrentAiKilled) / float(target) : 1.0f, 0);
+        g->SetTargetValue(
+            target > 0 ? float(KillsShown(stages->CurrentAiKilled, target)) / float(target) : 1.0f, 0);
     stageComplete = stages->CurrentAiKilled >= target;
 }
 

@@ -25,14 +25,22 @@ void UIDamageNumbers::Bind(Engine::Widget* layer) {
     numbers.clear();
     if (!layer) return;
     numbers.resize(size_t(std::max(poolSize, 0)));
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        auto& text = layer->Add<Engine::TextWidget>("DamageNumber" + std::to_string(i));
+    auto setUp = [this](Engine::TextWidget& text) {
         text.sizeDelta = {220, fontSize * 1.6f};
         text.fontSize = fontSize;
         text.wrap = false;
         text.richText = false;
         text.blocksRaycasts = false;
-        text.active = false;
+    };
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        auto& shadow = layer->Add<Engine::TextWidget>("DamageNumber" + std::to_string(i));
+        setUp(shadow);
+        shadow.color = shadowColor;
+        shadow.active = false;
+        auto& text = shadow.Add<Engine::TextWidget>("Value");
+        setUp(text);
+        text.anchoredPosition = shadowOffset * -1.0f;
+        numbers[i].shadow = &shadow;
         numbers[i].text = &text;
     }
 }
@@ -76,29 +84,31 @@ void UIDamageNumbers::Show(const Engine::Vector3& world, int32_t amount) {
     n->order = ++shown;
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, amount).ptr;
-    n->text->SetText(std::string(digits, end));
+    const std::string_view value(digits, size_t(end - digits));
+    n->text->SetText(std::string(value));
+    n->shadow->SetText(std::string(value));
     const bool big = amount >= bigHit;
     n->text->color = big ? bigColor : color;
-    n->text->fontSize = big ? fontSize * 1.35f : fontSize;
+    n->text->fontSize = n->shadow->fontSize = big ? fontSize * 1.35f : fontSize;
     // Placed at its first Update, once the camera of the frame is known.
-    n->text->active = false;
+    n->shadow->active = false;
 }
 
 void UIDamageNumbers::Place(Number& n, const Engine::Camera& camera, Engine::Vector2 canvasSize) {
     const Engine::Vector3 v = camera.WorldToViewportPoint(n.world);
     // Behind the camera the projection mirrors: such a number is not drawn.
     if (v.z <= 0) {
-        n.text->active = false;
+        n.shadow->active = false;
         return;
     }
     const float t = n.age / lifetime;
-    n.text->active = true;
-    n.text->anchoredPosition = {v.x * canvasSize.x - canvasSize.x * 0.5f,
-                                v.y * canvasSize.y - canvasSize.y * 0.5f + rise * t};
+    n.shadow->active = true;
+    n.shadow->anchoredPosition = {v.x * canvasSize.x - canvasSize.x * 0.5f,
+                                  v.y * canvasSize.y - canvasSize.y * 0.5f + rise * t};
     // A pop at the start, then a steady fade over the last half of its life.
     const float pop = t < 0.15f ? 1.0f + (0.15f - t) * 2.5f : 1.0f;
-    n.text->scale = {pop, pop};
-    n.text->alpha = t < 0.5f ? 1.0f : std::max(0.0f, 1.0f - (t - 0.5f) * 2.0f);
+    n.shadow->scale = {pop, pop};
+    n.shadow->alpha = t < 0.5f ? 1.0f : std::max(0.0f, 1.0f - (t - 0.5f) * 2.0f);
 }
 
 void UIDamageNumbers::Update(float unscaledDt, const Engine::Camera* camera, const Engine::Canvas* canvas) {
@@ -112,7 +122,7 @@ void UIDamageNumbers::Update(float unscaledDt, const Engine::Camera* camera, con
         n.age += unscaledDt;
         if (n.age >= lifetime || !camera || !canvas) {
             n.live = n.age < lifetime;
-            n.text->active = false;
+            n.shadow->active = false;
             continue;
         }
         Place(n, *camera, size);
@@ -122,7 +132,7 @@ void UIDamageNumbers::Update(float unscaledDt, const Engine::Camera* camera, con
 void UIDamageNumbers::Clear() {
     for (Number& n : numbers) {
         n.live = false;
-        if (n.text) n.text->active = false;
+        if (n.shadow) n.shadow->active = false;
     }
 }
 

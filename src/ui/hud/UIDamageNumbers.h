@@ -40,6 +40,9 @@ public:
     // A hit of at least this much shows larger and in `bigColor`.
     int32_t bigHit = 50;
     Engine::Color bigColor{1, 0.45f, 0.25f, 1};
+    // A dark copy behind each number, so it reads on light ground as on dark.
+    Engine::Color shadowColor{0.08f, 0.06f, 0.1f, 0.85f};
+    Engine::Vector2 shadowOffset{3, -3};
     // The player's setting; absent: on.
     std::function<bool()> enabled;
 
@@ -61,6 +64,8 @@ public:
 
 private:
     struct Number {
+        // The shadow carries the placement; the number itself is its child.
+        Engine::TextWidget* shadow = nullptr;
         Engine::TextWidget* text = nullptr;
         Engine::Vector3 world;
         float age = 0;

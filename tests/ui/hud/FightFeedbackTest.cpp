@@ -41,9 +41,11 @@ TEST(DamageNumbers, EachHitShowsItsDamageOverTheEnemyThenFades) {
     EXPECT_EQ(numbers.ShowingTexts(), (std::vector<std::string>{"12", "75"}));
     h.Frame();
     const auto* shown = h.canvas.FindAs<Engine::TextWidget>("Hud/CoreGame/DamageNumbers/DamageNumber0");
+    const auto* value = h.canvas.FindAs<Engine::TextWidget>("Hud/CoreGame/DamageNumbers/DamageNumber0/Value");
     ASSERT_NE(shown, nullptr);
+    ASSERT_NE(value, nullptr);
     EXPECT_TRUE(shown->active);
-    EXPECT_EQ(shown->Text(), "12");
+    EXPECT_EQ(value->Text(), "12");
     // Over the enemy: right of and above the character, who stands at the screen's middle.
     EXPECT_GT(shown->anchoredPosition.x, 0);
     EXPECT_GT(shown->anchoredPosition.y, 0);
@@ -82,6 +84,19 @@ TEST(DamageNumbers, AFullPoolGivesUpItsOldestAndTheSettingSwitchesThemOff) {
     on = true;
     enemy->GetDamageable()->TakeDamages(9, nullptr, true);
     EXPECT_EQ(numbers.ShowingTexts(), (std::vector<std::string>{"9"}));
+}
+
+TEST(KillCounter, StopsAtTheStagesTargetWhileTheRunCountsOn) {
+    HudWorld h;
+    h.w.StartRun();
+    h.Frame();
+    for (int i = 0; i < 53; ++i)
+        h.w.Kill(h.w.AddEnemy({float(i % 7) - 3, 0, 3}));
+    h.Frames(120);
+    const auto* kills = h.canvas.FindAs<Engine::TextWidget>("Hud/CoreGame/Top/StageRow/Kills");
+    ASSERT_NE(kills, nullptr);
+    EXPECT_EQ(kills->Text(), "50/50");
+    EXPECT_EQ(h.Game().score->targetValue, 53) << "the score still counts every kill";
 }
 
 TEST(BossBar, ShowsTheFinalBossesNameAndHealthUntilItDies) {
