@@ -13,6 +13,7 @@
 #include "toolkit/features/ABFeaturesDef.h"
 #include "toolkit/localization/LocaleDef.h"
 #include "ui/city/CityScreen.h"
+#include "ui/sound/GameSounds.h"
 
 #include <fmt/format.h>
 
@@ -40,6 +41,7 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(true, "city/"),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().coreGameTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().levelUpTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kGameSoundsTemplate),
             AssetDatabase::FileKey(false, kQualityLevelsDef),
             // The names every stat field is held against.
             AssetDatabase::FileKey(false, "player/stat_names"),
