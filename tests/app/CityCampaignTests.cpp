@@ -3,7 +3,9 @@
 // each and moves on to the next world.
 #include "app/GameHost.h"
 #include "city/CityBuildingController.h"
+#include "engine/app/AppRunner.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputState.h"
 #include "engine/platform/Files.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -123,6 +126,69 @@ TEST_F(CityCampaign, HoldingToBuildCompletesTheCityAndOpensTheNextWorld) {
     EXPECT_TRUE(city->Unlocked());
     // The hold paid the city's cost exactly: it never pays more than a building still needs.
     EXPECT_EQ(1000 - app->appInventoryController->GetCityCurrencies(), cityCost);
+}
+
+} // namespace
+
+namespace {
+
+using namespace Wavecity;
+
+// Keys and the gamepad do what the buttons do: a held Space or A pays until let go, Right and Left
+// (or the d-pad) move between the worlds' cities.
+TEST_F(CityCampaign, KeysAndTheGamepadHoldToPayAndMoveBetweenCities) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine::InputState&, bool)> hold;
+        std::function<void(Engine::InputState&)> next;
+    };
+    const Case cases[] = {
+        {"keyboard",
+         [](Engine::InputState& in, bool down) {
+             down ? in.KeyDown(Engine::Key::Space) : in.KeyUp(Engine::Key::Space);
+         },
+         [](Engine::InputState& in) { in.KeyDown(Engine::Key::Right); }},
+        {"gamepad",
+         [](Engine::InputState& in, bool down) {
+             down ? in.GamepadButtonDown(Engine::GamepadButton::A)
+                  : in.GamepadButtonUp(Engine::GamepadButton::A);
+         },
+         [](Engine::InputState& in) { in.GamepadButtonDown(Engine::GamepadButton::DPadRight); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::TempDir folder;
+        SavedData d;
+        d.playingLevel = 0;
+        d.inventory.SetCount(SavedDataTUType::CITY_CURRENCY, 20);
+        d.cityData.lastOpenTime = 1;
+        std::ofstream(folder.Path() / "save.json") << SavedDataToText(d);
+        App::Options o = Headless(false);
+        o.saveDir = folder.Path().string();
+        App::GameSession session(o);
+        ASSERT_TRUE(session.Open());
+        auto* menu = session.GetScene().FindComponent<UIInterimMenu>(true);
+        for (int frame = 0; frame < 600 && !menu->IsShowing(); ++frame)
+            ASSERT_TRUE(session.Step());
+        auto* city = session.GetScene().FindComponent<UICity>(true);
+        city->Show(true);
+        Engine::InputState& input = session.Runner().Input();
+        c.hold(input, true);
+        for (int frame = 0; frame < 30; ++frame)
+            ASSERT_TRUE(session.Step());
+        EXPECT_TRUE(city->Paying());
+        c.hold(input, false);
+        session.Step();
+        session.Step();
+        EXPECT_FALSE(city->Paying());
+        const int64_t left = session.App()->appInventoryController->GetCityCurrencies();
+        EXPECT_LT(left, 20) << "the hold paid";
+        EXPECT_GT(left, 0) << "and stopped when let go";
+        c.next(input);
+        session.Step();
+        session.Step();
+        EXPECT_EQ(session.App()->GetPlayingLevel(), 1);
+        EXPECT_FALSE(city->Unlocked()) << "the second world is not open yet";
+    }
 }
 
 } // namespace
