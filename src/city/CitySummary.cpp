@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace Wavecity::CityBuilding {
 
 nlohmann::json CitiesJson(AppController& app) {
@@ -30,16 +32,21 @@ nlohmann::json CitiesJson(AppController& app) {
         std::vector<Building*> buildings;
         if (const Engine::SceneObject* prototype = city->Root().Get())
             prototype->GetComponentsInChildren(buildings, true);
-        int built = 0, levels = 0;
-        for (Building* b : buildings) {
-            const int reached = controller->GetBuildingData(id, b->id).currentLevel;
-            built += reached > 0 ? 1 : 0;
-            levels += reached;
-        }
+        // Read as saved, without making the records a first look would make.
+        const std::vector<CityData>& saved = controller->Data().cities;
+        const auto record =
+            std::find_if(saved.begin(), saved.end(), [&](const CityData& c) { return c.cityId == id; });
+        const bool completed = record != saved.end() && record->completed;
+        int built = completed ? int(buildings.size()) : 0, levels = built;
+        if (record != saved.end() && !completed)
+            for (const BuildingData& b : record->buildings) {
+                built += b.currentLevel > 0 ? 1 : 0;
+                levels += b.currentLevel;
+            }
         out[id] = {{"buildings", int(buildings.size())},
                    {"built", built},
                    {"levels", levels},
-                   {"completed", controller->IsCityCompleted(id)}};
+                   {"completed", completed}};
     }
     return out;
 }

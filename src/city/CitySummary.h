@@ -1,6 +1,6 @@
 #pragma once
-// The cities' figures for the end-of-session summary: per city id, the buildings built out of how
-// many, the levels reached in all, and whether it is complete.
+// The cities' figures for the end-of-session summary, as the save holds them: per city id, the
+// buildings built out of how many, the levels reached in all, and whether it is complete.
 #include <nlohmann/json_fwd.hpp>
 
 namespace Wavecity {
