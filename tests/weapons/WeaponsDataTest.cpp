@@ -50,8 +50,7 @@ struct WeaponsData : ::testing::Test {
 
     void SetUp() override {
         game.SetLayerNames(world.physics.get());
-        RegisterAllTypes(game);
-        Wavecity::RegisterProgressTypes(game.ComponentTypes(), game.AssetTypes());
+        GameTest::RegisterGameTypes(game);
     }
     std::vector<std::string> DefIds() const {
         return IdsUnder(TestSupport::DataDir() / "defs/weapons", TestSupport::DataDir() / "defs");

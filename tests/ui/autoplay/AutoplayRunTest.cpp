@@ -2,7 +2,7 @@
 // builds (run objects, feature switches, the local publisher kit, the interface), with a fixed seed:
 // it must bring the run to a victory or a game over within bounded simulated time, and the report
 // of the run must hold what was played.
-#include "support/AllGameTypes.h"
+#include "support/GameWorld.h"
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
@@ -57,18 +57,8 @@ PlayedRun PlayFirstWorld(int32_t seed, double maxSeconds) {
     std::unique_ptr<Engine::PhysicsWorld> physics = Engine::PhysicsWorld::Load(data / "physics/layers.json");
     Engine::AssetDatabase db(data);
     db.SetLayerNames(physics.get());
-    RunTest::RegisterAllGameTypes(db);
-    // The interface's own, which the run's tests do not need.
-    if (!db.ComponentTypes().Contains("UILevelUp")) RegisterLevelUpTypes(db.ComponentTypes());
-    if (!db.ComponentTypes().Contains("UICoreGame")) RegisterHudTypes(db.ComponentTypes());
     Engine::MethodRegistry methods;
-    RegisterRunMethods(methods);
-    RegisterPlayerMethods(methods);
-    RegisterPickupsMethods(methods);
-    RegisterWeaponsMethods(methods);
-    RegisterLevelUpMethods(methods);
-    RegisterHudMethods(methods);
-    Engine::RegisterRenderMethods(methods);
+    GameTest::RegisterGameTypes(db, methods);
 
     Engine::Scene scene;
     scene.SetMethodRegistry(&methods);
