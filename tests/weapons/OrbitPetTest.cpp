@@ -297,16 +297,16 @@ TEST_F(PetFixture, TheDamageRatioDoublesEveryPetsBite) {
 
     container->SetDamagesRatio(2);
     EXPECT_EQ(weapon->pets[0]->damages, 8) << "the pet already out";
-    stats->CurrentValues[0].value = 2;
-    stats->onUpdate.Raise();
-    ASSERT_EQ(weapon->pets.size(), 2u);
-    EXPECT_EQ(weapon->pets[1]->damages, 8) << "a pet added under the buff";
-
     // A bite under the buff takes twice the pet damages.
     Wavecity::AI* enemy =
         world.SpawnEnemy(weapon->pets[0]->GetTransform().Position() + Vector3{0, 0, 3}, 1000);
     ASSERT_TRUE(world.TickUntil([&] { return enemy->GetDamageable()->CurrentHp() < 1000; }, 300));
     EXPECT_EQ(1000 - enemy->GetDamageable()->CurrentHp(), 8) << "one bite of 8";
+
+    stats->CurrentValues[0].value = 2;
+    stats->onUpdate.Raise();
+    ASSERT_EQ(weapon->pets.size(), 2u);
+    EXPECT_EQ(weapon->pets[1]->damages, 8) << "a pet added under the buff";
 
     container->SetDamagesRatio(1);
     for (const auto& pet : weapon->pets)
