@@ -66,8 +66,8 @@ void TransitionZone::FaceOpenWay() {
     const Engine::Vector3 toPass = passPoint->GetTransform().Position() - t.Position();
     const float length = toPass.Flat().Magnitude() + 1;
     if (length <= 1) return;
-    // A character-sized sphere at waist height, along each quarter turn: forward first.
-    constexpr float kProbeRadius = 0.4f;
+    // A ray at waist height along each quarter turn, forward first (a ray, not a body-sized probe: the
+    // character may stand pressed against a wall beside its way).
     const Engine::Vector3 origin = t.Position() + Engine::Vector3::Up() * 0.8f;
     const uint32_t walls = physics->MaskOf({"Wall"});
     float bestFree = -1;
@@ -76,8 +76,7 @@ void TransitionZone::FaceOpenWay() {
         const Engine::Vector3 dir =
             (Engine::Quaternion::AngleAxis(turn, Engine::Vector3::Up()) * toPass).Flat().Normalized();
         Engine::PhysicsHit hit;
-        const float free =
-            physics->SphereCast(origin, kProbeRadius, dir, length, walls, false, hit) ? hit.distance : length;
+        const float free = physics->Raycast(origin, dir, length, walls, false, hit) ? hit.distance : length;
         if (free > bestFree) {
             bestFree = free;
             bestTurn = turn;

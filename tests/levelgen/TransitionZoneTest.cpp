@@ -72,6 +72,8 @@ TEST_P(ZoneFacing, TurnsTowardAnOpenWayAndPassesAlongIt) {
 INSTANTIATE_TEST_SUITE_P(
     Walls, ZoneFacing,
     ::testing::Values(ZoneCase{"Open", {}, {0, 0, 12}}, ZoneCase{"WallAhead", {{0, 0, 5}}, {12, 0, 0}},
+                      // The character stands pressed against a wall along its way.
+                      ZoneCase{"AgainstAWallBeside", {{0.6f, 0, 0}}, {0, 0, 12}},
                       ZoneCase{"WallsAheadAndRight", {{0, 0, 5}, {5, 0, 0}}, {-12, 0, 0}},
                       ZoneCase{"WalledButBehind", {{0, 0, 5}, {5, 0, 0}, {-5, 0, 0}}, {0, 0, -12}}),
     [](const ::testing::TestParamInfo<ZoneCase>& info) { return std::string(info.param.name); });
