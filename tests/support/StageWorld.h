@@ -73,7 +73,8 @@ public:
         // The game's own screens.
         Wavecity::RegisterHudTypes(db->ComponentTypes());
         Wavecity::RegisterLevelUpTypes(db->ComponentTypes());
-        for (const char* file : {"templates/ui/core_game.json", "templates/ui/levelup.json", "templates/ui/levelup_slot.json"})
+        for (const char* file :
+             {"templates/ui/core_game.json", "templates/ui/levelup.json", "templates/ui/levelup_slot.json"})
             dir.Write(file, TestSupport::ReadDataFile(file));
         hud = Wavecity::AddHud(scene, canvas, db.get(), options);
     }
