@@ -396,6 +396,14 @@ void GameSession::AddMetaGame() {
     };
     hud.inputController->joystickEnabled = stickOn;
     hud.coreGame->joystickEnabled = stickOn;
+    hud.coreGame->damageNumbers.enabled = [deviceSettings] {
+        const AppSettings* s = deviceSettings.Get();
+        return !s || s->DamageNumbers();
+    };
+    hud.coreGame->screenShakeEnabled = [deviceSettings] {
+        const AppSettings* s = deviceSettings.Get();
+        return !s || s->ScreenShake();
+    };
     const Engine::ComponentHandle<UICoreGame> coreGame = hud.coreGame;
     settings->OnJoystickStatusChanged.Subscribe(hud.coreGame.Get(), [coreGame, stickOn] {
         if (UICoreGame* game = coreGame.Get()) game->OnJoystickSettingChanged(stickOn());
