@@ -8,6 +8,8 @@
 #include "meta/AppInventoryController.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "meta/leaderboard/LeaderBoardDef.h"
+#include "meta/leaderboard/LeaderboardController.h"
 #include "publisher/NotificationSystem.h"
 #include "run/CoreController.h"
 #include "run/pickups/CoreCurrenciesController.h"
@@ -21,6 +23,9 @@
 
 namespace Wavecity {
 
+AppController::AppController() = default;
+AppController::~AppController() = default;
+
 void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("coreGame", coreGame);
     v.Field("savedDataController", savedDataController);
@@ -30,6 +35,7 @@ void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("notificationReminders", notificationReminders);
     v.Field("askNotificationPermissionMinLevel", askNotificationPermissionMinLevel);
     v.Field("metaItemToAskNotifications", metaItemToAskNotifications);
+    v.Field("leaderboard", leaderboard);
     v.Field("onGameExited", onGameExited);
     v.Field("onLevelChanged", onLevelChanged);
     v.Field("onLevelCleared", onLevelCleared);
@@ -55,6 +61,7 @@ void AppController::Awake() {
     listening = true;
     core->onGameOver.Subscribe(this, &AppController::OnGameOver);
     core->onGameWon.Subscribe(this, &AppController::OnGameEnded);
+    core->onRevive.Subscribe(this, [this] { leaderboardRunPending = false; });
     // Every coin and city coin caught during a run is banked and saved at once.
     if (CoreCurrenciesController* currencies = core->Currencies()) {
         const Engine::ComponentHandle<AppInventoryController> inventory = appInventoryController;
@@ -133,6 +140,7 @@ void AppController::Go() {
 }
 
 void AppController::Quit() {
+    if (leaderboardRunPending) RecordLeaderboardRun();
     Core().PreWarm(GetPlayingLevel());
     onGameExited.Raise();
     // Meta items are not there yet to ask for the permission on their first upgrade: the menu asks.
@@ -201,6 +209,8 @@ void AppController::Restart() {
 
 void AppController::ResetProgress() {
     Saved().ResetData();
+    leaderboardRunPending = false;
+    leaderboardController.reset();
     *pendingBuffs = PendingBuffData{};
     onLevelChanged.Raise();
     Quit();
@@ -236,6 +246,7 @@ void AppController::OnGameEnded() {
     RegisterBestScore();
     Saved().SaveData();
     onLevelCleared.Raise();
+    RecordLeaderboardRun();
 }
 
 void AppController::OnGameOver() {
@@ -244,6 +255,20 @@ void AppController::OnGameOver() {
     weapons.selectedSpecialWeaponIndex = 0;
     Saved().SaveData();
     RegisterBestScore();
+    leaderboardRunPending = true;
+}
+
+LeaderboardController* AppController::GetLeaderboardController() {
+    const LeaderBoardDef* def = leaderboard.Get();
+    if (!leaderboardController && def)
+        leaderboardController = std::make_unique<LeaderboardController>(Saved(), *def);
+    return leaderboardController.get();
+}
+
+void AppController::RecordLeaderboardRun() {
+    leaderboardRunPending = false;
+    if (LeaderboardController* board = GetLeaderboardController())
+        board->OnFinishedGame(Core().AiKilledLevel);
 }
 
 void AppController::UnlockNextWorld() {

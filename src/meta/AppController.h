@@ -25,6 +25,8 @@
 namespace Wavecity {
 
 class AppInventoryController;
+class LeaderboardController;
+struct LeaderBoardDef;
 class CoreController;
 class NotificationSystem;
 struct NotificationReminder;
@@ -34,6 +36,8 @@ class SpecialAttackDef;
 class AppController : public Engine::Component {
     WAVECITY_COMPONENT(AppController)
 public:
+    AppController();
+    ~AppController() override;
     Engine::ComponentHandle<CoreController> coreGame;
     Engine::ComponentHandle<SavedDataController> savedDataController;
     Engine::ComponentHandle<AppInventoryController> appInventoryController;
@@ -47,6 +51,8 @@ public:
     // The meta item whose upgrade asks for the permission (with no meta items yet, the return to the
     // menu asks instead).
     std::string metaItemToAskNotifications;
+    // The local leaderboard's tuning.
+    Engine::AssetRef<LeaderBoardDef> leaderboard;
 
     // Each time the game returns to the menu state.
     Engine::SceneEvent<> onGameExited;
@@ -94,6 +100,8 @@ public:
     void OnApplicationPause(bool paused);
     // Back to a new player's data, saved, in the menu state.
     void ResetProgress();
+    // Made on first use; none without a leaderboard definition.
+    LeaderboardController* GetLeaderboardController();
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
@@ -110,7 +118,12 @@ private:
     void UnlockNextWorld();
     SavedDataController& Saved() const;
     CoreController& Core() const;
+    // A run counts once on the leaderboard, when it is over for good: a game over followed by a
+    // revive is not the end of it (it is recorded at the return to the menu, or with the victory).
+    void RecordLeaderboardRun();
     bool listening = false;
+    bool leaderboardRunPending = false;
+    std::unique_ptr<LeaderboardController> leaderboardController;
 };
 
 } // namespace Wavecity
