@@ -49,10 +49,11 @@
 #include "ui/hud/HudWidgets.h"
 #include "ui/hud/RunFlowController.h"
 #include "ui/hud/UICoreGame.h"
-#include "ui/hud/UIRunEndPanel.h"
 #include "ui/levelup/UILevelUp.h"
 #include "ui/menu/CampaignAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "ui/screens/MenuScreens.h"
+#include "ui/screens/UIRootController.h"
 #include "weapons/SpecialAttackDef.h"
 
 #include <algorithm>
@@ -393,7 +394,7 @@ void GameSession::AddMetaGame() {
     for (const std::string& problem : saved->Problems())
         std::fprintf(stderr, "wavecity: %s\n", problem.c_str());
 
-    // The menu between runs, over the run's interface.
+    // The settings screen, over the menu's screens.
     Engine::SceneObject* menuObject =
         Engine::Instantiate(assets->GetTemplate(kInterimMenuTemplate), *scene, hud.root.Get(), false);
     auto* menu = menuObject->GetComponent<UIInterimMenu>();
@@ -405,8 +406,6 @@ void GameSession::AddMetaGame() {
     menu->savedData = Engine::HandleOf(saved);
     menu->inventory = Engine::HandleOf(inventory);
     menu->core = hud.core;
-    menu->coreGame = hud.coreGame;
-    menu->endPanel = hud.endPanel;
     menu->input = &runner->Input();
     menu->firstPage = UIInterimMenu::PageNamed(options.menuPage);
     menu->onQuit = [this] { runner->Quit(); };
@@ -414,15 +413,16 @@ void GameSession::AddMetaGame() {
         menu->version = services->applicationVersion;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);
 
-    // The end panel's answers lead back to the menu: the same world again, or the next one.
+    // The main menu, its navigation bar and the leaderboard; the end screens lead back to the menu.
+    MenuScreensOptions screenOptions;
+    screenOptions.app = app;
+    screenOptions.inventory = Engine::HandleOf(inventory);
+    screenOptions.savedData = Engine::HandleOf(saved);
+    screenOptions.settings = Engine::HandleOf(menu);
+    screenOptions.input = &runner->Input();
+    screens = AddMenuScreens(*scene, *assets, hud, screenOptions);
+    if (UIRootController* root = screens.root.Get()) root->Object().SetActive(true);
     const Engine::ComponentHandle<AppController> a = app;
-    const Engine::ComponentHandle<CoreController> core = hud.core;
-    hud.endPanel->onPlayAgain = [a] {
-        if (AppController* c = a.Get()) c->Quit();
-    };
-    hud.endPanel->onNextLevel = [a, core] {
-        if (AppController* c = a.Get(); c && core) c->SetPlayingLevel(core->CurrentLevelIdx + 1);
-    };
     hud.flow->onRunEnded.Subscribe(menu, [this](bool won) {
         ++runsEnded;
         if (won) ++runsWon;
@@ -430,8 +430,13 @@ void GameSession::AddMetaGame() {
     if (options.autoplay) {
         auto* campaign = menuObject->AddComponent<CampaignAutoplay>();
         campaign->app = app;
-        campaign->menu = Engine::HandleOf(menu);
-        campaign->endPanel = hud.endPanel;
+        campaign->settings = Engine::HandleOf(menu);
+        campaign->mainMenu = screens.mainMenu;
+        campaign->navBar = screens.navBar;
+        campaign->leaderboard = screens.leaderboard;
+        campaign->victory = hud.victory;
+        campaign->gameOver = hud.gameOver;
+        campaign->itemChest = hud.itemChest;
         campaign->Bind(&runner->Input(), hud.canvas);
     }
     // In a window the game starts behind the loading screen, which wakes the meta game once the
@@ -493,6 +498,7 @@ nlohmann::json GameSession::CampaignJson() const {
             {"cityCoins", inventory ? inventory->GetCityCurrencies() : 0},
             {"bestScore", controller->GetBestScore()},
             {"saveWrites", saved ? saved->SaveWrites() : 0},
+            {"leaderboardRank", Wavecity::LeaderboardRank(*controller)},
             {"saveFile", file ? file->string() : std::string()},
             {"saveKept", temporarySaveDir.empty()}};
 }

@@ -5,6 +5,7 @@
 #include "app/Options.h"
 #include "engine/scene/Handle.h"
 #include "ui/hud/Hud.h"
+#include "ui/screens/MenuScreens.h"
 
 #include <nlohmann/json.hpp>
 
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<Toolkit::LocalesList> locales;
     std::unique_ptr<Engine::Scene> scene;
     Wavecity::HudObjects hud;
+    Wavecity::MenuScreens screens;
     Engine::ComponentHandle<Wavecity::AppController> app;
     std::filesystem::path temporarySaveDir; // removed at the end
     int32_t runsEnded = 0;
