@@ -21,6 +21,7 @@
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
+#include "meta/leaderboard/LeaderboardController.h"
 #include "player/Player.h"
 #include "player/progress/ItemsController.h"
 #include "player/progress/PlayerLevelHandler.h"
@@ -427,6 +428,14 @@ void GameSession::AddMetaGame() {
         ++runsEnded;
         if (won) ++runsWon;
     });
+    if (LeaderboardController* board = controller->GetLeaderboardController()) {
+        const Engine::ComponentHandle<CoreController> runCore = hud.core;
+        leaderboardSub = board->onFinishedGame.Subscribe([this, runCore](const GameResult& r) {
+            leaderboardRuns.push_back({{"level", runCore ? runCore->CurrentLevelIdx : -1},
+                                       {"kills", r.newScore - r.prevScore},
+                                       {"rank", r.newRank}});
+        });
+    }
     if (options.autoplay) {
         auto* campaign = menuObject->AddComponent<CampaignAutoplay>();
         campaign->app = app;
@@ -499,6 +508,7 @@ nlohmann::json GameSession::CampaignJson() const {
             {"bestScore", controller->GetBestScore()},
             {"saveWrites", saved ? saved->SaveWrites() : 0},
             {"leaderboardRank", Wavecity::LeaderboardRank(*controller)},
+            {"leaderboardRuns", leaderboardRuns},
             {"saveFile", file ? file->string() : std::string()},
             {"saveKept", temporarySaveDir.empty()}};
 }

@@ -117,6 +117,9 @@ private:
     std::filesystem::path temporarySaveDir; // removed at the end
     int32_t runsEnded = 0;
     int32_t runsWon = 0;
+    // Each run's place on the leaderboard as it ended: (world, kills, new rank).
+    nlohmann::json leaderboardRuns = nlohmann::json::array();
+    Engine::Subscription leaderboardSub;
 };
 
 } // namespace App

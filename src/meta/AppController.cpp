@@ -61,7 +61,8 @@ void AppController::Awake() {
     listening = true;
     core->onGameOver.Subscribe(this, &AppController::OnGameOver);
     core->onGameWon.Subscribe(this, &AppController::OnGameEnded);
-    core->onRevive.Subscribe(this, [this] { leaderboardRunPending = false; });
+    // A new run counts its kills for the leaderboard from zero.
+    core->onGameStarted.Subscribe(this, [this] { leaderboardRun = {}; });
     // Every coin and city coin caught during a run is banked and saved at once.
     if (CoreCurrenciesController* currencies = core->Currencies()) {
         const Engine::ComponentHandle<AppInventoryController> inventory = appInventoryController;
@@ -140,7 +141,6 @@ void AppController::Go() {
 }
 
 void AppController::Quit() {
-    if (leaderboardRunPending) RecordLeaderboardRun();
     Core().PreWarm(GetPlayingLevel());
     onGameExited.Raise();
     // Meta items are not there yet to ask for the permission on their first upgrade: the menu asks.
@@ -209,8 +209,8 @@ void AppController::Restart() {
 
 void AppController::ResetProgress() {
     Saved().ResetData();
-    leaderboardRunPending = false;
-    leaderboardController.reset();
+    leaderboardRun = {};
+    if (leaderboardController) leaderboardController->ClearLastResult();
     *pendingBuffs = PendingBuffData{};
     onLevelChanged.Raise();
     Quit();
@@ -255,7 +255,7 @@ void AppController::OnGameOver() {
     weapons.selectedSpecialWeaponIndex = 0;
     Saved().SaveData();
     RegisterBestScore();
-    leaderboardRunPending = true;
+    RecordLeaderboardRun();
 }
 
 LeaderboardController* AppController::GetLeaderboardController() {
@@ -266,9 +266,19 @@ LeaderboardController* AppController::GetLeaderboardController() {
 }
 
 void AppController::RecordLeaderboardRun() {
-    leaderboardRunPending = false;
-    if (LeaderboardController* board = GetLeaderboardController())
-        board->OnFinishedGame(Core().AiKilledLevel);
+    LeaderboardController* board = GetLeaderboardController();
+    if (!board) return;
+    const int32_t kills = Core().AiKilledLevel;
+    board->OnFinishedGame(kills - leaderboardRun.killsRecorded);
+    // A revived run that ends again climbs on from where its first end left it, and the screen
+    // shows the whole run's climb.
+    if (leaderboardRun.first && board->LastGameResult) {
+        board->LastGameResult->prevRank = leaderboardRun.first->prevRank;
+        board->LastGameResult->prevScore = leaderboardRun.first->prevScore;
+    } else {
+        leaderboardRun.first = board->LastGameResult;
+    }
+    leaderboardRun.killsRecorded = kills;
 }
 
 void AppController::UnlockNextWorld() {

@@ -13,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
+#include "meta/leaderboard/LeaderboardController.h"
 #include "stats/PendingBuffData.h"
 
 #include <cstdint>
@@ -25,7 +26,6 @@
 namespace Wavecity {
 
 class AppInventoryController;
-class LeaderboardController;
 struct LeaderBoardDef;
 class CoreController;
 class NotificationSystem;
@@ -118,11 +118,14 @@ private:
     void UnlockNextWorld();
     SavedDataController& Saved() const;
     CoreController& Core() const;
-    // A run counts once on the leaderboard, when it is over for good: a game over followed by a
-    // revive is not the end of it (it is recorded at the return to the menu, or with the victory).
+    // Each end of a run (a game over, a victory) is saved on the leaderboard at once; a run revived
+    // after a game over adds only the kills made since, so no kill counts twice.
     void RecordLeaderboardRun();
     bool listening = false;
-    bool leaderboardRunPending = false;
+    struct LeaderboardRun {
+        int32_t killsRecorded = 0;
+        std::optional<GameResult> first;
+    } leaderboardRun;
     std::unique_ptr<LeaderboardController> leaderboardController;
 };
 

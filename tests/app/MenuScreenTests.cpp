@@ -208,7 +208,8 @@ TEST_F(MenuScreens, KeysAndGamepadMoveTheFocusAndGoBack) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), MainMenu().Button("nextWorld")), seen.end());
     EXPECT_EQ(std::find(seen.begin(), seen.end(), MainMenu().Button("city")), seen.end())
         << "a hidden button takes no focus";
-    while (focus.Focused() != MainMenu().Button("settings")) Press(Engine::Key::Tab);
+    while (focus.Focused() != MainMenu().Button("settings"))
+        Press(Engine::Key::Tab);
     Press(Engine::GamepadButton::A);
     ASSERT_EQ(menu.CurrentPage(), Page::Settings);
     EXPECT_EQ(menu.Focus().Focused(), menu.Button("vibration"));

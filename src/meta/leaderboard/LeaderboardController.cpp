@@ -51,6 +51,7 @@ void LeaderboardController::OnFinishedGame(int32_t score) {
     data.currentRank = result.newRank;
     data.currentScore = result.newScore;
     saved.SaveData();
+    onFinishedGame.Raise(result);
 }
 
 } // namespace Wavecity

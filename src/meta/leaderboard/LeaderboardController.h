@@ -4,6 +4,8 @@
 // with the run's kills and shrinks near the top; the score is the sum of the kills of all runs. The
 // rank and score live in the save; the result of the last run waits here until the leaderboard
 // screen has played its climb.
+#include "engine/core/Event.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -34,6 +36,8 @@ public:
     void OnFinishedGame(int32_t score);
 
     std::optional<GameResult> LastGameResult;
+    // Each run's result, as it is saved.
+    Engine::Event<const GameResult&> onFinishedGame;
     void ClearLastResult() { LastGameResult.reset(); }
 
 private:

@@ -5,9 +5,9 @@
 #include "ui/autoplay/AutoplayBot.h"
 #include "ui/hud/Hud.h"
 #include "ui/hud/RunDebugKeys.h"
+#include "ui/levelup/UILevelUp.h"
 #include "ui/screens/UIGameOver.h"
 #include "ui/screens/UIItemChest.h"
-#include "ui/levelup/UILevelUp.h"
 
 #include <stdexcept>
 

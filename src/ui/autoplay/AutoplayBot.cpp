@@ -22,10 +22,10 @@
 #include "player/progress/ItemsController.h"
 #include "run/CoreController.h"
 #include "run/StagesController.h"
-#include "ui/screens/UIGameOver.h"
-#include "ui/screens/UIItemChest.h"
 #include "ui/levelup/UILevelUp.h"
 #include "ui/levelup/UILevelUpItemSlot.h"
+#include "ui/screens/UIGameOver.h"
+#include "ui/screens/UIItemChest.h"
 #include "weapons/SpecialAttackHandler.h"
 
 #include <algorithm>

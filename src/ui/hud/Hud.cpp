@@ -19,10 +19,10 @@
 #include "ui/hud/UICanvasInput.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
+#include "ui/levelup/UILevelUp.h"
 #include "ui/screens/UIGameOver.h"
 #include "ui/screens/UIItemChest.h"
 #include "ui/screens/UIVictory.h"
-#include "ui/levelup/UILevelUp.h"
 
 #include <memory>
 #include <stdexcept>

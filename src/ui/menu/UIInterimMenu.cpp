@@ -76,11 +76,11 @@ void UIInterimMenu::VisitFields(Engine::FieldVisitor& v) {
 
 std::span<const std::string_view> UIInterimMenu::RequiredBindings() {
     static constexpr std::string_view kNames[] = {
-        "settingsPage", "controlsPage", "aboutPage", "privacyPage", "confirm",
-        "vibration",    "sound",          "joystick",      "music",         "effects",
-        "language",    "windowMode",   "interfaceScale", "damageNumbers", "screenShake",   "controls",
-        "about",       "privacy",      "resetProgress",  "quit",          "version",       "aboutText",
-        "confirmText", "confirmYes",   "confirmNo"};
+        "settingsPage", "controlsPage", "aboutPage",      "privacyPage",   "confirm",
+        "vibration",    "sound",        "joystick",       "music",         "effects",
+        "language",     "windowMode",   "interfaceScale", "damageNumbers", "screenShake",
+        "controls",     "about",        "privacy",        "resetProgress", "quit",
+        "version",      "aboutText",    "confirmText",    "confirmYes",    "confirmNo"};
     return kNames;
 }
 
@@ -147,8 +147,10 @@ void UIInterimMenu::ShowMainMenu() {
     Listen();
     // The main menu shows in the menu state; this screen opens over it from its settings button, or
     // at the first showing on the page the command line asked for.
-    if (firstPage && *firstPage != Page::Main) ShowPage(*firstPage);
-    else if (IsShowing()) Hide();
+    if (firstPage && *firstPage != Page::Main)
+        ShowPage(*firstPage);
+    else if (IsShowing())
+        Hide();
     firstPage.reset();
 }
 

@@ -20,11 +20,13 @@ namespace Wavecity {
 
 namespace {
 template <typename T>
-T& Screen(Engine::Scene& scene, Engine::AssetDatabase& assets, const std::string& id, Engine::SceneObject* parent) {
+T& Screen(Engine::Scene& scene, Engine::AssetDatabase& assets, const std::string& id,
+          Engine::SceneObject* parent) {
     const Engine::ObjectTemplate& made = assets.GetTemplate(id);
     Engine::SceneObject* object = Engine::Instantiate(made, scene, parent, false);
     T* screen = object->GetComponent<T>();
-    if (!screen) throw Engine::AssetError("templates/" + id + ".json", "components", "the screen needs its component");
+    if (!screen)
+        throw Engine::AssetError("templates/" + id + ".json", "components", "the screen needs its component");
     return *screen;
 }
 } // namespace
@@ -57,10 +59,12 @@ MenuScreens AddMenuScreens(Engine::Scene& scene, Engine::AssetDatabase& assets, 
         mainMenu.BindWidgets(*layer);
         leaderboard.BindWidgets(*layer);
         navBar.BindWidgets(*layer);
-        for (UIMenu* end : std::initializer_list<UIMenu*>{hud.victory.Get(), hud.gameOver.Get(), hud.itemChest.Get()})
+        for (UIMenu* end :
+             std::initializer_list<UIMenu*>{hud.victory.Get(), hud.gameOver.Get(), hud.itemChest.Get()})
             if (end && end->Root()) end->Root()->SetAsLastSibling();
     }
-    for (UIMenu* screen : std::initializer_list<UIMenu*>{&mainMenu, &navBar, &leaderboard}) screen->DisableNow();
+    for (UIMenu* screen : std::initializer_list<UIMenu*>{&mainMenu, &navBar, &leaderboard})
+        screen->DisableNow();
 
     Engine::SceneObject* rootObject = scene.CreateObject("UIRoot", parent, false);
     auto* root = rootObject->AddComponent<UIRootController>();

@@ -22,8 +22,8 @@ void UIEndLevelStats::Bind(const UIMenu& screen) {
     levelText = screen.Text("level");
 }
 
-void UIEndLevelStats::Setup(int64_t aiKilled, int64_t currenciesWon, int64_t cityCurrenciesWon, int64_t playerLevel,
-                            bool victory) {
+void UIEndLevelStats::Setup(int64_t aiKilled, int64_t currenciesWon, int64_t cityCurrenciesWon,
+                            int64_t playerLevel, bool victory) {
     killAICounter.Init(0);
     killAICounter.SetTargetValue(aiKilled);
     coinsCounter.Init(0);

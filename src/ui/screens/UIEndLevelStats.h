@@ -21,7 +21,8 @@ public:
 
     // Finds the counters' texts among `screen`'s bindings.
     void Bind(const UIMenu& screen);
-    void Setup(int64_t aiKilled, int64_t currenciesWon, int64_t cityCurrenciesWon, int64_t playerLevel, bool victory);
+    void Setup(int64_t aiKilled, int64_t currenciesWon, int64_t cityCurrenciesWon, int64_t playerLevel,
+               bool victory);
     void Update(float unscaledDelta);
 
     Engine::AnimatedCounter killAICounter, coinsCounter, cityCoinsCounter;

@@ -22,8 +22,9 @@ void UIGameOver::VisitFields(Engine::FieldVisitor& v) {
 }
 
 std::span<const std::string_view> UIGameOver::RequiredBindings() const {
-    static constexpr std::string_view kNames[] = {"title", "score",        "level",       "kills",   "coins",
-                                                  "retry", "respawnCont", "respawnGauge", "respawn", "skip", "backToMenu"};
+    static constexpr std::string_view kNames[] = {"title",   "score", "level",       "kills",
+                                                  "coins",   "retry", "respawnCont", "respawnGauge",
+                                                  "respawn", "skip",  "backToMenu"};
     return kNames;
 }
 
@@ -56,7 +57,8 @@ void UIGameOver::Show() {
     scoreCounter.SetTargetValue(c ? c->Score : 0);
     AppController* app = appController.Get();
     const int64_t playerLevel = app ? app->GetPlayerLevel() : (c ? c->CurrentLevelIdx : 0);
-    endStats.Setup(c ? c->AiKilledLevel : 0, currencies ? currencies->CurrenciesWon : 0, 0, playerLevel, false);
+    endStats.Setup(c ? c->AiKilledLevel : 0, currencies ? currencies->CurrenciesWon : 0, 0, playerLevel,
+                   false);
     showTime = float(GetTime().UnscaledNow());
     const CoreDef* def = c ? c->def.Get() : nullptr;
     duration = def ? def->maxRespawnDuration : defaultRespawnDuration;
@@ -73,7 +75,8 @@ void UIGameOver::Show() {
         ShowRetry();
         onRespawnDeclined.Raise();
     }
-    if (auto* gauge = dynamic_cast<Engine::ImageWidget*>(Bound("respawnGauge"))) gauge->fillAmount = respawnRatio;
+    if (auto* gauge = dynamic_cast<Engine::ImageWidget*>(Bound("respawnGauge")))
+        gauge->fillAmount = respawnRatio;
 }
 
 void UIGameOver::ShowRetry() {
@@ -149,7 +152,8 @@ void UIGameOver::Update() {
     const float now = float(GetTime().UnscaledNow());
     respawnRatio = duration > 0 ? 1 - (now - showTime) / duration : 0;
     if (respawnRatio > 0) {
-        if (auto* gauge = dynamic_cast<Engine::ImageWidget*>(Bound("respawnGauge"))) gauge->fillAmount = respawnRatio;
+        if (auto* gauge = dynamic_cast<Engine::ImageWidget*>(Bound("respawnGauge")))
+            gauge->fillAmount = respawnRatio;
         return;
     }
     Decline();

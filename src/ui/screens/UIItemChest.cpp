@@ -81,7 +81,8 @@ void UIItemChest::Show() {
         def ? Toolkit::RandomPoolUtils::DrawElementFromPool(*random, def->GetChestsDef().itemsCount) : 0;
     ItemList offer;
     if (items && count > 0)
-        offer = items->GetItemsToShow(*random, count, [c](const ItemDef& item) { return c->CanWinItem(item); });
+        offer =
+            items->GetItemsToShow(*random, count, [c](const ItemDef& item) { return c->CanWinItem(item); });
     if (offer.empty()) {
         const PlayerLevelHandler* levels = player ? player->levelHandler.Get() : nullptr;
         Engine::Log::Warning("Cannot chest : all items already at max level. Player is level {}",
@@ -106,12 +107,14 @@ void UIItemChest::Show() {
             slot.widget->anchoredPosition = slotStartPos;
             slot.widget->active = false;
             const ItemHandler* owned = items->GetItemHandler(item);
-            if (auto* name = b.Get<Engine::TextWidget>("name")) name->SetText(player->GetItemLocalizedName(item));
+            if (auto* name = b.Get<Engine::TextWidget>("name"))
+                name->SetText(player->GetItemLocalizedName(item));
             if (auto* level = b.Get<Engine::TextWidget>("level"))
                 level->SetText(owned ? Toolkit::UIText::LocalizeFormat(
                                            "item_chest_level", std::array{std::to_string(owned->Level + 1)})
                                      : Toolkit::UIText::Localize("item_chest_new"));
-            if (auto* thumb = b.Get<Engine::ImageWidget>("thumb")) thumb->sprite = player->GetItemSprite(item);
+            if (auto* thumb = b.Get<Engine::ImageWidget>("thumb"))
+                thumb->sprite = player->GetItemSprite(item);
         }
         slots.push_back(slot);
         pendingItemsDef.push_back(&item);

@@ -73,7 +73,8 @@ bool UILeaderboard::OnBack() {
 
 void UILeaderboard::ShowRank(Slot& slot, int32_t rank) {
     slot.rank = rank;
-    if (auto* text = slot.widget ? dynamic_cast<Engine::TextWidget*>(slot.widget->FindByName("Rank")) : nullptr)
+    if (auto* text =
+            slot.widget ? dynamic_cast<Engine::TextWidget*>(slot.widget->FindByName("Rank")) : nullptr)
         text->SetText("#" + std::to_string(rank));
 }
 
@@ -88,13 +89,14 @@ void UILeaderboard::BuildTable() {
     playerSlot = -1;
 
     const double now = GetTime().Now();
-    if (currentRandomSeed == 0 || now - lastRandomTime > changeRandomDelay) currentRandomSeed = Toolkit::Random().Next();
+    if (currentRandomSeed == 0 || now - lastRandomTime > changeRandomDelay)
+        currentRandomSeed = Toolkit::Random().Next();
     lastRandomTime = now;
     Toolkit::Random random(currentRandomSeed);
     const NamesDef* names = namesDef.Get();
-    table = BuildLeaderboardTable(result, names ? names->GetNames(NameSex::Neutral) : std::vector<std::string>{},
-                                  random, int32_t(othersIconColor.size()),
-                                  Toolkit::UIText::Localize("leaderboard_unknown_name"));
+    table = BuildLeaderboardTable(
+        result, names ? names->GetNames(NameSex::Neutral) : std::vector<std::string>{}, random,
+        int32_t(othersIconColor.size()), Toolkit::UIText::Localize("leaderboard_unknown_name"));
     for (size_t i = 0; i < table.rows.size(); ++i) {
         const LeaderboardRow& row = table.rows[i];
         Engine::WidgetNode node = row.player ? playerSlotPrefab : slotPrefab;
@@ -109,9 +111,10 @@ void UILeaderboard::BuildTable() {
             // Children named as the look binds them, so the rank can be rewritten later.
             if (auto* t = b.Get<Engine::TextWidget>("rank")) t->SetName("Rank");
             if (auto* t = b.Get<Engine::TextWidget>("name")) t->SetText(row.name);
-            if (auto* t = b.Get<Engine::TextWidget>("score")) t->SetText(UnitNumberTool::GetUnitScore(row.score));
+            if (auto* t = b.Get<Engine::TextWidget>("score"))
+                t->SetText(UnitNumberTool::GetUnitScore(row.score));
             if (auto* icon = b.Get<Engine::ImageWidget>("icon"))
-                icon->color = row.player ? playerIconColor
+                icon->color = row.player                ? playerIconColor
                               : othersIconColor.empty() ? Engine::Color::White()
                                                         : othersIconColor[size_t(row.colorIdx)];
         }
@@ -173,10 +176,12 @@ void UILeaderboard::Update() {
         if (int32_t(i) == playerSlot || !s.widget) continue;
         const float y = s.widget->anchoredPosition.y;
         const float step = moveSpeed * dt;
-        s.widget->anchoredPosition.y = std::abs(s.targetY - y) <= step ? s.targetY : y + (s.targetY > y ? step : -step);
+        s.widget->anchoredPosition.y =
+            std::abs(s.targetY - y) <= step ? s.targetY : y + (s.targetY > y ? step : -step);
     }
     Slot& player = slots[size_t(playerSlot)];
-    const float t = moveUpDuration > 0 ? std::clamp(float((now - phaseStart) / moveUpDuration), 0.0f, 1.0f) : 1.0f;
+    const float t =
+        moveUpDuration > 0 ? std::clamp(float((now - phaseStart) / moveUpDuration), 0.0f, 1.0f) : 1.0f;
     const float weight = t * t * (3 - 2 * t);
     const float startY = yDelta * float(table.playerStartIdx);
     const float endY = yDelta * float(table.playerTargetIdx);

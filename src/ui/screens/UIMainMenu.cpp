@@ -19,9 +19,9 @@ void UIMainMenu::VisitFields(Engine::FieldVisitor& v) {
 }
 
 std::span<const std::string_view> UIMainMenu::RequiredBindings() const {
-    static constexpr std::string_view kNames[] = {"level", "worldName", "bestScore", "prevWorld", "nextWorld",
-                                                  "start", "settings",  "locked",    "lastWorld", "message",
-                                                  "city",  "cityNotif", "progression", "metaItems"};
+    static constexpr std::string_view kNames[] = {
+        "level",  "worldName", "bestScore", "prevWorld", "nextWorld", "start",       "settings",
+        "locked", "lastWorld", "message",   "city",      "cityNotif", "progression", "metaItems"};
     return kNames;
 }
 
@@ -31,7 +31,8 @@ void UIMainMenu::OnBound() {
     OnClick("nextWorld", [this] { NextWorld(); });
     OnClick("settings", [this] { OpenSettings(); });
     // The city, its progression and the meta items come with the game's cities and meta items.
-    for (std::string_view bind : {"city", "cityNotif", "progression", "metaItems"}) SetActive(bind, false);
+    for (std::string_view bind : {"city", "cityNotif", "progression", "metaItems"})
+        SetActive(bind, false);
 }
 
 Engine::ButtonWidget* UIMainMenu::FirstFocus() const {
@@ -59,7 +60,8 @@ void UIMainMenu::Refresh() {
     const int64_t playing = app->GetPlayingLevel();
     const int64_t player = app->GetPlayerLevel();
     const int64_t last = app->GetMaxLevelIdx();
-    SetText("level", Toolkit::UIText::LocalizeFormat("main_menu_world", std::array{std::to_string(playing + 1)}));
+    SetText("level",
+            Toolkit::UIText::LocalizeFormat("main_menu_world", std::array{std::to_string(playing + 1)}));
     SetText("worldName", Toolkit::UIText::Localize("main_menu_world_name_" + std::to_string(playing)));
     SetText("bestScore", Toolkit::UIText::LocalizeFormat("main_menu_best_score",
                                                          std::array{std::to_string(app->GetBestScore())}));
@@ -110,7 +112,8 @@ void UIMainMenu::Update() {
             if (IPublisherKit* kit = services->Kit()) kit->GameInteractable();
     }
     // A blinking button pulses between its full and a dimmed look.
-    const float pulse = blinkPeriod > 0 ? 0.5f + 0.5f * float(std::cos(now * 2 * 3.14159265 / blinkPeriod)) : 1;
+    const float pulse =
+        blinkPeriod > 0 ? 0.5f + 0.5f * float(std::cos(now * 2 * 3.14159265 / blinkPeriod)) : 1;
     if (Engine::Widget* w = Bound("prevWorld")) w->alpha = prevBlinks ? 0.35f + 0.65f * pulse : 1;
     if (Engine::Widget* w = Bound("nextWorld")) w->alpha = nextBlinks ? 0.35f + 0.65f * pulse : 1;
 }

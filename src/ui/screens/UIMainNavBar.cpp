@@ -7,7 +7,8 @@ namespace Wavecity {
 
 namespace {
 constexpr UIMainNavBarButtonType kTypes[] = {UIMainNavBarButtonType::MAIN, UIMainNavBarButtonType::SHOP,
-                                             UIMainNavBarButtonType::CITY, UIMainNavBarButtonType::LEADERBOARD};
+                                             UIMainNavBarButtonType::CITY,
+                                             UIMainNavBarButtonType::LEADERBOARD};
 const Engine::Color kCurrent{0.98f, 0.78f, 0.25f, 1};
 const Engine::Color kOther{0.25f, 0.3f, 0.4f, 1};
 } // namespace

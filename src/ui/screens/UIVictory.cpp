@@ -25,10 +25,9 @@ void UIVictory::VisitFields(Engine::FieldVisitor& v) {
 }
 
 std::span<const std::string_view> UIVictory::RequiredBindings() const {
-    static constexpr std::string_view kNames[] = {"title",       "vehicle",    "kills",      "coins",
-                                                  "cityCoins",   "level",      "gauge",      "cursor",
-                                                  "multiplier",  "extraCoins", "multiply",   "continueCoins",
-                                                  "continueNoCoins"};
+    static constexpr std::string_view kNames[] = {
+        "title",  "vehicle",    "kills",      "coins",    "cityCoins",     "level",          "gauge",
+        "cursor", "multiplier", "extraCoins", "multiply", "continueCoins", "continueNoCoins"};
     return kNames;
 }
 
@@ -118,8 +117,7 @@ void UIVictory::MultiplyCurrencies() {
                 CoreController* c = v->core.Get();
                 if (CoreCurrenciesController* currencies = c ? c->Currencies() : nullptr) {
                     Player* player = c->CurrentPlayer.Get();
-                    currencies->WinCurrency(int32_t(v->extraCoinsPaid),
-                                            player ? &player->Object() : nullptr);
+                    currencies->WinCurrency(int32_t(v->extraCoinsPaid), player ? &player->Object() : nullptr);
                 }
             }
             if (v->leaveAt >= 0) return;
