@@ -422,7 +422,10 @@ void GameSession::AddMetaGame() {
     screenOptions.settings = Engine::HandleOf(menu);
     screenOptions.input = &runner->Input();
     screens = AddMenuScreens(*scene, *assets, hud, screenOptions);
-    if (UIRootController* root = screens.root.Get()) root->Object().SetActive(true);
+    if (UIRootController* root = screens.root.Get()) {
+        if (UIRootController::IsScreenName(options.menuPage)) root->firstScreen = options.menuPage;
+        root->Object().SetActive(true);
+    }
     const Engine::ComponentHandle<AppController> a = app;
     hud.flow->onRunEnded.Subscribe(menu, [this](bool won) {
         ++runsEnded;

@@ -16,8 +16,8 @@ class UIMenu;
 
 class UIEndLevelStats {
 public:
-    float rollDelay = 0.2f;
-    float rollDuration = 0.8f;
+    float rollDelay = 0.05f;
+    float rollDuration = 0.25f;
 
     // Finds the counters' texts among `screen`'s bindings.
     void Bind(const UIMenu& screen);

@@ -31,8 +31,8 @@ std::span<const std::string_view> UIGameOver::RequiredBindings() const {
 void UIGameOver::OnBound() {
     endStats.Bind(*this);
     Engine::TextWidget* score = Text("score");
-    scoreCounter.delay = 0.2f;
-    scoreCounter.incDuration = 0.8f;
+    scoreCounter.delay = 0.05f;
+    scoreCounter.incDuration = 0.25f;
     scoreCounter.display = [score](const std::string& shown) {
         if (score) score->SetText(shown);
     };

@@ -86,6 +86,16 @@ void UIRootController::ShowMainMenu() {
     if (menu) menu->Show();
     if (UIMainNavBar* bar = mainNavBar.Get()) bar->Show(UIMainNavBarButtonType::MAIN);
     if (UIHud* h = hud.Get()) h->KeepInventoryVisible(true);
+    if (firstScreen == "leaderboard") {
+        firstScreen.clear();
+        ShowLeaderboard();
+    }
+    // An end screen for a screenshot comes in a run.
+    if (!firstScreen.empty() && firstRunStart < 0 && menu) {
+        GetScene().GetTime().SetTimeScale(1);
+        menu->StartGame();
+        return;
+    }
     if (CheckAutoStart() && menu) {
         // The first run waits frozen until the player's first touch.
         menu->StartGame();
@@ -103,7 +113,25 @@ void UIRootController::ShowLeaderboard() {
     if (UIMainNavBar* bar = mainNavBar.Get()) bar->Show(UIMainNavBarButtonType::LEADERBOARD);
 }
 
+bool UIRootController::IsScreenName(std::string_view name) {
+    return name == "leaderboard" || name == "victory" || name == "game_over" || name == "item_chest";
+}
+
+void UIRootController::BringUpFirstScreen() {
+    CoreController* c = core.Get();
+    if (firstScreen.empty() || !c || c->CurrentState() != &c->GS_STARTED) return;
+    const double now = GetTime().UnscaledNow();
+    if (firstRunStart < 0) firstRunStart = now;
+    if (now - firstRunStart < 3) return;
+    if (firstScreen == "victory") c->Win();
+    if (firstScreen == "game_over") c->GameOver();
+    if (firstScreen == "item_chest")
+        if (UIItemChest* chest = itemChest.Get()) chest->Show();
+    firstScreen.clear();
+}
+
 void UIRootController::Update() {
+    BringUpFirstScreen();
     if (!canvas || !layer) return;
     // The settings screen moves its own focus.
     if (UIInterimMenu* s = settings.Get(); s && s->IsShowing()) return;

@@ -7,6 +7,8 @@
 #include "engine/scene/Fields.h"
 #include "engine/ui/FocusNavigator.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -45,6 +47,11 @@ public:
     Engine::ComponentHandle<UIHud> hud;
     // The settings screen, which moves its own focus while it shows.
     Engine::ComponentHandle<UIInterimMenu> settings;
+    // For screenshots: the screen to bring up once, "leaderboard" from the first menu, or an end
+    // screen ("victory", "game_over", "item_chest") a few seconds into the first run, as the debug
+    // keys would.
+    std::string firstScreen;
+    static bool IsScreenName(std::string_view name);
 
     // The canvas, the layer the screens are built in, and the keys and gamepad (not owned).
     void Bind(Engine::Canvas* canvas, Engine::Widget* screensLayer, Engine::InputState* input);
@@ -65,6 +72,8 @@ private:
     void Listen();
     std::vector<UIMenu*> Screens() const;
     void HideAllBut(const UIMenu* keep);
+    void BringUpFirstScreen();
+    double firstRunStart = -1;
     bool listening = false;
     Engine::Canvas* canvas = nullptr;
     Engine::Widget* layer = nullptr;
