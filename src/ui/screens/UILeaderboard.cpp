@@ -130,8 +130,10 @@ void UILeaderboard::BuildTable() {
     // The player's row at the window's middle.
     const float startY = playerSlot >= 0 ? slots[size_t(playerSlot)].targetY : 0;
     content->anchoredPosition = {0, -startY};
-    phase = playerSlot >= 0 ? Phase::Waiting : Phase::Done;
     phaseStart = GetTime().UnscaledNow();
+    phase = Phase::Waiting;
+    // Standing still (no new run, or already at the top): nothing to animate.
+    if (playerSlot < 0 || result.newRank == result.prevRank) EndClimb();
 }
 
 void UILeaderboard::StartClimb() {
@@ -149,7 +151,7 @@ void UILeaderboard::StartClimb() {
 
 void UILeaderboard::EndClimb() {
     phase = Phase::Done;
-    if (playerSlot >= 0) {
+    if (playerSlot >= 0 && table.playerTargetIdx >= 0) {
         Slot& player = slots[size_t(playerSlot)];
         player.widget->scale = {1, 1};
         player.targetY = yDelta * float(table.playerTargetIdx);
