@@ -497,6 +497,14 @@ bool GameSession::RunsDone() const {
     return runsEnded >= options.runs.value_or(1);
 }
 
+// What the bot did on the screens between runs, and whether one is left blocking play.
+nlohmann::json GameSession::ScreensJson() const {
+    const auto* bot = scene->FindComponent<Wavecity::CampaignAutoplay>(true);
+    return {{"leaderboardVisits", bot ? bot->leaderboardVisits : 0},
+            {"multipliersTaken", bot ? bot->multipliersTaken : 0},
+            {"inputBlockers", Wavecity::InputController::BlockerCount()}};
+}
+
 nlohmann::json GameSession::CampaignJson() const {
     Wavecity::AppController* controller = app.Get();
     if (!controller) return nlohmann::json::object();
@@ -512,6 +520,7 @@ nlohmann::json GameSession::CampaignJson() const {
             {"saveWrites", saved ? saved->SaveWrites() : 0},
             {"leaderboardRank", Wavecity::LeaderboardRank(*controller)},
             {"leaderboardRuns", leaderboardRuns},
+            {"screens", ScreensJson()},
             {"saveFile", file ? file->string() : std::string()},
             {"saveKept", temporarySaveDir.empty()}};
 }

@@ -91,6 +91,7 @@ public:
     Wavecity::AppController* App() const;
     int32_t RunsEnded() const { return runsEnded; }
     nlohmann::json CampaignJson() const;
+    nlohmann::json ScreensJson() const;
 
 private:
     // The save, the application controller and the menu between runs, wired to the run's interface.
