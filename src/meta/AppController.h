@@ -102,6 +102,10 @@ public:
     void ResetProgress();
     // Made on first use; none without a leaderboard definition.
     LeaderboardController* GetLeaderboardController();
+    // The player leaves the game (the Quit button, or closing the window): a run under way is left
+    // as going back to the menu leaves it, the record is written, and the reminders are scheduled as
+    // on going to the background.
+    void QuitApplication();
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
