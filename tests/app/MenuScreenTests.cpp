@@ -145,6 +145,10 @@ TEST_F(MenuScreens, EverySettingButtonChangesItsSettingAndTheSave) {
     Choose("language");
     EXPECT_EQ(Settings().Language(), "fr");
     EXPECT_EQ(Menu().LabelOf("controls"), "Commandes") << "the screens speak the new language at once";
+    Press(Engine::Key::Escape);
+    EXPECT_EQ(MainMenu().TextOf("start"), "Jouer") << "and so does the main menu beneath, once they close";
+    EXPECT_EQ(MainMenu().TextOf("level"), "Monde 3");
+    OpenSettings();
     Choose("language");
     EXPECT_EQ(Settings().Language(), "");
     EXPECT_EQ(OnDisk().language, "");

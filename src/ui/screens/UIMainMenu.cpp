@@ -54,6 +54,11 @@ void UIMainMenu::Show() {
     Refresh();
 }
 
+void UIMainMenu::RefreshTexts() {
+    LocalizeTexts();
+    Refresh();
+}
+
 void UIMainMenu::Refresh() {
     AppController* app = appController.Get();
     if (!app) return;

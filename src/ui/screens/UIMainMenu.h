@@ -24,6 +24,7 @@ public:
     bool nextBlinks = false;
 
     void Show() override;
+    void RefreshTexts() override;
     void StartGame();
     void NextWorld();
     void PrevWorld();

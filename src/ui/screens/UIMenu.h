@@ -54,6 +54,9 @@ public:
     virtual Engine::ButtonWidget* FirstFocus() const { return nullptr; }
 
     Engine::Widget* Bound(std::string_view bind) const { return bound.Find(bind); }
+    // Writes the screen's texts again in the language now in use (the settings may have changed it).
+    virtual void RefreshTexts() { LocalizeTexts(); }
+
     Engine::ButtonWidget* Button(std::string_view bind) const;
     Engine::TextWidget* Text(std::string_view bind) const;
     // A bound text, or a bound button's label, as shown.
@@ -75,8 +78,9 @@ protected:
     void BackToMenu();
     void OnDestroy() override;
 
-private:
     void LocalizeTexts();
+
+private:
     Engine::WidgetBindings bound;
     std::vector<std::pair<std::string, std::string>> textKeys;
     bool blocking = false;

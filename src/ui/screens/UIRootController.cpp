@@ -133,8 +133,17 @@ void UIRootController::BringUpFirstScreen() {
 void UIRootController::Update() {
     BringUpFirstScreen();
     if (!canvas || !layer) return;
-    // The settings screen moves its own focus.
-    if (UIInterimMenu* s = settings.Get(); s && s->IsShowing()) return;
+    // The settings screen moves its own focus; when it closes, the screens beneath speak the language
+    // it may have changed.
+    if (UIInterimMenu* s = settings.Get(); s && s->IsShowing()) {
+        settingsShown = true;
+        return;
+    }
+    if (settingsShown) {
+        settingsShown = false;
+        for (UIMenu* m : Screens())
+            if (m->IsShowing()) m->RefreshTexts();
+    }
     // The topmost modal screen takes the focus alone; otherwise the page and the bar share it.
     Engine::Widget* wanted = nullptr;
     UIMenu* owner = nullptr;

@@ -74,6 +74,7 @@ private:
     void HideAllBut(const UIMenu* keep);
     void BringUpFirstScreen();
     double firstRunStart = -1;
+    bool settingsShown = false;
     bool listening = false;
     Engine::Canvas* canvas = nullptr;
     Engine::Widget* layer = nullptr;
