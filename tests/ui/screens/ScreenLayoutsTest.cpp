@@ -6,7 +6,7 @@
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
 #include "meta/MetaTypes.h"
-#include "support/AllGameTypes.h"
+#include "support/GameWorld.h"
 #include "support/TestData.h"
 #include "toolkit/localization/LocaleDef.h"
 #include "ui/hud/HudTypes.h"
@@ -39,9 +39,7 @@ struct Screen {
 class ScreenLayouts : public ::testing::Test {
 protected:
     void SetUp() override {
-        RunTest::RegisterAllGameTypes(db);
-        RegisterHudTypes(db.ComponentTypes());
-        RegisterMetaTypes(db.ComponentTypes(), db.AssetTypes());
+        GameTest::RegisterGameTypes(db);
         locales = Toolkit::LocalesList::LoadFolder(TestSupport::DataDir() / "localization", "localization");
     }
     const UIMenu& Menu(const char* id) {
