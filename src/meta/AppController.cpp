@@ -9,6 +9,8 @@
 #include "meta/CityWorlds.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "meta/leaderboard/LeaderBoardDef.h"
+#include "meta/leaderboard/LeaderboardController.h"
 #include "publisher/NotificationSystem.h"
 #include "run/CoreController.h"
 #include "run/pickups/CoreCurrenciesController.h"
@@ -22,6 +24,9 @@
 
 namespace Wavecity {
 
+AppController::AppController() = default;
+AppController::~AppController() = default;
+
 void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("coreGame", coreGame);
     v.Field("savedDataController", savedDataController);
@@ -31,6 +36,7 @@ void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("notificationReminders", notificationReminders);
     v.Field("askNotificationPermissionMinLevel", askNotificationPermissionMinLevel);
     v.Field("metaItemToAskNotifications", metaItemToAskNotifications);
+    v.Field("leaderboard", leaderboard);
     v.Field("onGameExited", onGameExited);
     v.Field("onLevelChanged", onLevelChanged);
     v.Field("onLevelCleared", onLevelCleared);
@@ -56,6 +62,8 @@ void AppController::Awake() {
     listening = true;
     core->onGameOver.Subscribe(this, &AppController::OnGameOver);
     core->onGameWon.Subscribe(this, &AppController::OnGameEnded);
+    // A new run counts its kills for the leaderboard from zero.
+    core->onGameStarted.Subscribe(this, [this] { leaderboardRun = {}; });
     // Every coin and city coin caught during a run is banked and saved at once.
     if (CoreCurrenciesController* currencies = core->Currencies()) {
         const Engine::ComponentHandle<AppInventoryController> inventory = appInventoryController;
@@ -210,6 +218,8 @@ void AppController::Restart() {
 
 void AppController::ResetProgress() {
     Saved().ResetData();
+    leaderboardRun = {};
+    if (leaderboardController) leaderboardController->ClearLastResult();
     *pendingBuffs = PendingBuffData{};
     onLevelChanged.Raise();
     Quit();
@@ -276,6 +286,7 @@ void AppController::OnGameEnded() {
     RegisterBestScore();
     Saved().SaveData();
     onLevelCleared.Raise();
+    RecordLeaderboardRun();
 }
 
 void AppController::OnGameOver() {
@@ -284,6 +295,30 @@ void AppController::OnGameOver() {
     weapons.selectedSpecialWeaponIndex = 0;
     Saved().SaveData();
     RegisterBestScore();
+    RecordLeaderboardRun();
+}
+
+LeaderboardController* AppController::GetLeaderboardController() {
+    const LeaderBoardDef* def = leaderboard.Get();
+    if (!leaderboardController && def)
+        leaderboardController = std::make_unique<LeaderboardController>(Saved(), *def);
+    return leaderboardController.get();
+}
+
+void AppController::RecordLeaderboardRun() {
+    LeaderboardController* board = GetLeaderboardController();
+    if (!board) return;
+    const int32_t kills = Core().AiKilledLevel;
+    board->OnFinishedGame(kills - leaderboardRun.killsRecorded);
+    // A revived run that ends again climbs on from where its first end left it, and the screen
+    // shows the whole run's climb.
+    if (leaderboardRun.first && board->LastGameResult) {
+        board->LastGameResult->prevRank = leaderboardRun.first->prevRank;
+        board->LastGameResult->prevScore = leaderboardRun.first->prevScore;
+    } else {
+        leaderboardRun.first = board->LastGameResult;
+    }
+    leaderboardRun.killsRecorded = kills;
 }
 
 void AppController::UnlockNextWorld() {

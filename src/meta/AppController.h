@@ -13,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
+#include "meta/leaderboard/LeaderboardController.h"
 #include "stats/PendingBuffData.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 namespace Wavecity {
 
 class AppInventoryController;
+struct LeaderBoardDef;
 class CoreController;
 class ICityWorlds;
 class NotificationSystem;
@@ -35,6 +37,8 @@ class SpecialAttackDef;
 class AppController : public Engine::Component {
     WAVECITY_COMPONENT(AppController)
 public:
+    AppController();
+    ~AppController() override;
     Engine::ComponentHandle<CoreController> coreGame;
     Engine::ComponentHandle<SavedDataController> savedDataController;
     Engine::ComponentHandle<AppInventoryController> appInventoryController;
@@ -48,6 +52,8 @@ public:
     // The meta item whose upgrade asks for the permission (with no meta items yet, the return to the
     // menu asks instead).
     std::string metaItemToAskNotifications;
+    // The local leaderboard's tuning.
+    Engine::AssetRef<LeaderBoardDef> leaderboard;
 
     // Each time the game returns to the menu state.
     Engine::SceneEvent<> onGameExited;
@@ -98,6 +104,8 @@ public:
     void OnApplicationPause(bool paused);
     // Back to a new player's data, saved, in the menu state.
     void ResetProgress();
+    // Made on first use; none without a leaderboard definition.
+    LeaderboardController* GetLeaderboardController();
     // The player leaves the game (the Quit button, or closing the window): a run under way is left
     // as going back to the menu leaves it, the record is written, and the reminders are scheduled as
     // on going to the background.
@@ -119,9 +127,17 @@ private:
     SavedDataController& Saved() const;
     CoreController& Core() const;
     ICityWorlds* CityWorlds() const;
+    // Each end of a run (a game over, a victory) is saved on the leaderboard at once; a run revived
+    // after a game over adds only the kills made since, so no kill counts twice.
+    void RecordLeaderboardRun();
     bool listening = false;
     Engine::ComponentHandle<Engine::Component> cityWorldsOwner;
     ICityWorlds* cityWorlds = nullptr;
+    struct LeaderboardRun {
+        int32_t killsRecorded = 0;
+        std::optional<GameResult> first;
+    } leaderboardRun;
+    std::unique_ptr<LeaderboardController> leaderboardController;
 };
 
 } // namespace Wavecity
