@@ -8,6 +8,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
+#include "support/TestData.h"
 #include "toolkit/audio/AudioManager.h"
 #include "toolkit/audio/AudioTypes.h"
 #include "toolkit/fx/FX.h"
@@ -52,7 +53,7 @@ protected:
             "children": [{"name": "Emitter", "components": [
                 {"type": "ParticleEmitter", "playOnAwake": true, "burst": 6, "speed": [0, 0],
                  "gravity": [0, 0, 0], "shapeRadius": 0}]}]})");
-        audio.AddStockClips();
+        audio.LoadClipFolder(TestSupport::DataDir() / "audio");
     }
     ~FxTest() override {
         std::error_code ec;
