@@ -21,6 +21,7 @@
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
+#include "meta/items/MetaControllers.h"
 #include "player/Player.h"
 #include "player/progress/ItemsController.h"
 #include "player/progress/PlayerLevelHandler.h"
@@ -426,6 +427,8 @@ void GameSession::AddMetaGame() {
     hud.flow->onRunEnded.Subscribe(menu, [this](bool won) {
         ++runsEnded;
         if (won) ++runsWon;
+        if (const auto* counts = scene->FindComponent<RunCountsTracker>())
+            runsLog.push_back(counts->Counts().EquipmentJson(hud.core ? hud.core->CurrentLevelIdx : 0, won));
     });
     if (options.autoplay) {
         auto* campaign = menuObject->AddComponent<CampaignAutoplay>();
@@ -486,15 +489,18 @@ nlohmann::json GameSession::CampaignJson() const {
     Wavecity::SavedDataController* saved = controller->savedDataController.Get();
     Wavecity::AppInventoryController* inventory = controller->appInventoryController.Get();
     std::optional<std::filesystem::path> file = saved ? saved->FullPath() : std::nullopt;
-    return {{"runsPlayed", runsEnded},
-            {"runsWon", runsWon},
-            {"playerLevel", controller->GetPlayerLevel()},
-            {"coins", inventory ? inventory->GetCurrencies() : 0},
-            {"cityCoins", inventory ? inventory->GetCityCurrencies() : 0},
-            {"bestScore", controller->GetBestScore()},
-            {"saveWrites", saved ? saved->SaveWrites() : 0},
-            {"saveFile", file ? file->string() : std::string()},
-            {"saveKept", temporarySaveDir.empty()}};
+    nlohmann::json out = {{"runsPlayed", runsEnded},
+                          {"runsWon", runsWon},
+                          {"playerLevel", controller->GetPlayerLevel()},
+                          {"coins", inventory ? inventory->GetCurrencies() : 0},
+                          {"cityCoins", inventory ? inventory->GetCityCurrencies() : 0},
+                          {"bestScore", controller->GetBestScore()},
+                          {"saveWrites", saved ? saved->SaveWrites() : 0},
+                          {"saveFile", file ? file->string() : std::string()},
+                          {"saveKept", temporarySaveDir.empty()}};
+    if (Wavecity::MetaControllers* meta = controller->Meta()) out.update(meta->SummaryJson());
+    out["runs"] = runsLog;
+    return out;
 }
 
 bool GameSession::Open() {

@@ -115,6 +115,8 @@ private:
     std::filesystem::path temporarySaveDir; // removed at the end
     int32_t runsEnded = 0;
     int32_t runsWon = 0;
+    // Each ended run: its level, whether it was won, and what the character went with.
+    std::vector<nlohmann::json> runsLog;
 };
 
 } // namespace App

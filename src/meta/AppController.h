@@ -26,6 +26,8 @@ namespace Wavecity {
 
 class AppInventoryController;
 class CoreController;
+class MetaControllers;
+class MetaDef;
 class NotificationSystem;
 struct NotificationReminder;
 class SavedDataController;
@@ -37,8 +39,10 @@ public:
     Engine::ComponentHandle<CoreController> coreGame;
     Engine::ComponentHandle<SavedDataController> savedDataController;
     Engine::ComponentHandle<AppInventoryController> appInventoryController;
-    // The special attack every run is given, until the player can own and choose one.
+    // The special attack every run is given when there is no meta definition to choose from.
     Engine::AssetRef<SpecialAttackDef> specialAttack;
+    // What the player can own, choose and upgrade.
+    Engine::AssetRef<MetaDef> metaDef;
     Engine::ComponentHandle<NotificationSystem> notificationSystem;
     // The reminders scheduled when the player leaves, in order, and the level from which the
     // permission to send them is asked.
@@ -64,8 +68,12 @@ public:
     std::optional<int64_t> nextRunLevel;
     std::optional<int32_t> nextRunSeed;
 
-    // Buffs won in a run and carried to the next one.
+    // Buffs won in a run and carried to the next one (with a meta definition, the record the buffs'
+    // owner handed the last run).
     std::shared_ptr<PendingBuffData> pendingBuffs = std::make_shared<PendingBuffData>();
+
+    // The customizables and meta items; made on first use, null without a meta definition.
+    MetaControllers* Meta();
 
     // ---- what the session played (not stored)
     int32_t runsStarted = 0;
@@ -95,6 +103,8 @@ public:
     // Back to a new player's data, saved, in the menu state.
     void ResetProgress();
 
+    AppController();
+    ~AppController() override;
     void VisitFields(Engine::FieldVisitor& v) override;
 
 protected:
@@ -111,6 +121,7 @@ private:
     SavedDataController& Saved() const;
     CoreController& Core() const;
     bool listening = false;
+    std::unique_ptr<MetaControllers> meta;
 };
 
 } // namespace Wavecity

@@ -8,6 +8,7 @@
 #include "meta/AppSettings.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "meta/items/MetaDef.h"
 
 namespace Wavecity {
 
@@ -17,6 +18,7 @@ void RegisterMetaTypes(Engine::ComponentRegistry& components, Engine::AssetRegis
     components.Register<AppSettings>();
     components.Register<AppController>();
     assets.Register<NotificationReminder>();
+    assets.Register<MetaDef>();
 }
 
 void RegisterMetaMethods(Engine::MethodRegistry& methods) {

@@ -12,6 +12,7 @@
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
+#include "meta/items/MetaControllers.h"
 #include "player/PlayerSkinDef.h"
 #include "run/CoreController.h"
 #include "run/pickups/CoreCurrenciesController.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -185,9 +187,19 @@ TEST_F(Campaign, ASecondCampaignStartsWhereTheFirstEnded) {
     EXPECT_EQ(start["bestScore"], end["bestScore"]);
     session.Run();
     const nlohmann::json after = session.CampaignJson();
+    EXPECT_EQ(start["owned"], end["owned"]);
+    EXPECT_EQ(start["selected"], end["selected"]);
+    EXPECT_EQ(start["metaItemLevels"], end["metaItemLevels"]);
     EXPECT_EQ(after["runsPlayed"], 1);
-    EXPECT_GE(after["coins"].get<int64_t>(), end["coins"].get<int64_t>());
     EXPECT_GE(after["playerLevel"].get<int64_t>(), end["playerLevel"].get<int64_t>());
+    // The bot spends between runs: what it owns and its meta item levels only grow.
+    for (const auto& [kind, ids] : end["owned"].items())
+        for (const auto& id : ids) {
+            const auto& now = after["owned"][kind];
+            EXPECT_NE(std::find(now.begin(), now.end(), id), now.end()) << kind << " " << id;
+        }
+    for (const auto& [item, level] : end["metaItemLevels"].items())
+        EXPECT_GE(after["metaItemLevels"][item].get<int64_t>(), level.get<int64_t>()) << item;
 }
 
 // The skin and the pet chosen between runs are the next run's character and pet.
@@ -197,22 +209,26 @@ TEST_F(Campaign, ThePlayersChoicesReachTheNextRun) {
     ASSERT_TRUE(session.Open());
     session.Step();
     CoreController& core = Core(session);
-    PlayerSkinDef skin;
-    skin.prefab = session.Assets().TemplateOf("player/diver");
-    core.SetPlayerSkin(&skin);
-    core.SetPet(&session.Assets().Get<PetDef>("weapons/pets/pup"));
+    MetaControllers* meta = session.App()->Meta();
+    ASSERT_NE(meta, nullptr);
+    Customizables& owned = meta->Owned();
+    owned.Skins().SetOwned(session.Assets().Get<PlayerSkinDef>("customizables/skins/diver"));
+    owned.Pets().SetOwned(session.Assets().Get<PetDef>("weapons/pets/drone"));
+    ASSERT_TRUE(owned.Select(CustomizableKind::CK_PLAYER_SKIN, "diver"));
+    ASSERT_TRUE(owned.Select(CustomizableKind::CK_PET, "drone"));
     session.App()->Go();
     ASSERT_NE(core.CurrentPlayerObject(), nullptr);
     EXPECT_NE(core.CurrentPlayerObject()->Name().find("Diver"), std::string::npos)
         << core.CurrentPlayerObject()->Name();
     ASSERT_NE(core.CurrentPet.Get(), nullptr);
+    EXPECT_EQ(core.PetDefinition(), &session.Assets().Get<PetDef>("weapons/pets/drone"));
 
-    core.SetPlayerSkin(nullptr);
-    core.SetPet(nullptr);
+    ASSERT_TRUE(owned.Select(CustomizableKind::CK_PLAYER_SKIN, "courier"));
+    ASSERT_TRUE(owned.Select(CustomizableKind::CK_PET, "pup"));
     session.App()->Restart();
     ASSERT_NE(core.CurrentPlayerObject(), nullptr);
     EXPECT_EQ(core.CurrentPlayerObject()->Name().find("Diver"), std::string::npos) << "the default character";
-    EXPECT_EQ(core.CurrentPet.Get(), nullptr);
+    EXPECT_EQ(core.PetDefinition(), &session.Assets().Get<PetDef>("weapons/pets/pup"));
 }
 
 // The on-screen stick follows the saved setting, off for a new player, and a change shows at once.

@@ -26,13 +26,28 @@ namespace fs = std::filesystem;
 
 struct Progress {
     int64_t coins = 0, cityCoins = 0, playerLevel = 0, bestScore = 0;
+    // What coins bought: the meta item levels summed, and the definitions owned of every kind.
+    int64_t metaLevels = 0, owned = 0;
 };
 
+template <typename Collection>
+int64_t OwnedIn(const Collection& c) {
+    int64_t n = 0;
+    for (const auto& entry : c.customizablesList)
+        n += entry.unlocked ? 1 : 0;
+    return n;
+}
+
 Progress Of(const SavedData& d) {
-    return {d.inventory.GetCount(SavedDataTUType::CURRENCY),
-            d.inventory.GetCount(SavedDataTUType::CITY_CURRENCY),
-            d.inventory.GetCount(SavedDataTUType::LEVEL_IDX),
-            d.inventory.GetCount(SavedDataTUType::BEST_SCORE_DEFAULT)};
+    Progress p{d.inventory.GetCount(SavedDataTUType::CURRENCY),
+               d.inventory.GetCount(SavedDataTUType::CITY_CURRENCY),
+               d.inventory.GetCount(SavedDataTUType::LEVEL_IDX),
+               d.inventory.GetCount(SavedDataTUType::BEST_SCORE_DEFAULT)};
+    for (const MetaItemSavedData& item : d.metaItems.items)
+        p.metaLevels += item.level;
+    p.owned =
+        OwnedIn(d.playerSkins) + OwnedIn(d.petsData) + OwnedIn(d.weaponsData) + OwnedIn(d.specialAttacksData);
+    return p;
 }
 
 // Starts a campaign on `folder`; none when it could not be started.
@@ -89,11 +104,17 @@ TEST(SaveUnderKill, EveryKillLeavesAReadableSaveThatNeverGoesBack) {
         SavedData data;
         ASSERT_NO_THROW(data = SavedDataFromText(read.text));
         const Progress now = Of(data);
-        EXPECT_GE(now.coins, last.coins);
+        // The bot spends between runs: coins go down only when something was bought with them.
+        EXPECT_GE(now.metaLevels, last.metaLevels);
+        EXPECT_GE(now.owned, last.owned);
+        if (now.metaLevels == last.metaLevels && now.owned == last.owned) {
+            EXPECT_GE(now.coins, last.coins);
+        }
         EXPECT_GE(now.cityCoins, last.cityCoins);
         EXPECT_GE(now.playerLevel, last.playerLevel);
         EXPECT_GE(now.bestScore, last.bestScore);
-        if (now.coins > last.coins) ++progressed;
+        if (now.coins > last.coins || now.metaLevels > last.metaLevels || now.owned > last.owned)
+            ++progressed;
         last = now;
     }
     // The campaigns did save between kills: the test saw progress, not one untouched file.

@@ -1,9 +1,12 @@
 #include "ui/menu/CampaignAutoplay.h"
 
+#include "engine/core/Log.h"
 #include "engine/input/InputState.h"
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
 #include "meta/AppController.h"
+#include "meta/AppInventoryController.h"
+#include "meta/items/MetaControllers.h"
 #include "ui/hud/UIRunEndPanel.h"
 #include "ui/menu/UIInterimMenu.h"
 
@@ -40,6 +43,13 @@ void CampaignAutoplay::Update() {
                                a->GetPlayingLevel() < a->GetMaxLevelIdx();
         target = nextWorld ? panel->NextLevelButton() : panel->PlayAgainButton();
     } else if (UIInterimMenu* m = menu.Get(); m && m->IsShowing()) {
+        MetaControllers* meta = a->Meta();
+        AppInventoryController* bank = a->appInventoryController.Get();
+        if (meta && bank && shoppedAfterRun != a->runsStarted) {
+            shoppedAfterRun = a->runsStarted;
+            for (const std::string& line : shopper.Spend(*meta, *bank))
+                Engine::Log::Info("Bot: {}", line);
+        }
         if (m->SettingsShowing())
             target = m->BackButton();
         else if (m->BrowsedWorld() < a->GetPlayerLevel())

@@ -2,10 +2,12 @@
 // The bot's hands between runs: it answers the end panel (the next world after a victory when there
 // is one, else the same again), then, in the menu, browses to the highest unlocked world and taps
 // Play. Every answer is a tap on the button's place on screen, through the input a person uses, a
-// short while after the screen appears. The in-run bot plays the runs themselves.
+// short while after the screen appears. The in-run bot plays the runs themselves. Each time the menu
+// shows after a run, it first spends its coins as a simple player would (AutoShopper).
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
+#include "meta/items/AutoShopper.h"
 
 namespace Engine {
 class Canvas;
@@ -40,6 +42,8 @@ private:
     Engine::InputState* input = nullptr;
     Engine::Canvas* canvas = nullptr;
     Engine::Widget* looking = nullptr;
+    AutoShopper shopper;
+    int32_t shoppedAfterRun = -1; // the runs started when the bot last went shopping
     int32_t lookedFrames = 0;
     bool held = false;
     Engine::Vector2 heldAt;
