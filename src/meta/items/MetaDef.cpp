@@ -44,7 +44,6 @@ void MetaDef::VisitFields(Engine::FieldVisitor& v) {
 
 void MetaDef::Validate(Engine::FieldValidation& v) const {
     metaItems.Validate(v);
-    if (weapons.empty()) v.Fail("weapons", "needs the base weapon first");
 }
 
 const ItemDef* MetaDef::GetUnlockedItem(int64_t playerLevel) const {
