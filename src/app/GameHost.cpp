@@ -428,7 +428,9 @@ void GameSession::AddMetaGame() {
         ++runsEnded;
         if (won) ++runsWon;
         if (const auto* counts = scene->FindComponent<RunCountsTracker>())
-            runsLog.push_back(counts->Counts().EquipmentJson(hud.core ? hud.core->CurrentLevelIdx : 0, won));
+            if (Wavecity::CoreController* core = hud.core.Get())
+                runsLog.push_back(counts->Counts().EquipmentJson(core->CurrentLevelIdx, won,
+                                                                 core->GameTime() - core->StartTime));
     });
     if (options.autoplay) {
         auto* campaign = menuObject->AddComponent<CampaignAutoplay>();

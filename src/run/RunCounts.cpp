@@ -44,9 +44,9 @@ nlohmann::json RunCounts::ToJson() const {
             {"analytics", analytics}};
 }
 
-nlohmann::json RunCounts::EquipmentJson(int64_t level, bool won) const {
-    return {
-        {"level", level}, {"won", won}, {"weapons", weapons}, {"pet", pet}, {"specialAttack", specialAttack}};
+nlohmann::json RunCounts::EquipmentJson(int64_t level, bool won, double seconds) const {
+    return {{"level", level}, {"won", won},         {"seconds", int64_t(seconds)},
+            {"pet", pet},     {"weapons", weapons}, {"specialAttack", specialAttack}};
 }
 
 void RunCountsTracker::Awake() {

@@ -39,8 +39,9 @@ struct RunCounts {
     PerName analytics; // by event; design events as "design:<name>"
 
     nlohmann::json ToJson() const;
-    // The level, the outcome and what the character went with, for a campaign's list of runs.
-    nlohmann::json EquipmentJson(int64_t level, bool won) const;
+    // The level, the outcome, the run's length in game seconds and what the character went with, for
+    // a campaign's list of runs.
+    nlohmann::json EquipmentJson(int64_t level, bool won, double seconds) const;
 };
 
 class RunCountsTracker : public Engine::Component {
