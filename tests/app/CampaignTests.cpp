@@ -13,8 +13,11 @@
 #include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
 #include "meta/items/MetaControllers.h"
+#include "player/Player.h"
 #include "player/PlayerSkinDef.h"
+#include "player/progress/ItemDef.h"
 #include "run/CoreController.h"
+#include "run/RunCounts.h"
 #include "run/pickups/CoreCurrenciesController.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
@@ -22,6 +25,9 @@
 #include "ui/menu/UIInterimMenu.h"
 #include "weapons/Pet.h"
 #include "weapons/PetDef.h"
+#include "weapons/SpecialAttackDef.h"
+#include "weapons/SpecialAttackHandler.h"
+#include "weapons/WeaponDef.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +235,46 @@ TEST_F(Campaign, ThePlayersChoicesReachTheNextRun) {
     ASSERT_NE(core.CurrentPlayerObject(), nullptr);
     EXPECT_EQ(core.CurrentPlayerObject()->Name().find("Diver"), std::string::npos) << "the default character";
     EXPECT_EQ(core.PetDefinition(), &session.Assets().Get<PetDef>("weapons/pets/pup"));
+}
+
+// What the player owns and chose is what the run plays with: the chosen weapon in the hands, level-ups
+// offering only the other owned weapons, the meta items at their levels and the special attack.
+TEST_F(Campaign, TheRunPlaysWithWhatThePlayerOwnsAndChose) {
+    WriteSave(1, 0);
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    session.Step();
+    CoreController& core = Core(session);
+    MetaControllers& meta = *session.App()->Meta();
+    Engine::AssetDatabase& assets = session.Assets();
+    Customizables& owned = meta.Owned();
+    owned.Weapons().SetOwned(assets.Get<WeaponDef>("weapons/lance"));
+    owned.Weapons().SetOwned(assets.Get<WeaponDef>("weapons/boomerang"));
+    EXPECT_FALSE(owned.Select(CustomizableKind::CK_WEAPON, "saw_ring")) << "not owned";
+    ASSERT_TRUE(owned.Select(CustomizableKind::CK_WEAPON, "lance"));
+    owned.SpecialAttacks().SetOwned(assets.Get<SpecialAttackDef>("weapons/special/thunder_ring"));
+    ASSERT_TRUE(owned.Select(CustomizableKind::CK_SPECIAL_ATTACK, "thunder_ring"));
+    meta.Items().GetItemData(assets.Get<ItemDef>("meta/items/toughness")).level = 2;
+    session.App()->Go();
+    ASSERT_TRUE(Playing(session));
+
+    const RunCounts counts = session.GetScene().FindComponent<RunCountsTracker>()->Counts();
+    EXPECT_EQ(counts.weapons, (RunCounts::PerName{{"lance", 1}}))
+        << "the lance in the hands, not the blaster";
+    EXPECT_EQ(counts.itemsTaken.at("toughness"), 2);
+    EXPECT_EQ(counts.specialAttack, "thunder_ring");
+    const SpecialAttackHandler* special = core.CurrentPlayer->specialAttackController.Get();
+    ASSERT_NE(special, nullptr);
+    EXPECT_EQ(special->mainAttackDef.Get(), &assets.Get<SpecialAttackDef>("weapons/special/thunder_ring"));
+    struct Offer {
+        const char* item;
+        bool offered;
+    } offers[] = {{"items/boomerang", true},
+                  {"items/saw_ring", false},
+                  {"items/lance", false},
+                  {"items/vitality", true}};
+    for (const Offer& o : offers)
+        EXPECT_EQ(core.CanWinItem(assets.Get<ItemDef>(o.item)), o.offered) << o.item;
 }
 
 // The on-screen stick follows the saved setting, off for a new player, and a change shows at once.
