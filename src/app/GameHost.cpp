@@ -7,6 +7,7 @@
 #include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/audio/NullAudio.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/DataFolder.h"
@@ -35,9 +36,7 @@
 #include "run/GameSceneBuilder.h"
 #include "run/RunCounts.h"
 #include "stats/BuffDef.h"
-#include "engine/audio/NullAudio.h"
 #include "toolkit/audio/AudioManager.h"
-#include "ui/sound/GameSounds.h"
 #include "toolkit/audio/VibrationManager.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
@@ -56,6 +55,7 @@
 #include "ui/levelup/UILevelUp.h"
 #include "ui/menu/CampaignAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "ui/sound/GameSounds.h"
 #include "weapons/SpecialAttackDef.h"
 
 #include <algorithm>
@@ -157,9 +157,10 @@ void EquipRunBuffs(Wavecity::CoreController& core, Engine::AssetDatabase& assets
     for (const auto& file : files)
         authored.push_back(&assets.Get<Wavecity::BuffDef>("buffs/" + file.stem().string()));
     core.onBuffRecordReceived.Subscribe(&core, [authored](Wavecity::PendingBuffData& record) {
-        if (Wavecity::RunFeatures::IsActive(Wavecity::RunFeatures::BuffsCollection))
-            record.availableBuffs = authored;
-        else
+        if (Wavecity::RunFeatures::IsActive(Wavecity::RunFeatures::BuffsCollection)) {
+            // The meta game hands the buffs the player has reached; a run without it drops them all.
+            if (record.availableBuffs.empty()) record.availableBuffs = authored;
+        } else
             record = {};
     });
 }
@@ -205,7 +206,8 @@ void ConnectAnalytics(Wavecity::AnalyticsController& analytics, const Wavecity::
 
 // Sound and haptics through the drivers of the runner: sound starts as the feature switch says
 // until the player's settings keep their own choice.
-void AddAudio(Engine::SceneObject& managers, Engine::AppRunner& runner, const std::filesystem::path& dataDir) {
+void AddAudio(Engine::SceneObject& managers, Engine::AppRunner& runner,
+              const std::filesystem::path& dataDir) {
     runner.Audio().LoadClipFolder(dataDir / "audio");
     auto* audio = managers.AddComponent<Toolkit::AudioManager>();
     audio->mixer = &runner.Audio();

@@ -5,10 +5,10 @@
 // they are caught, the best score, and the worlds unlocked. It owns the player's level (the highest
 // unlocked level) and the level chosen for play.
 //
-// Until the customizables, the buffs' owner and the cities exist, three things stand in for them
-// here: the special attack is the one configured below; the pending buffs live in this component;
-// and winning the highest unlocked world unlocks the next (the cities will do it by completing the
-// world's city).
+// With a meta definition it owns the meta controllers (what the player owns, chooses and upgrades)
+// and equips each run with them; without one, the special attack configured below stands in. Until
+// the cities exist, winning the highest unlocked world unlocks the next (the cities will do it by
+// completing the world's city).
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"

@@ -104,6 +104,9 @@ public:
     // `core` gives the run controller the choices are applied to (may give null).
     Customizables(SavedDataController& saved, AppInventoryController& inventory, const MetaDef& meta,
                   std::function<CoreController*()> core, std::function<bool()> buffsFeatureActive);
+    // The controllers read the definition lists held here.
+    Customizables(const Customizables&) = delete;
+    Customizables& operator=(const Customizables&) = delete;
 
     PlayerSkinController& Skins() { return *skins; }
     PetController& Pets() { return *pets; }
