@@ -6,9 +6,8 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/scene/Scene.h"
 #include "meta/AppInventoryController.h"
-#include "meta/MetaTypes.h"
 #include "meta/SavedDataController.h"
-#include "support/AllGameTypes.h"
+#include "support/GameWorld.h"
 #include "support/TempDir.h"
 
 #include <memory>
@@ -30,8 +29,7 @@ public:
     // Reads the definitions written so far and starts the application's meta objects.
     void Start() {
         db = std::make_unique<Engine::AssetDatabase>(data.Path());
-        RunTest::RegisterAllGameTypes(*db);
-        Wavecity::RegisterMetaTypes(db->ComponentTypes(), db->AssetTypes());
+        GameTest::RegisterGameTypes(*db);
         Restart();
     }
     // The next start of the application on the same save folder.
