@@ -23,6 +23,7 @@
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
+#include "meta/items/MetaControllers.h"
 #include "meta/leaderboard/LeaderboardController.h"
 #include "player/Player.h"
 #include "player/progress/ItemsController.h"
@@ -162,9 +163,10 @@ void EquipRunBuffs(Wavecity::CoreController& core, Engine::AssetDatabase& assets
     for (const auto& file : files)
         authored.push_back(&assets.Get<Wavecity::BuffDef>("buffs/" + file.stem().string()));
     core.onBuffRecordReceived.Subscribe(&core, [authored](Wavecity::PendingBuffData& record) {
-        if (Wavecity::RunFeatures::IsActive(Wavecity::RunFeatures::BuffsCollection))
-            record.availableBuffs = authored;
-        else
+        if (Wavecity::RunFeatures::IsActive(Wavecity::RunFeatures::BuffsCollection)) {
+            // The meta game hands the buffs the player has reached; a run without it drops them all.
+            if (record.availableBuffs.empty()) record.availableBuffs = authored;
+        } else
             record = {};
     });
 }
@@ -471,6 +473,10 @@ void GameSession::AddMetaGame() {
     hud.flow->onRunEnded.Subscribe(menu, [this](bool won) {
         ++runsEnded;
         if (won) ++runsWon;
+        if (const auto* counts = scene->FindComponent<RunCountsTracker>())
+            if (Wavecity::CoreController* core = hud.core.Get())
+                runsLog.push_back(counts->Counts().EquipmentJson(core->CurrentLevelIdx, won,
+                                                                 core->GameTime() - core->StartTime));
     });
     if (LeaderboardController* board = controller->GetLeaderboardController()) {
         const Engine::ComponentHandle<CoreController> runCore = hud.core;
@@ -556,20 +562,23 @@ nlohmann::json GameSession::CampaignJson() const {
     Wavecity::SavedDataController* saved = controller->savedDataController.Get();
     Wavecity::AppInventoryController* inventory = controller->appInventoryController.Get();
     std::optional<std::filesystem::path> file = saved ? saved->FullPath() : std::nullopt;
-    return {{"runsPlayed", runsEnded},
-            {"runsWon", runsWon},
-            {"playerLevel", controller->GetPlayerLevel()},
-            {"coins", inventory ? inventory->GetCurrencies() : 0},
-            {"cityCoins", inventory ? inventory->GetCityCurrencies() : 0},
-            {"bestScore", controller->GetBestScore()},
-            {"saveWrites", saved ? saved->SaveWrites() : 0},
-            {"leaderboardRank", Wavecity::LeaderboardRank(*controller)},
-            {"leaderboardRuns", leaderboardRuns},
-            {"screens", ScreensJson()},
-            {"saveFile", file ? file->string() : std::string()},
-            {"saveKept", temporarySaveDir.empty()},
-            {"cities", Wavecity::CityBuilding::CitiesJson(*controller)},
-            {"worldsUnlocked", controller->GetPlayerLevel() + 1}};
+    nlohmann::json out = {{"runsPlayed", runsEnded},
+                          {"runsWon", runsWon},
+                          {"playerLevel", controller->GetPlayerLevel()},
+                          {"coins", inventory ? inventory->GetCurrencies() : 0},
+                          {"cityCoins", inventory ? inventory->GetCityCurrencies() : 0},
+                          {"bestScore", controller->GetBestScore()},
+                          {"saveWrites", saved ? saved->SaveWrites() : 0},
+                          {"leaderboardRank", Wavecity::LeaderboardRank(*controller)},
+                          {"leaderboardRuns", leaderboardRuns},
+                          {"screens", ScreensJson()},
+                          {"saveFile", file ? file->string() : std::string()},
+                          {"saveKept", temporarySaveDir.empty()},
+                          {"cities", Wavecity::CityBuilding::CitiesJson(*controller)},
+                          {"worldsUnlocked", controller->GetPlayerLevel() + 1}};
+    if (Wavecity::MetaControllers* meta = controller->Meta()) out.update(meta->SummaryJson());
+    out["runs"] = runsLog;
+    return out;
 }
 
 bool GameSession::Open() {

@@ -121,6 +121,8 @@ private:
     // Each run's place on the leaderboard as it ended: (world, kills, new rank).
     nlohmann::json leaderboardRuns = nlohmann::json::array();
     Engine::Subscription leaderboardSub;
+    // Each ended run: its level, whether it was won, and what the character went with.
+    std::vector<nlohmann::json> runsLog;
 };
 
 } // namespace App

@@ -9,8 +9,11 @@
 #include "meta/CityWorlds.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "meta/items/MetaControllers.h"
+#include "meta/items/MetaDef.h"
 #include "meta/leaderboard/LeaderBoardDef.h"
 #include "meta/leaderboard/LeaderboardController.h"
+#include "publisher/MetaServices.h"
 #include "publisher/NotificationSystem.h"
 #include "run/CoreController.h"
 #include "run/pickups/CoreCurrenciesController.h"
@@ -32,6 +35,7 @@ void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("savedDataController", savedDataController);
     v.Field("appInventoryController", appInventoryController);
     v.Field("specialAttack", specialAttack);
+    v.Field("metaDef", metaDef);
     v.Field("notificationSystem", notificationSystem);
     v.Field("notificationReminders", notificationReminders);
     v.Field("askNotificationPermissionMinLevel", askNotificationPermissionMinLevel);
@@ -83,7 +87,17 @@ void AppController::Start() {
     Quit(); // the first frame is the menu state, the playing level pre-warmed
 }
 
+MetaControllers* AppController::Meta() {
+    if (meta) return meta.get();
+    const MetaDef* def = metaDef.Get();
+    AppInventoryController* inventory = appInventoryController.Get();
+    if (!def || !inventory) return nullptr;
+    meta = MakeMetaControllers(Saved(), *inventory, *def, coreGame, GetScene());
+    return meta.get();
+}
+
 void AppController::Update() {
+    if (MetaControllers* m = Meta()) m->Items().UpdateFreeUpgrade(GetPlayerLevel());
     if (needRestart) {
         needRestart = false;
         Quit();
@@ -221,6 +235,7 @@ void AppController::ResetProgress() {
     leaderboardRun = {};
     if (leaderboardController) leaderboardController->ClearLastResult();
     *pendingBuffs = PendingBuffData{};
+    meta.reset(); // what was won last and the free offers belong to the old player
     onLevelChanged.Raise();
     Quit();
 }
@@ -263,16 +278,19 @@ void AppController::SynchronizeCityWorlds() {
 
 void AppController::Warmup() {
     CoreController& core = Core();
-    // The player's choices, before the level is built. The owners of skins, pets and weapons will
-    // hand theirs here (SetPlayerSkin, SetPet, SetUnlockedWeaponsDef); until they exist a run keeps
-    // the default character, no pet and its base weapon, with the configured special attack.
-    if (const SpecialAttackDef* attack = specialAttack.Get()) core.SetSpecialAttack(attack);
+    // The player's choices, before the level is built.
+    MetaControllers* m = Meta();
+    if (m)
+        pendingBuffs = m->BeforeWarmup(core, GetPlayerLevel());
+    else if (const SpecialAttackDef* attack = specialAttack.Get())
+        core.SetSpecialAttack(attack);
     const int64_t level = GetPlayingLevel();
     if (nextRunSeed) {
         core.PreWarm(level); // selects the level; the seed then holds through the warm-up
         core.currentLevelSeed = *nextRunSeed;
     }
     core.Warmup(level, pendingBuffs);
+    if (m) m->AfterWarmup(core, GetPlayerLevel());
     nextRunLevel.reset();
     nextRunSeed.reset();
 }
@@ -283,6 +301,7 @@ void AppController::OnGameEnded() {
     weapons.selectedSpecialWeaponIndex = 0;
     Saved().SaveData();
     if (!CityWorlds()) UnlockNextWorld();
+    if (MetaControllers* m = Meta()) m->AfterVictory(GetPlayerLevel());
     RegisterBestScore();
     Saved().SaveData();
     onLevelCleared.Raise();

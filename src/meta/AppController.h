@@ -5,10 +5,10 @@
 // they are caught, the best score, and the worlds unlocked. It owns the player's level (the highest
 // unlocked level) and the level chosen for play.
 //
-// Until the customizables and the buffs' owner exist, two things stand in for them here: the special
-// attack is the one configured below, and the pending buffs live in this component. Worlds open by
-// completing cities (ICityWorlds); with no cities set (or their feature off), winning the highest
-// unlocked world unlocks the next.
+// With a meta definition it owns the meta controllers (what the player owns, chooses and upgrades)
+// and equips each run with them; without one, the special attack configured below stands in. Worlds
+// open by completing cities (ICityWorlds); with no cities set (or their feature off), winning the
+// highest unlocked world unlocks the next.
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
@@ -29,6 +29,8 @@ class AppInventoryController;
 struct LeaderBoardDef;
 class CoreController;
 class ICityWorlds;
+class MetaControllers;
+class MetaDef;
 class NotificationSystem;
 struct NotificationReminder;
 class SavedDataController;
@@ -42,8 +44,10 @@ public:
     Engine::ComponentHandle<CoreController> coreGame;
     Engine::ComponentHandle<SavedDataController> savedDataController;
     Engine::ComponentHandle<AppInventoryController> appInventoryController;
-    // The special attack every run is given, until the player can own and choose one.
+    // The special attack every run is given when there is no meta definition to choose from.
     Engine::AssetRef<SpecialAttackDef> specialAttack;
+    // What the player can own, choose and upgrade.
+    Engine::AssetRef<MetaDef> metaDef;
     Engine::ComponentHandle<NotificationSystem> notificationSystem;
     // The reminders scheduled when the player leaves, in order, and the level from which the
     // permission to send them is asked.
@@ -71,8 +75,12 @@ public:
     std::optional<int64_t> nextRunLevel;
     std::optional<int32_t> nextRunSeed;
 
-    // Buffs won in a run and carried to the next one.
+    // Buffs won in a run and carried to the next one (with a meta definition, the record the buffs'
+    // owner handed the last run).
     std::shared_ptr<PendingBuffData> pendingBuffs = std::make_shared<PendingBuffData>();
+
+    // The customizables and meta items; made on first use, null without a meta definition.
+    MetaControllers* Meta();
 
     // ---- what the session played (not stored)
     int32_t runsStarted = 0;
@@ -138,6 +146,7 @@ private:
         std::optional<GameResult> first;
     } leaderboardRun;
     std::unique_ptr<LeaderboardController> leaderboardController;
+    std::unique_ptr<MetaControllers> meta;
 };
 
 } // namespace Wavecity

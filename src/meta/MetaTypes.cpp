@@ -8,6 +8,7 @@
 #include "meta/AppSettings.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "meta/items/MetaDef.h"
 #include "meta/leaderboard/LeaderBoardDef.h"
 #include "meta/leaderboard/NamesDef.h"
 
@@ -21,6 +22,7 @@ void RegisterMetaTypes(Engine::ComponentRegistry& components, Engine::AssetRegis
     assets.Register<NotificationReminder>();
     assets.Register<LeaderBoardDef>();
     assets.Register<NamesDef>();
+    assets.Register<MetaDef>();
 }
 
 void RegisterMetaMethods(Engine::MethodRegistry& methods) {

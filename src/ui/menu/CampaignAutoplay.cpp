@@ -1,9 +1,12 @@
 #include "ui/menu/CampaignAutoplay.h"
 
+#include "engine/core/Log.h"
 #include "engine/input/InputState.h"
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
 #include "meta/AppController.h"
+#include "meta/AppInventoryController.h"
+#include "meta/items/MetaControllers.h"
 #include "meta/leaderboard/LeaderboardController.h"
 #include "ui/city/CityAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
@@ -83,8 +86,19 @@ void CampaignAutoplay::Update() {
         held = false;
         return;
     }
-    if (!input || !canvas) return;
+    AppController* a = app.Get();
+    if (!a || !input || !canvas) return;
     if (const CityAutoplay* c = city.Get(); c && c->Busy()) return;
+    // Each time the menu shows after a run, the coins are spent first.
+    if (UIMainMenu* m = mainMenu.Get(); m && m->IsShowing()) {
+        MetaControllers* meta = a->Meta();
+        AppInventoryController* bank = a->appInventoryController.Get();
+        if (meta && bank && shoppedAfterRun != a->runsStarted) {
+            shoppedAfterRun = a->runsStarted;
+            for (const std::string& line : shopper.Spend(*meta, *bank))
+                Engine::Log::Info("Bot: {}", line);
+        }
+    }
     TapWhenReady(Target());
 }
 

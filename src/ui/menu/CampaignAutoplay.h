@@ -3,11 +3,13 @@
 // offered (else taps Continue), on the game-over screen it goes back to the menu once no revive is on
 // offer (the in-run bot decides revives), it closes the settings if they are open, and in the main
 // menu it first visits the leaderboard after each run to watch the climb, browses to the highest
-// unlocked world and taps Start, after the city bot spent the city coins. Every answer is a tap on the
-// button's place on screen, through the input a person uses, a short while after the screen appears.
+// unlocked world and taps Start, after the city bot spent the city coins. Each time the menu
+// shows after a run, it first spends its coins as a simple player would (AutoShopper). Every answer is a tap
+// on the button's place on screen, through the input a person uses, a short while after the screen appears.
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
+#include "meta/items/AutoShopper.h"
 
 namespace Engine {
 class Canvas;
@@ -58,6 +60,8 @@ private:
     Engine::InputState* input = nullptr;
     Engine::Canvas* canvas = nullptr;
     Engine::Widget* looking = nullptr;
+    AutoShopper shopper;
+    int32_t shoppedAfterRun = -1; // the runs started when the bot last went shopping
     int32_t lookedFrames = 0;
     bool held = false;
     Engine::Vector2 heldAt;
