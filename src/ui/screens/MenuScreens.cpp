@@ -14,6 +14,7 @@
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIMainNavBar.h"
 #include "ui/screens/UIRootController.h"
+#include "ui/screens/UIShop.h"
 #include "ui/screens/UIVictory.h"
 
 namespace Wavecity {
@@ -42,12 +43,14 @@ MenuScreens AddMenuScreens(Engine::Scene& scene, Engine::AssetDatabase& assets, 
     auto& mainMenu = Screen<UIMainMenu>(scene, assets, options.mainMenuTemplate, parent);
     auto& navBar = Screen<UIMainNavBar>(scene, assets, options.navBarTemplate, parent);
     auto& leaderboard = Screen<UILeaderboard>(scene, assets, options.leaderboardTemplate, parent);
+    auto& shop = Screen<UIShop>(scene, assets, options.shopTemplate, parent);
     mainMenu.savedData = options.savedData;
 
     Toolkit::UIMenusController* menus = hud.menus.Get();
     AppController* app = options.app.Get();
-    for (UIMenu* screen : std::initializer_list<UIMenu*>{&mainMenu, &navBar, &leaderboard, hud.victory.Get(),
-                                                         hud.gameOver.Get(), hud.itemChest.Get()}) {
+    for (UIMenu* screen :
+         std::initializer_list<UIMenu*>{&mainMenu, &navBar, &leaderboard, &shop, hud.victory.Get(),
+                                        hud.gameOver.Get(), hud.itemChest.Get()}) {
         if (!screen) continue;
         screen->core = hud.core;
         if (menus) menus->InitSubMenu(*screen);
@@ -58,12 +61,13 @@ MenuScreens AddMenuScreens(Engine::Scene& scene, Engine::AssetDatabase& assets, 
     if (layer) {
         mainMenu.BindWidgets(*layer);
         leaderboard.BindWidgets(*layer);
+        shop.BindWidgets(*layer);
         navBar.BindWidgets(*layer);
         for (UIMenu* end :
              std::initializer_list<UIMenu*>{hud.victory.Get(), hud.gameOver.Get(), hud.itemChest.Get()})
             if (end && end->Root()) end->Root()->SetAsLastSibling();
     }
-    for (UIMenu* screen : std::initializer_list<UIMenu*>{&mainMenu, &navBar, &leaderboard})
+    for (UIMenu* screen : std::initializer_list<UIMenu*>{&mainMenu, &navBar, &leaderboard, &shop})
         screen->DisableNow();
 
     Engine::SceneObject* rootObject = scene.CreateObject("UIRoot", parent, false);
@@ -74,6 +78,7 @@ MenuScreens AddMenuScreens(Engine::Scene& scene, Engine::AssetDatabase& assets, 
     root->mainMenu = Engine::HandleOf(&mainMenu);
     root->mainNavBar = Engine::HandleOf(&navBar);
     root->leaderboard = Engine::HandleOf(&leaderboard);
+    root->shop = Engine::HandleOf(&shop);
     root->victory = hud.victory;
     root->gameOver = hud.gameOver;
     root->itemChest = hud.itemChest;
@@ -86,6 +91,7 @@ MenuScreens AddMenuScreens(Engine::Scene& scene, Engine::AssetDatabase& assets, 
     out.mainMenu = Engine::HandleOf(&mainMenu);
     out.navBar = Engine::HandleOf(&navBar);
     out.leaderboard = Engine::HandleOf(&leaderboard);
+    out.shop = Engine::HandleOf(&shop);
     return out;
 }
 

@@ -23,6 +23,7 @@ class UILeaderboard;
 class UIMainMenu;
 class UIMainNavBar;
 class UIRootController;
+class UIShop;
 struct HudObjects;
 
 struct MenuScreensOptions {
@@ -34,6 +35,7 @@ struct MenuScreensOptions {
     std::string mainMenuTemplate = "ui/main_menu";
     std::string navBarTemplate = "ui/nav_bar";
     std::string leaderboardTemplate = "ui/leaderboard";
+    std::string shopTemplate = "ui/shop";
 };
 
 struct MenuScreens {
@@ -41,6 +43,7 @@ struct MenuScreens {
     Engine::ComponentHandle<UIMainMenu> mainMenu;
     Engine::ComponentHandle<UIMainNavBar> navBar;
     Engine::ComponentHandle<UILeaderboard> leaderboard;
+    Engine::ComponentHandle<UIShop> shop;
 };
 
 // The player's place on the leaderboard (-1 without one).

@@ -8,6 +8,7 @@
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIMainNavBar.h"
 #include "ui/screens/UIRootController.h"
+#include "ui/screens/UIShop.h"
 #include "ui/screens/UIVictory.h"
 
 namespace Wavecity {
@@ -20,6 +21,7 @@ void RegisterScreensTypes(Engine::ComponentRegistry& components) {
     components.Register<UIMainMenu>();
     components.Register<UIMainNavBar>();
     components.Register<UIRootController>();
+    components.Register<UIShop>();
 }
 
 void RegisterScreensMethods(Engine::MethodRegistry& methods) {

@@ -15,7 +15,10 @@
 #include "ui/screens/UILeaderboard.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIMainNavBar.h"
+#include "ui/screens/UIShop.h"
 #include "ui/screens/UIVictory.h"
+
+#include <optional>
 
 namespace Wavecity {
 
@@ -48,6 +51,10 @@ void UIRootController::Listen() {
         bar->onLeaderboard = [self] {
             if (UIRootController* r = self.Get()) r->ShowLeaderboard();
         };
+        if (shop.Get())
+            bar->onShop = [self] {
+                if (UIRootController* r = self.Get()) r->ShowShop();
+            };
     }
     if (UIMainMenu* menu = mainMenu.Get()) {
         const Engine::ComponentHandle<UIInterimMenu> settingsScreen = settings;
@@ -59,8 +66,9 @@ void UIRootController::Listen() {
 
 std::vector<UIMenu*> UIRootController::Screens() const {
     std::vector<UIMenu*> out;
-    for (UIMenu* m : std::initializer_list<UIMenu*>{mainMenu.Get(), mainNavBar.Get(), leaderboard.Get(),
-                                                    victory.Get(), gameOver.Get(), itemChest.Get()})
+    for (UIMenu* m :
+         std::initializer_list<UIMenu*>{mainMenu.Get(), mainNavBar.Get(), leaderboard.Get(), shop.Get(),
+                                        victory.Get(), gameOver.Get(), itemChest.Get()})
         if (m) out.push_back(m);
     return out;
 }
@@ -90,6 +98,11 @@ void UIRootController::ShowMainMenu() {
         firstScreen.clear();
         ShowLeaderboard();
     }
+    if (const std::optional<CustomizableKind> tab = UIShop::TabNamed(firstScreen)) {
+        firstScreen.clear();
+        ShowShop();
+        if (UIShop* s = shop.Get()) s->OpenPanel(*tab);
+    }
     // An end screen for a screenshot comes in a run.
     if (!firstScreen.empty() && firstRunStart < 0 && menu) {
         GetScene().GetTime().SetTimeScale(1);
@@ -109,12 +122,22 @@ void UIRootController::ShowLeaderboard() {
     UILeaderboard* board = leaderboard.Get();
     if (!board) return;
     if (UIMainMenu* menu = mainMenu.Get(); menu && menu->IsShowing()) menu->Hide();
+    if (UIShop* s = shop.Get(); s && s->IsShowing()) s->Hide();
     board->Show();
     if (UIMainNavBar* bar = mainNavBar.Get()) bar->Show(UIMainNavBarButtonType::LEADERBOARD);
 }
 
+void UIRootController::ShowShop() {
+    UIShop* s = shop.Get();
+    if (!s) return;
+    HideAllBut(mainNavBar.Get());
+    s->Show();
+    if (UIMainNavBar* bar = mainNavBar.Get()) bar->Show(UIMainNavBarButtonType::SHOP);
+}
+
 bool UIRootController::IsScreenName(std::string_view name) {
-    return name == "leaderboard" || name == "victory" || name == "game_over" || name == "item_chest";
+    return name == "leaderboard" || UIShop::TabNamed(name) || name == "victory" || name == "game_over" ||
+           name == "item_chest";
 }
 
 void UIRootController::BringUpFirstScreen() {

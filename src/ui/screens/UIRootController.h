@@ -30,6 +30,7 @@ class UILeaderboard;
 class UIMainMenu;
 class UIMainNavBar;
 class UIMenu;
+class UIShop;
 class UIVictory;
 
 class UIRootController : public Engine::Component {
@@ -41,13 +42,15 @@ public:
     Engine::ComponentHandle<UIMainMenu> mainMenu;
     Engine::ComponentHandle<UIMainNavBar> mainNavBar;
     Engine::ComponentHandle<UILeaderboard> leaderboard;
+    Engine::ComponentHandle<UIShop> shop;
     Engine::ComponentHandle<UIVictory> victory;
     Engine::ComponentHandle<UIGameOver> gameOver;
     Engine::ComponentHandle<UIItemChest> itemChest;
     Engine::ComponentHandle<UIHud> hud;
     // The settings screen, which moves its own focus while it shows.
     Engine::ComponentHandle<UIInterimMenu> settings;
-    // For screenshots: the screen to bring up once, "leaderboard" from the first menu, or an end
+    // For screenshots: the screen to bring up once, "leaderboard" or a shop tab ("shop",
+    // "shop_pets", "shop_attacks") from the first menu, or an end
     // screen ("victory", "game_over", "item_chest") a few seconds into the first run, as the debug
     // keys would.
     std::string firstScreen;
@@ -58,6 +61,7 @@ public:
 
     void ShowMainMenu();
     void ShowLeaderboard();
+    void ShowShop();
     // A brand-new player: no world beyond the first, none chosen, no city coin, no city progress
     // (there are no cities yet: their progress counts as 0).
     bool CheckAutoStart();

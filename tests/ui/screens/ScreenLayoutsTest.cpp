@@ -15,6 +15,7 @@
 #include "ui/screens/UILeaderboard.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIMainNavBar.h"
+#include "ui/screens/UIShop.h"
 #include "ui/screens/UIVictory.h"
 
 #include <gmock/gmock.h>
@@ -58,6 +59,7 @@ const Screen kScreens[] = {
     {"ui/main_menu", {{"locked"}, {"start"}}},
     {"ui/leaderboard", {{}}},
     {"ui/nav_bar", {{}}},
+    {"ui/shop", {{"apply"}, {"buy"}}},
 };
 
 TEST_F(ScreenLayouts, BindEverythingTheirCodeDrivesAndNameOnlyTranslatedTexts) {
@@ -68,6 +70,15 @@ TEST_F(ScreenLayouts, BindEverythingTheirCodeDrivesAndNameOnlyTranslatedTexts) {
         for (std::string_view name : menu.RequiredBindings())
             EXPECT_THAT(bound, ::testing::Contains(std::string(name)));
         std::vector<std::string> keys = Engine::TextKeys(menu.layout);
+        if (const auto* shop = dynamic_cast<const UIShop*>(&menu)) {
+            for (const auto& k : Engine::TextKeys(shop->metaItemPrefab))
+                keys.push_back(k);
+            for (const char* name : {"thumb", "name", "state"})
+                EXPECT_THAT(Engine::BindingNames(shop->slotPrefab), ::testing::Contains(std::string(name)));
+            for (const char* name : {"name", "desc", "level", "cost", "upgrade"})
+                EXPECT_THAT(Engine::BindingNames(shop->metaItemPrefab),
+                            ::testing::Contains(std::string(name)));
+        }
         if (const auto* board = dynamic_cast<const UILeaderboard*>(&menu)) {
             for (const auto& k : Engine::TextKeys(board->slotPrefab))
                 keys.push_back(k);
@@ -82,9 +93,28 @@ TEST_F(ScreenLayouts, BindEverythingTheirCodeDrivesAndNameOnlyTranslatedTexts) {
                 EXPECT_TRUE(locale.keys.contains(key)) << key << " in " << locale.languageCode;
     }
     // The texts the screens' code asks for.
-    for (const char* key :
-         {"main_menu_world", "main_menu_best_score", "main_menu_world_name_0", "main_menu_world_name_3",
-          "leaderboard_summary", "leaderboard_unknown_name", "item_chest_new", "item_chest_level"})
+    for (const char* key : {"main_menu_world",
+                            "main_menu_best_score",
+                            "main_menu_world_name_0",
+                            "main_menu_world_name_3",
+                            "leaderboard_summary",
+                            "leaderboard_unknown_name",
+                            "item_chest_new",
+                            "item_chest_level",
+                            "shop_tab_skins",
+                            "shop_tab_pets",
+                            "shop_tab_attacks",
+                            "shop_price",
+                            "shop_buy",
+                            "shop_locked",
+                            "shop_locked_hint",
+                            "shop_not_enough_coins",
+                            "shop_owned",
+                            "shop_equipped",
+                            "shop_collection",
+                            "shop_meta_level",
+                            "shop_meta_max",
+                            "shop_meta_free"})
         for (const Toolkit::LocaleDef& locale : locales.locales)
             EXPECT_TRUE(locale.keys.contains(key)) << key << " in " << locale.languageCode;
 }
