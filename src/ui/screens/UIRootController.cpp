@@ -177,7 +177,8 @@ void UIRootController::Update() {
             owner = m;
             break;
         }
-        if (!wanted) {
+        // The page, rather than the bar beside it, says where the focus starts.
+        if (!wanted || owner == mainNavBar.Get()) {
             wanted = layer;
             owner = m;
         }
@@ -185,10 +186,12 @@ void UIRootController::Update() {
     if (!wanted) {
         if (scope) focus.ClearScope();
         scope = nullptr;
+        focusOwner = nullptr;
         return;
     }
-    if (wanted != scope || !focus.Focused()) {
+    if (wanted != scope || owner != focusOwner || !focus.Focused()) {
         scope = wanted;
+        focusOwner = owner;
         focus.SetScope(*canvas, *wanted);
         Engine::ButtonWidget* first = owner->FirstFocus();
         if (!first || !focus.Focus(first)) {

@@ -85,6 +85,7 @@ private:
     Engine::InputState* input = nullptr;
     Engine::FocusNavigator focus;
     Engine::Widget* scope = nullptr;
+    const UIMenu* focusOwner = nullptr;
 };
 
 } // namespace Wavecity

@@ -1,0 +1,218 @@
+// The shop played as a player does, in a headless game built as the executable builds it: opened
+// from the navigation bar, its slots and buttons pressed with the keys, what is bought or chosen
+// kept in the save and carried into the next run, and what is locked never sold.
+#include "app/GameHost.h"
+#include "engine/app/AppRunner.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputState.h"
+#include "engine/platform/Files.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ButtonWidget.h"
+#include "engine/ui/TextWidget.h"
+#include "meta/Inventory.h"
+#include "meta/SavedData.h"
+#include "player/PlayerSkinDef.h"
+#include "player/progress/ItemDef.h"
+#include "run/CoreController.h"
+#include "support/TempDir.h"
+#include "support/TestData.h"
+#include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIMainNavBar.h"
+#include "ui/screens/UIRootController.h"
+#include "ui/screens/UIShop.h"
+#include "weapons/PetDef.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace Wavecity;
+
+class ShopScreen : public ::testing::Test {
+protected:
+    static constexpr int64_t kCoins = 5000;
+    void SetUp() override {
+        Engine::Log::SetMinLevel(Engine::LogLevel::Error);
+        // A returning player with coins to spend.
+        SavedData d;
+        d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, 1);
+        d.inventory.SetCount(SavedDataTUType::CURRENCY, kCoins);
+        std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
+        App::Options o;
+        o.headless = true;
+        o.seed = 3;
+        o.dataDir = TestSupport::DataDir().string();
+        o.saveDir = saves.Path().string();
+        session = std::make_unique<App::GameSession>(o);
+        ASSERT_TRUE(session->Open());
+        ASSERT_TRUE(session->Step());
+        ASSERT_TRUE(Find<UIMainMenu>().IsShowing());
+    }
+    void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
+
+    template <typename T>
+    T& Find() {
+        return *session->GetScene().FindComponent<T>(true);
+    }
+    UIShop& Shop() { return Find<UIShop>(); }
+    SavedData OnDisk() const {
+        return SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
+    }
+    void Press(Engine::Key key) {
+        Engine::InputState& in = session->Runner().Input();
+        in.KeyDown(key);
+        session->Step();
+        in.KeyUp(key);
+        session->Step();
+    }
+    // Focuses a button and presses Enter on it, as a keyboard player taps.
+    void Tap(Engine::ButtonWidget* button) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(Find<UIRootController>().Focus().Focus(button)) << button->Path() << " takes no focus";
+        Press(Engine::Key::Enter);
+    }
+    void OpenShop() {
+        Tap(Find<UIMainNavBar>().Button("shop"));
+        ASSERT_TRUE(Shop().IsShowing());
+        ASSERT_FALSE(Find<UIMainMenu>().IsShowing());
+    }
+    const CustomizableSlot& SlotOf(const std::string& id) {
+        const auto& slots = Shop().Slots();
+        const auto it = std::find_if(slots.begin(), slots.end(), [&](const auto& s) { return s.id == id; });
+        EXPECT_NE(it, slots.end()) << id;
+        return *it;
+    }
+    int64_t CoinsOnDisk() const { return OnDisk().inventory.GetCount(SavedDataTUType::CURRENCY); }
+
+    TestSupport::TempDir saves;
+    std::unique_ptr<App::GameSession> session;
+};
+
+TEST_F(ShopScreen, BuyingAndChoosingThroughTheScreenIsSavedAndEquipsTheNextRun) {
+    OpenShop();
+    EXPECT_EQ(Shop().CurrentPanel(), CustomizableKind::CK_PLAYER_SKIN);
+    // Each tab opens on its current choice; a slot not owned only shows until it is bought.
+    Tap(Shop().Button("tabPets"));
+    ASSERT_EQ(Shop().CurrentPanel(), CustomizableKind::CK_PET);
+    EXPECT_EQ(Shop().Picked(), "pup");
+    Tap(Shop().SlotButton("beetle"));
+    EXPECT_EQ(Shop().Picked(), "beetle");
+    EXPECT_EQ(SlotOf("beetle").state, SlotState::SS_PURCHASABLE);
+    EXPECT_EQ(OnDisk().petsData.currentId, "pup") << "picking an unowned pet does not equip it";
+    EXPECT_TRUE(Shop().Showing("buy"));
+    EXPECT_FALSE(Shop().Showing("apply"));
+    const int64_t price = SlotOf("beetle").cost;
+    ASSERT_GT(price, 0);
+
+    Tap(Shop().Button("buy"));
+    EXPECT_EQ(SlotOf("beetle").state, SlotState::SS_SELECTED);
+    EXPECT_EQ(CoinsOnDisk(), kCoins - price);
+    EXPECT_EQ(OnDisk().petsData.currentId, "beetle") << "what is bought is equipped and saved";
+    EXPECT_FALSE(Shop().Showing("buy"));
+
+    // An owned pet picked again is equipped at once; apply stays for owned ones not equipped.
+    Tap(Shop().SlotButton("pup"));
+    EXPECT_EQ(OnDisk().petsData.currentId, "pup");
+    EXPECT_EQ(SlotOf("beetle").state, SlotState::SS_OWNED);
+    Tap(Shop().SlotButton("beetle"));
+    EXPECT_EQ(OnDisk().petsData.currentId, "beetle");
+
+    // The shop reopens on the tab used last; the next run takes the pet along.
+    Tap(Find<UIMainNavBar>().Button("main"));
+    ASSERT_TRUE(Find<UIMainMenu>().IsShowing());
+    EXPECT_FALSE(Shop().IsShowing());
+    OpenShop();
+    EXPECT_EQ(Shop().CurrentPanel(), CustomizableKind::CK_PET);
+    EXPECT_EQ(Shop().Picked(), "beetle");
+    Tap(Find<UIMainNavBar>().Button("main"));
+    Tap(Find<UIMainMenu>().Button("start"));
+    for (int i = 0; i < 5; ++i)
+        session->Step();
+    const CoreController& core = *session->Hud().core.Get();
+    ASSERT_NE(core.PetDefinition(), nullptr);
+    EXPECT_EQ(core.PetDefinition(), &session->Assets().Get<PetDef>("weapons/pets/beetle"));
+}
+
+TEST_F(ShopScreen, WhatIsLockedOrTooDearCannotBeBought) {
+    // A skin still waiting for its world reward, and one beyond the purse.
+    auto& skater =
+        const_cast<PlayerSkinDef&>(session->Assets().Get<PlayerSkinDef>("customizables/skins/skater"));
+    skater.unlocked = false;
+    OpenShop();
+    ASSERT_EQ(SlotOf("skater").state, SlotState::SS_LOCKED);
+    Tap(Shop().SlotButton("skater"));
+    EXPECT_EQ(Shop().Picked(), "skater");
+    EXPECT_FALSE(Shop().Button("buy")->IsInteractable());
+    EXPECT_FALSE(Shop().Purchase()) << "not even when asked directly";
+    EXPECT_EQ(SlotOf("skater").state, SlotState::SS_LOCKED);
+    EXPECT_EQ(CoinsOnDisk(), kCoins);
+    EXPECT_EQ(OnDisk().playerSkins.currentId, "courier");
+
+    // After the dearest skin the purse no longer holds the dearest special attack.
+    Tap(Shop().SlotButton("ranger"));
+    Tap(Shop().Button("buy"));
+    const int64_t left = CoinsOnDisk();
+    EXPECT_EQ(left, kCoins - SlotOf("ranger").cost);
+    Tap(Shop().Button("tabAttacks"));
+    ASSERT_LT(left, SlotOf("pack_call").cost);
+    Tap(Shop().SlotButton("pack_call"));
+    EXPECT_FALSE(SlotOf("pack_call").affordable);
+    EXPECT_FALSE(Shop().Button("buy")->IsInteractable());
+    EXPECT_FALSE(Shop().Purchase());
+    EXPECT_EQ(CoinsOnDisk(), left);
+    EXPECT_NE(OnDisk().specialAttacksData.currentId, "pack_call");
+}
+
+TEST_F(ShopScreen, MetaItemRowsUpgradeWithCoinsAndShowTheirLevel) {
+    OpenShop();
+    UIMetaItemsList& rows = Shop().MetaItems();
+    ASSERT_FALSE(rows.Rows().empty());
+    const std::string id = rows.Rows().front().item->AssetName();
+    auto levelOnDisk = [&] {
+        for (const MetaItemSavedData& item : OnDisk().metaItems.items)
+            if (item.id == id) return item.level;
+        return 0;
+    };
+    const int32_t before = levelOnDisk();
+    Tap(rows.UpgradeButton(0));
+    EXPECT_EQ(levelOnDisk(), before + 1);
+    EXPECT_LT(CoinsOnDisk(), kCoins);
+    auto* level = rows.Rows().front().widgets.Get<Engine::TextWidget>("level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->Text(), "LVL " + std::to_string(before + 2));
+}
+
+TEST_F(ShopScreen, KeysMoveTheFocusOverTabsSlotsAndTheBar) {
+    OpenShop();
+    Engine::FocusNavigator& focus = Find<UIRootController>().Focus();
+    EXPECT_EQ(focus.Focused(), Shop().Button("tabSkins")) << "the shop opens on its tab";
+    std::vector<Engine::ButtonWidget*> seen;
+    for (int i = 0; i < 30 && (seen.empty() || focus.Focused() != seen.front()); ++i) {
+        seen.push_back(focus.Focused());
+        Press(Engine::Key::Tab);
+    }
+    EXPECT_EQ(focus.Focused(), seen.front()) << "the steps came round";
+    auto reached = [&](Engine::ButtonWidget* b) {
+        return std::find(seen.begin(), seen.end(), b) != seen.end();
+    };
+    EXPECT_TRUE(reached(Shop().Button("tabPets")));
+    EXPECT_TRUE(reached(Shop().SlotButton("diver")));
+    EXPECT_TRUE(reached(Shop().Button("buy")) || !Shop().Showing("buy"));
+    EXPECT_TRUE(reached(Shop().MetaItems().UpgradeButton(0)));
+    EXPECT_TRUE(reached(Find<UIMainNavBar>().Button("main")));
+    // Enter on a tab focused by the keys opens it; Escape goes back to the main menu.
+    while (focus.Focused() != Shop().Button("tabAttacks"))
+        Press(Engine::Key::Tab);
+    Press(Engine::Key::Enter);
+    EXPECT_EQ(Shop().CurrentPanel(), CustomizableKind::CK_SPECIAL_ATTACK);
+    Press(Engine::Key::Escape);
+    EXPECT_FALSE(Shop().IsShowing());
+    EXPECT_TRUE(Find<UIMainMenu>().IsShowing());
+}
+
+} // namespace
