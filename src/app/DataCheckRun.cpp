@@ -49,6 +49,7 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(true, Wavecity::MenuScreensOptions().mainMenuTemplate),
             AssetDatabase::FileKey(true, Wavecity::MenuScreensOptions().navBarTemplate),
             AssetDatabase::FileKey(true, Wavecity::MenuScreensOptions().leaderboardTemplate),
+            AssetDatabase::FileKey(true, Wavecity::MenuScreensOptions().shopTemplate),
             AssetDatabase::FileKey(true, Wavecity::kGameSoundsTemplate),
             AssetDatabase::FileKey(false, kQualityLevelsDef),
             // The names every stat field is held against.

@@ -19,6 +19,7 @@
 #include "ui/menu/UIInterimMenu.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIRootController.h"
+#include "ui/screens/UIShop.h"
 
 #include <gtest/gtest.h>
 
@@ -210,8 +211,11 @@ TEST_F(MenuScreens, KeysAndGamepadMoveTheFocusAndGoBack) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), MainMenu().Button("settings")), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), MainMenu().Button("prevWorld")), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), MainMenu().Button("nextWorld")), seen.end());
-    EXPECT_EQ(std::find(seen.begin(), seen.end(), MainMenu().Button("city")), seen.end())
-        << "a hidden button takes no focus";
+    EXPECT_NE(std::find(seen.begin(), seen.end(), MainMenu().Button("city")), seen.end());
+    EXPECT_EQ(std::find(seen.begin(), seen.end(),
+                        session->GetScene().FindComponent<UIShop>(true)->Button("tabSkins")),
+              seen.end())
+        << "a hidden screen's button takes no focus";
     while (focus.Focused() != MainMenu().Button("settings"))
         Press(Engine::Key::Tab);
     Press(Engine::GamepadButton::A);

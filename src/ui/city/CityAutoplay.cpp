@@ -65,7 +65,8 @@ void CityAutoplay::Update() {
         return;
     }
     if (!c->IsOpen()) {
-        TapWhenReady(WantsToSpend() ? c->Button("openCity") : nullptr);
+        UIMainMenu* m = menu.Get();
+        TapWhenReady(WantsToSpend() && m ? m->Button("city") : nullptr);
         return;
     }
     if (c->RewardShowing()) {

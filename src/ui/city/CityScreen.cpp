@@ -43,6 +43,7 @@ UICity* AddCityScreen(Engine::Scene& scene, Engine::AssetDatabase& assets, AppCo
     screen->settings = Engine::HandleOf(settings);
     screen->input = input;
     screen->BindWidgets(layer);
+    if (menu) screen->ConnectMenu(*menu);
     return screen;
 }
 

@@ -82,6 +82,27 @@ void UICity::BindWidgets(Engine::Widget& parent) {
     ConnectButtons();
 }
 
+void UICity::ConnectMenu(UIMainMenu& m) {
+    if (!CityBuildingController::IsFeatureActive()) return;
+    const Engine::ComponentHandle<UICity> self(this);
+    m.openCity = [self] {
+        UICity* c = self.Get();
+        AppController* a = c ? c->App() : nullptr;
+        if (a) c->Show(a->LevelUnlocked(a->GetPlayingLevel()));
+    };
+    m.cityCanBuild = [self] {
+        UICity* c = self.Get();
+        CityBuildingController* controller = c ? c->Controller() : nullptr;
+        return controller && controller->ShouldShowNotif();
+    };
+    m.cityProgression = [self] {
+        UICity* c = self.Get();
+        CityBuildingController* controller = c ? c->Controller() : nullptr;
+        AppController* a = c ? c->App() : nullptr;
+        return controller && a ? controller->GetCurrentCityProgression(int32_t(a->GetPlayingLevel())) : 0.0f;
+    };
+}
+
 void UICity::ConnectButtons() {
     const Engine::ComponentHandle<UICity> self(this);
     auto on = [this, self](std::string_view bind, auto action) {
@@ -388,10 +409,6 @@ void UICity::HandleKeys() {
 }
 
 void UICity::Update() {
-    const UIMainMenu* m = menu.Get();
-    const UIInterimMenu* s = settings.Get();
-    const bool inMenu = m && m->IsShowing() && !(s && s->IsShowing());
-    Show(bound.Find("openCity"), inMenu && !IsOpen() && CityBuildingController::IsFeatureActive());
     if (!IsOpen()) return;
     HandleKeys();
     PayWhileHeld();

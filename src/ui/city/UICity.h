@@ -58,6 +58,8 @@ public:
     Engine::Event<> onFreeUpgrade;
 
     void BindWidgets(Engine::Widget& parent);
+    // The main menu's city button opens this screen; its badge and its meta items ask the city.
+    void ConnectMenu(UIMainMenu& mainMenu);
     void Setup();
     // Opens the screen on the playing world's city; `unlocked`: that world may be built.
     void Show(bool unlocked);

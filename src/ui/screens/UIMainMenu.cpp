@@ -4,6 +4,8 @@
 #include "engine/ui/ButtonWidget.h"
 #include "meta/AppController.h"
 #include "meta/SavedDataController.h"
+#include "meta/items/MetaControllers.h"
+#include "meta/items/MetaDef.h"
 #include "publisher/MetaServices.h"
 #include "toolkit/menus/UIText.h"
 
@@ -16,6 +18,7 @@ namespace Wavecity {
 void UIMainMenu::VisitFields(Engine::FieldVisitor& v) {
     UIMenu::VisitFields(v);
     v.Field("blinkPeriod", blinkPeriod);
+    v.Field("metaItemPrefab", metaItemPrefab);
 }
 
 std::span<const std::string_view> UIMainMenu::RequiredBindings() const {
@@ -30,9 +33,11 @@ void UIMainMenu::OnBound() {
     OnClick("prevWorld", [this] { PrevWorld(); });
     OnClick("nextWorld", [this] { NextWorld(); });
     OnClick("settings", [this] { OpenSettings(); });
-    // The city, its progression and the meta items come with the game's cities and meta items.
+    OnClick("city", [this] { OpenCity(); });
+    // The city's progression bar comes later.
     for (std::string_view bind : {"city", "cityNotif", "progression", "metaItems"})
         SetActive(bind, false);
+    metaItems.rowPrefab = metaItemPrefab;
 }
 
 Engine::ButtonWidget* UIMainMenu::FirstFocus() const {
@@ -83,6 +88,31 @@ void UIMainMenu::Refresh() {
     if (const SavedDataController* saved = savedData.Get(); saved && !saved->Problems().empty())
         message = saved->Problems().back();
     SetText("message", message);
+    SetActive("city", bool(openCity));
+    SetActive("cityNotif", openCity && cityCanBuild && cityCanBuild());
+    UpdateMetaItemsVisibility();
+}
+
+bool UIMainMenu::CanShowMetaItems() const {
+    AppController* app = appController.Get();
+    MetaControllers* meta = app ? app->Meta() : nullptr;
+    if (!meta || !app->LevelUnlocked(app->GetPlayingLevel())) return false;
+    const MetaItemsDef& def = meta->Items().Def();
+    return app->GetPlayerLevel() > def.minLevelToDisplayMetaItems ||
+           (cityProgression && cityProgression() > def.minBuildingCompletionToDisplayMetaItems);
+}
+
+void UIMainMenu::UpdateMetaItemsVisibility() {
+    const bool show = CanShowMetaItems();
+    SetActive("metaItems", show);
+    if (!show) return;
+    MetaControllers* meta = appController.Get()->Meta();
+    metaItems.Setup(&meta->Items(), Bound("metaItems"));
+    meta->Items().ResetDelayRefreshUpgrade();
+}
+
+void UIMainMenu::OpenCity() {
+    if (openCity) openCity();
 }
 
 void UIMainMenu::StartGame() {

@@ -51,6 +51,15 @@ void UIRootController::Listen() {
         bar->onLeaderboard = [self] {
             if (UIRootController* r = self.Get()) r->ShowLeaderboard();
         };
+        // The bar's city place leads where the main menu's city button does.
+        if (UIMainMenu* menu = mainMenu.Get(); menu && menu->openCity)
+            bar->onCity = [self] {
+                UIRootController* r = self.Get();
+                UIMainMenu* m = r ? r->mainMenu.Get() : nullptr;
+                if (!m) return;
+                r->HideAllBut(r->mainNavBar.Get());
+                m->OpenCity();
+            };
         if (shop.Get())
             bar->onShop = [self] {
                 if (UIRootController* r = self.Get()) r->ShowShop();
