@@ -17,6 +17,7 @@
 #include "run/CoreController.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
+#include "ui/city/UICity.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIMainNavBar.h"
 #include "ui/screens/UIRootController.h"
@@ -39,9 +40,14 @@ protected:
     void SetUp() override {
         Engine::Log::SetMinLevel(Engine::LogLevel::Error);
         // A returning player with coins to spend.
+        Open(1, 0);
+    }
+    void Open(int64_t playerLevel, int64_t cityCoins) {
+        session.reset();
         SavedData d;
-        d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, 1);
+        d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, playerLevel);
         d.inventory.SetCount(SavedDataTUType::CURRENCY, kCoins);
+        d.inventory.SetCount(SavedDataTUType::CITY_CURRENCY, cityCoins);
         std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
         App::Options o;
         o.headless = true;
@@ -213,6 +219,35 @@ TEST_F(ShopScreen, KeysMoveTheFocusOverTabsSlotsAndTheBar) {
     Press(Engine::Key::Escape);
     EXPECT_FALSE(Shop().IsShowing());
     EXPECT_TRUE(Find<UIMainMenu>().IsShowing());
+}
+
+TEST_F(ShopScreen, TheMainMenuOpensTheCityAndShowsTheMetaItemsOncePlayersProgress) {
+    struct Case {
+        int64_t playerLevel, cityCoins;
+        bool badge, metaItems;
+    };
+    // The meta items wait until the player is past the first worlds or has built in the city; the
+    // badge says the city coins can pay a building.
+    for (const Case c : {Case{1, 0, false, false}, Case{2, 0, false, true}, Case{1, 100000, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "level " << c.playerLevel << ", city coins " << c.cityCoins);
+        Open(c.playerLevel, c.cityCoins);
+        UIMainMenu& menu = Find<UIMainMenu>();
+        EXPECT_TRUE(menu.Showing("city"));
+        EXPECT_EQ(menu.Showing("metaItems"), c.metaItems);
+        EXPECT_EQ(menu.MetaItems().Rows().size(), c.metaItems ? 4u : 0u);
+        Tap(menu.Button("city"));
+        EXPECT_TRUE(Find<UICity>().IsOpen()) << "the menu's city button opens the city";
+        EXPECT_FALSE(menu.IsShowing());
+        // Back on the menu with the city standing behind it.
+        Press(Engine::Key::Escape);
+        for (int i = 0; i < 3 && !Find<UICity>().RewardShowing(); ++i)
+            session->Step();
+        if (Find<UICity>().RewardShowing()) Press(Engine::Key::Enter);
+        Press(Engine::Key::Escape);
+        ASSERT_FALSE(Find<UICity>().IsOpen());
+        ASSERT_TRUE(menu.IsShowing());
+        EXPECT_EQ(menu.Showing("cityNotif"), c.badge);
+    }
 }
 
 } // namespace

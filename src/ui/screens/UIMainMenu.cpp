@@ -139,6 +139,8 @@ void UIMainMenu::OpenSettings() {
 
 void UIMainMenu::Update() {
     if (!IsShowing()) return;
+    // The city coins and the city change under the menu (a reward, a building paid).
+    SetActive("cityNotif", openCity && cityCanBuild && cityCanBuild());
     const double now = GetTime().UnscaledNow();
     // The publisher's kit hears that the game takes input once the menu has had a moment to draw.
     if (!interactableSent && now - shownAt >= 0.1) {
