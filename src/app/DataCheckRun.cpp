@@ -1,5 +1,7 @@
 #include "app/DataCheckRun.h"
 
+#include "ui/chestroom/RewardScreens.h"
+
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
 #include "engine/assets/AssetDatabase.h"
@@ -33,6 +35,8 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(true, Wavecity::HudOptions().layoutTemplate),
             AssetDatabase::FileKey(true, kMetaAppTemplate),
             AssetDatabase::FileKey(true, kInterimMenuTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kChestRoomTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kIdlePopupTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().coreGameTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().levelUpTemplate),
             AssetDatabase::FileKey(false, kQualityLevelsDef),

@@ -21,6 +21,8 @@
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
+#include "meta/idle/IdleController.h"
+#include "meta/rewards/ChestRoomController.h"
 #include "player/Player.h"
 #include "player/progress/ItemsController.h"
 #include "player/progress/PlayerLevelHandler.h"
@@ -325,6 +327,7 @@ GameSession::GameSession(const Options& o) : options(o) {}
 GameSession::~GameSession() {
     // The scene goes first: its components still reach the drivers and the data while they go.
     scene.reset();
+    if (awayClock) Engine::Platform::SetClock(nullptr);
     // The haptics driver goes with the runner.
     Toolkit::VibrationManager::SetHaptics(nullptr);
     if (!temporarySaveDir.empty()) {
@@ -358,6 +361,12 @@ void GameSession::AddMetaGame() {
     controller->appInventoryController = Engine::HandleOf(inventory);
     controller->coreGame = hud.core;
     controller->notificationSystem = Engine::HandleOf(meta->GetComponent<NotificationSystem>());
+    controller->chestRoomController = Engine::HandleOf(meta->GetComponent<ChestRoomController>());
+    // Repeatable sessions draw keys and chests from the seed too.
+    if (ChestRoomController* chests = controller->chestRoomController.Get();
+        chests && (options.headless || !options.screenshot.empty()))
+        chests->random = std::make_unique<Toolkit::Random>(seed);
+    controller->idleController = Engine::HandleOf(meta->GetComponent<IdleController>());
     // The command line's level and seed are for the first run only.
     if (options.levelGiven) controller->nextRunLevel = options.level;
     if (options.seed) controller->nextRunSeed = *options.seed;
@@ -413,6 +422,13 @@ void GameSession::AddMetaGame() {
     if (const auto* services = scene->FindComponent<MetaServices>(true))
         menu->version = services->applicationVersion;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);
+    // The chest room and the idle pop-up, above the menu.
+    rewardScreens = AddRewardScreens(*scene, *assets, hud, *controller, &runner->Input());
+    if (options.idleHoursBetweenRuns) {
+        awayClock = std::make_unique<AwayClock>(Engine::Platform::Clock());
+        Engine::Platform::SetClock(awayClock.get());
+        controller->onGameExited.Subscribe(controller, [this] { LeaveBetweenRuns(); });
+    }
 
     // The end panel's answers lead back to the menu: the same world again, or the next one.
     const Engine::ComponentHandle<AppController> a = app;
@@ -432,6 +448,8 @@ void GameSession::AddMetaGame() {
         campaign->app = app;
         campaign->menu = Engine::HandleOf(menu);
         campaign->endPanel = hud.endPanel;
+        campaign->chestRoom = rewardScreens.chestRoom;
+        campaign->idlePopup = rewardScreens.idlePopup;
         campaign->Bind(&runner->Input(), hud.canvas);
     }
     // In a window the game starts behind the loading screen, which wakes the meta game once the
@@ -471,6 +489,15 @@ void GameSession::AddMetaGame() {
     lifecycle.Subscribe(Engine::AppEvent::Resume, pause(false));
 }
 
+void GameSession::LeaveBetweenRuns() {
+    if (!awayClock || runsEnded <= leftAfterRuns) return;
+    leftAfterRuns = runsEnded;
+    Engine::AppLifecycle& lifecycle = runner->Lifecycle();
+    lifecycle.Pause();
+    awayClock->Advance(*options.idleHoursBetweenRuns * 3600);
+    lifecycle.Resume();
+}
+
 Wavecity::AppController* GameSession::App() const {
     return app.Get();
 }
@@ -494,7 +521,9 @@ nlohmann::json GameSession::CampaignJson() const {
             {"bestScore", controller->GetBestScore()},
             {"saveWrites", saved ? saved->SaveWrites() : 0},
             {"saveFile", file ? file->string() : std::string()},
-            {"saveKept", temporarySaveDir.empty()}};
+            {"saveKept", temporarySaveDir.empty()},
+            {"chestsOpened", Wavecity::ChestsOpened(rewardScreens)},
+            {"idleCollected", Wavecity::IdleCollected(rewardScreens)}};
 }
 
 bool GameSession::Open() {

@@ -18,6 +18,7 @@
 #include "toolkit/localization/LocalizationTypes.h"
 #include "toolkit/menus/MenusTypes.h"
 #include "toolkit/pooling/PoolingTypes.h"
+#include "ui/chestroom/ChestRoomTypes.h"
 #include "ui/hud/HudTypes.h"
 #include "ui/levelup/LevelUpTypes.h"
 #include "ui/menu/MenuTypes.h"
@@ -61,6 +62,8 @@ void RegisterGameTypes(Engine::AssetDatabase& assets, Engine::MethodRegistry& me
     Wavecity::RegisterMetaMethods(methods);
     Wavecity::RegisterMenuTypes(components);
     Wavecity::RegisterMenuMethods(methods);
+    Wavecity::RegisterChestRoomTypes(components);
+    Wavecity::RegisterChestRoomMethods(methods);
 }
 
 } // namespace App

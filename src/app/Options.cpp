@@ -91,6 +91,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                    "With --autoplay: play this many runs in a row from what the save holds, through the "
                    "menus")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--idle-hours-between-runs", o.idleHoursBetweenRuns,
+                   "Between the runs of a campaign, leave the game for this many hours: the clock moves "
+                   "forward and idle income accrues")
+        ->check(FiniteNumber(0, 24 * 365, true, "a number of hours from 0 to a year"));
     try {
         cli.parse(argc, argv);
         o.levelGiven = cli.count("--level") > 0;

@@ -37,6 +37,9 @@ struct Options {
     // Keep this many enemies alive around an invulnerable, fully armed character (headless load
     // test; the summary gains a "stress" block). None: a normal run.
     std::optional<int32_t> stress;
+    // Between the runs of a campaign the game is left for this many hours (the clock moves forward),
+    // so that idle income accrues; none: the runs follow one another at once.
+    std::optional<double> idleHoursBetweenRuns;
 };
 
 // "1200x700" as (1200, 700); nothing when it is not two sizes from 64 to 16384.

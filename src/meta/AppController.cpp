@@ -8,6 +8,10 @@
 #include "meta/AppInventoryController.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "meta/idle/IdleController.h"
+#include "meta/rewards/ChestRoomController.h"
+#include "meta/rewards/WorldRewardsController.h"
+#include "player/Player.h"
 #include "publisher/NotificationSystem.h"
 #include "run/CoreController.h"
 #include "run/pickups/CoreCurrenciesController.h"
@@ -21,12 +25,16 @@
 
 namespace Wavecity {
 
+AppController::~AppController() = default;
+
 void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("coreGame", coreGame);
     v.Field("savedDataController", savedDataController);
     v.Field("appInventoryController", appInventoryController);
     v.Field("specialAttack", specialAttack);
     v.Field("notificationSystem", notificationSystem);
+    v.Field("chestRoomController", chestRoomController);
+    v.Field("idleController", idleController);
     v.Field("notificationReminders", notificationReminders);
     v.Field("askNotificationPermissionMinLevel", askNotificationPermissionMinLevel);
     v.Field("metaItemToAskNotifications", metaItemToAskNotifications);
@@ -68,6 +76,7 @@ void AppController::Awake() {
                                                   });
     }
     SynchronizeCityWorlds();
+    SetupChestRoomAndIdle();
 }
 
 void AppController::Start() {
@@ -122,6 +131,36 @@ void AppController::SetPlayingLevel(int64_t level) {
     Quit();
 }
 
+void AppController::SetupChestRoomAndIdle() {
+    if (ChestRoomController* chests = chestRoomController.Get()) {
+        chests->Init(appInventoryController.Get(), chests->Def.Get());
+        Core().chestRoomController = Engine::ComponentHandle<Engine::Component>(chests);
+    }
+    if (IdleController* idle = idleController.Get()) {
+        idle->savedDataController = savedDataController;
+        idle->appInventoryController = appInventoryController;
+        const Engine::ComponentHandle<CoreController> core = coreGame;
+        idle->playerObject = [core]() -> Engine::SceneObject* {
+            const CoreController* c = core.Get();
+            Player* player = c ? c->CurrentPlayer.Get() : nullptr;
+            return player ? &player->Object() : nullptr;
+        };
+        idle->InitIdle(idle->RewardsPerHourNow());
+    }
+}
+
+WorldRewardsController& AppController::WorldRewards() {
+    if (!worldRewards) {
+        const CoreDef* def = Core().def.Get();
+        AppInventoryController* inventory = appInventoryController.Get();
+        if (!def || !inventory)
+            throw std::logic_error(
+                "AppController: world rewards need the run's definition and the inventory");
+        worldRewards = std::make_unique<WorldRewardsController>(Saved(), *inventory, *def);
+    }
+    return *worldRewards;
+}
+
 int64_t AppController::GetBestScore() const {
     return Saved().GetSavedData().inventory.GetCount(SavedDataTUType::BEST_SCORE_DEFAULT);
 }
@@ -164,6 +203,7 @@ void AppController::AskPermissionForNotificationIfNeeded(std::function<void()> c
 }
 
 void AppController::OnApplicationPause(bool paused) {
+    if (IdleController* idle = idleController.Get()) idle->OnApplicationPause(paused);
     NotificationSystem* notifications = notificationSystem.Get();
     if (!notifications || !NotificationsOn()) return;
     if (!paused) {
@@ -217,6 +257,7 @@ void AppController::Warmup() {
     // hand theirs here (SetPlayerSkin, SetPet, SetUnlockedWeaponsDef); until they exist a run keeps
     // the default character, no pet and its base weapon, with the configured special attack.
     if (const SpecialAttackDef* attack = specialAttack.Get()) core.SetSpecialAttack(attack);
+    if (IdleController* idle = idleController.Get()) idle->UpdateRewards(idle->RewardsPerHourNow());
     const int64_t level = GetPlayingLevel();
     if (nextRunSeed) {
         core.PreWarm(level); // selects the level; the seed then holds through the warm-up

@@ -13,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
+#include "meta/rewards/WorldRewardsController.h"
 #include "stats/PendingBuffData.h"
 
 #include <cstdint>
@@ -25,7 +26,9 @@
 namespace Wavecity {
 
 class AppInventoryController;
+class ChestRoomController;
 class CoreController;
+class IdleController;
 class NotificationSystem;
 struct NotificationReminder;
 class SavedDataController;
@@ -40,6 +43,9 @@ public:
     // The special attack every run is given, until the player can own and choose one.
     Engine::AssetRef<SpecialAttackDef> specialAttack;
     Engine::ComponentHandle<NotificationSystem> notificationSystem;
+    // The chest room and idle income, set up when this controller wakes (both optional).
+    Engine::ComponentHandle<ChestRoomController> chestRoomController;
+    Engine::ComponentHandle<IdleController> idleController;
     // The reminders scheduled when the player leaves, in order, and the level from which the
     // permission to send them is asked.
     std::vector<Engine::AssetRef<NotificationReminder>> notificationReminders;
@@ -67,6 +73,8 @@ public:
     // Buffs won in a run and carried to the next one.
     std::shared_ptr<PendingBuffData> pendingBuffs = std::make_shared<PendingBuffData>();
 
+    ~AppController() override;
+
     // ---- what the session played (not stored)
     int32_t runsStarted = 0;
 
@@ -81,6 +89,8 @@ public:
     // Chooses the level (clamped to the levels there are), saves, and re-enters the menu state.
     void SetPlayingLevel(int64_t level);
     int64_t GetBestScore() const;
+    // The rewards along the worlds' cities; made on first use.
+    WorldRewardsController& WorldRewards();
     void Go();
     void Quit();
     void Restart();
@@ -104,6 +114,7 @@ protected:
 
 private:
     void Warmup();
+    void SetupChestRoomAndIdle();
     void OnGameOver();
     void OnGameEnded();
     void RegisterBestScore();
@@ -111,6 +122,7 @@ private:
     SavedDataController& Saved() const;
     CoreController& Core() const;
     bool listening = false;
+    std::unique_ptr<WorldRewardsController> worldRewards;
 };
 
 } // namespace Wavecity

@@ -8,6 +8,8 @@
 #include "meta/AppSettings.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "meta/idle/IdleController.h"
+#include "meta/rewards/ChestRoomController.h"
 
 namespace Wavecity {
 
@@ -16,7 +18,11 @@ void RegisterMetaTypes(Engine::ComponentRegistry& components, Engine::AssetRegis
     components.Register<AppInventoryController>();
     components.Register<AppSettings>();
     components.Register<AppController>();
+    components.Register<ChestRoomController>();
+    components.Register<IdleController>();
     assets.Register<NotificationReminder>();
+    assets.Register<ChestRoomDef>();
+    assets.Register<IdleDef>();
 }
 
 void RegisterMetaMethods(Engine::MethodRegistry& methods) {

@@ -4,6 +4,9 @@
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
 #include "meta/AppController.h"
+#include "ui/chestroom/RewardScreens.h"
+#include "ui/chestroom/UIChestRoomPopup.h"
+#include "ui/chestroom/UIIdleRewardPopup.h"
 #include "ui/hud/UIRunEndPanel.h"
 #include "ui/menu/UIInterimMenu.h"
 
@@ -18,6 +21,8 @@ void CampaignAutoplay::VisitFields(Engine::FieldVisitor& v) {
     v.Field("app", app);
     v.Field("menu", menu);
     v.Field("endPanel", endPanel);
+    v.Field("chestRoom", chestRoom);
+    v.Field("idlePopup", idlePopup);
     v.Field("framesBeforeTap", framesBeforeTap);
 }
 
@@ -34,8 +39,10 @@ void CampaignAutoplay::Update() {
     }
     AppController* a = app.Get();
     if (!a || !input || !canvas) return;
-    Engine::Widget* target = nullptr;
-    if (UIRunEndPanel* panel = endPanel.Get(); panel && panel->IsFinal()) {
+    Engine::Widget* target = NextRewardTap({chestRoom, idlePopup});
+    if (target || (chestRoom && chestRoom->IsShowing()) || (idlePopup && idlePopup->IsShowing())) {
+        // a reward screen is in front: it is answered first, or waited for
+    } else if (UIRunEndPanel* panel = endPanel.Get(); panel && panel->IsFinal()) {
         const bool nextWorld = panel->victory && a->LevelUnlocked(a->GetPlayingLevel() + 1) &&
                                a->GetPlayingLevel() < a->GetMaxLevelIdx();
         target = nextWorld ? panel->NextLevelButton() : panel->PlayAgainButton();

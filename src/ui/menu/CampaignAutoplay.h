@@ -1,5 +1,6 @@
 #pragma once
-// The bot's hands between runs: it answers the end panel (the next world after a victory when there
+// The bot's hands between runs: it answers the reward screens when one shows (the chest room, the
+// idle pop-up), the end panel (the next world after a victory when there
 // is one, else the same again), then, in the menu, browses to the highest unlocked world and taps
 // Play. Every answer is a tap on the button's place on screen, through the input a person uses, a
 // short while after the screen appears. The in-run bot plays the runs themselves.
@@ -16,6 +17,8 @@ class Widget;
 namespace Wavecity {
 
 class AppController;
+class UIChestRoomPopup;
+class UIIdleRewardPopup;
 class UIInterimMenu;
 class UIRunEndPanel;
 
@@ -25,6 +28,9 @@ public:
     Engine::ComponentHandle<AppController> app;
     Engine::ComponentHandle<UIInterimMenu> menu;
     Engine::ComponentHandle<UIRunEndPanel> endPanel;
+    // The reward screens come first when one shows (the chest room during a run, the idle pop-up).
+    Engine::ComponentHandle<UIChestRoomPopup> chestRoom;
+    Engine::ComponentHandle<UIIdleRewardPopup> idlePopup;
     // Frames a screen is looked at before a tap.
     int32_t framesBeforeTap = 20;
     int32_t taps = 0;
