@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <typeinfo>
 
 namespace Engine {
 
@@ -100,7 +101,11 @@ void PhysicsWorld::OnSceneDestroyed(Scene& s) {
 }
 
 PhysicsWorld* PhysicsWorld::Of(const Scene& s) {
-    return dynamic_cast<PhysicsWorld*>(s.PhysicsStepper());
+    // Asked for every body and collider call: the class is final, so comparing the exact type is enough
+    // and costs far less than a cast that searches the two bases.
+    IPhysicsStepper* stepper = s.PhysicsStepper();
+    if (!stepper || typeid(*stepper) != typeid(PhysicsWorld)) return nullptr;
+    return static_cast<PhysicsWorld*>(stepper);
 }
 
 PhysicsWorld* PhysicsWorld::Of(const Component& component) {

@@ -25,9 +25,18 @@ void Transform::MarkDirty() {
         child->MarkDirty();
 }
 
+void Transform::LocalChanged() {
+    localDirty = true;
+    MarkDirty();
+}
+
 void Transform::UpdateWorld() const {
     if (!dirty) return;
-    Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+    if (localDirty) {
+        localMatrix = Matrix4x4::TRS(localPosition, localRotation, localScale);
+        localDirty = false;
+    }
+    const Matrix4x4& local = localMatrix;
     if (parent) {
         parent->UpdateWorld();
         localToWorld = parent->localToWorld * local;
@@ -87,7 +96,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localRotation = worldRot;
             localScale = worldScale;
         }
-        MarkDirty();
+        LocalChanged();
     }
     scene.UpdateActiveInHierarchy(*owner);
 }
@@ -145,23 +154,23 @@ Transform& Transform::Root() {
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition = p;
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetLocalRotation(const Quaternion& r) {
     localRotation = r;
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     localScale = s;
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& r) {
     localPosition = p;
     localRotation = r;
-    MarkDirty();
+    LocalChanged();
 }
 
 // ---- world values
@@ -183,12 +192,12 @@ Vector3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition = parent ? parent->InverseTransformPoint(p) : p;
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetRotation(const Quaternion& r) {
     localRotation = parent ? Quaternion::Inverse(parent->Rotation()) * r : r;
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
@@ -199,7 +208,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
         localPosition = p;
         localRotation = r;
     }
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetForward(const Vector3& direction) {

@@ -99,6 +99,8 @@ private:
     explicit Transform(SceneObject* owner) : owner(owner) {}
 
     void MarkDirty();
+    // A local value changed: the local matrix is rebuilt on the next read, and everything below moves.
+    void LocalChanged();
     void UpdateWorld() const;
     void AttachTo(Transform* newParent, int index); // no value changes, no lifecycle
 
@@ -110,11 +112,15 @@ private:
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
 
+    // Kept apart from the world matrix: most children never move on their own, so when their parent
+    // moves only the product is computed again.
+    mutable Matrix4x4 localMatrix;
     mutable Matrix4x4 localToWorld;
     mutable Matrix4x4 worldToLocal;
     mutable Quaternion worldRotation;
     mutable Vector3 lossyScale = Vector3::One();
     mutable bool dirty = false;
+    mutable bool localDirty = true;
     mutable bool inverseDirty = false;
     bool hasChanged = true;
 };
