@@ -49,6 +49,7 @@ std::span<const std::string_view> UIChestRoomPopup::RequiredChestBindings() {
 void UIChestRoomPopup::BindWidgets(Engine::Widget& parent, Engine::Canvas* c) {
     canvas = c;
     const Engine::WidgetBindings bound = BuildLayout(parent, RequiredBindings());
+    texts.Collect(layout, bound.root);
     chestRow = bound.Find("chests");
     hintText = bound.Get<Engine::TextWidget>("hint");
     keysText = bound.Get<Engine::TextWidget>("keys");
@@ -89,6 +90,7 @@ void UIChestRoomPopup::Show() {
     visit.emplace(*room);
     offerReported = false;
     videoAsked = false;
+    texts.Localize();
     BuildCards();
     Refresh();
     FocusFirst();

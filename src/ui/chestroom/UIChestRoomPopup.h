@@ -11,6 +11,7 @@
 #include "engine/ui/WidgetTemplate.h"
 #include "meta/rewards/ChestRoomVisit.h"
 #include "toolkit/menus/UIMenuBase.h"
+#include "ui/chestroom/AuthoredTexts.h"
 
 #include <cstdint>
 #include <optional>
@@ -92,6 +93,7 @@ private:
     bool offerReported = false;
     bool videoAsked = false;
     float timeScaleBefore = 1;
+    AuthoredTexts texts;
     Engine::Canvas* canvas = nullptr;
     Engine::FocusNavigator focus;
     Engine::Widget* chestRow = nullptr;

@@ -30,6 +30,7 @@ std::span<const std::string_view> UIIdleRewardPopup::RequiredBindings() {
 void UIIdleRewardPopup::BindWidgets(Engine::Widget& parent, Engine::Canvas* c) {
     canvas = c;
     const Engine::WidgetBindings bound = BuildLayout(parent, RequiredBindings());
+    texts.Collect(layout, bound.root);
     currencyText = bound.Get<Engine::TextWidget>("currency");
     doubleCurrencyText = bound.Get<Engine::TextWidget>("doubleCurrency");
     collectButton = bound.Get<Engine::ButtonWidget>("collect");
@@ -82,6 +83,7 @@ void UIIdleRewardPopup::ShowWithRewards(int64_t amount, std::function<void()> co
     lastCoins = amount;
     collected = false;
     doubleAsked = false;
+    texts.Localize();
     const IdleController* controller = idle.Get();
     const int32_t multiplier = controller ? controller->Conf().rewardedVideoMultiplier : 1;
     if (currencyText) currencyText->SetText(std::to_string(amount));

@@ -5,6 +5,7 @@
 // CheckShow() every frame while it is hidden. Layout: data/templates/ui/idle_popup.json.
 #include "engine/ui/FocusNavigator.h"
 #include "toolkit/menus/UIMenuBase.h"
+#include "ui/chestroom/AuthoredTexts.h"
 
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,7 @@ private:
     std::function<void(std::function<void(bool)>)> doubleAction;
     bool shown = false;
     bool doubleAsked = false;
+    AuthoredTexts texts;
     Engine::Canvas* canvas = nullptr;
     Engine::FocusNavigator focus;
     Engine::TextWidget* currencyText = nullptr;
