@@ -14,6 +14,7 @@
 #include "stats/StatNamesDef.h"
 #include "toolkit/features/ABFeaturesDef.h"
 #include "toolkit/localization/LocaleDef.h"
+#include "ui/sound/GameSounds.h"
 
 #include <fmt/format.h>
 
@@ -39,6 +40,7 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(true, Wavecity::kIdlePopupTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().coreGameTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().levelUpTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kGameSoundsTemplate),
             AssetDatabase::FileKey(false, kQualityLevelsDef),
             // The names every stat field is held against.
             AssetDatabase::FileKey(false, "player/stat_names"),

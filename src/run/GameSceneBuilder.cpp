@@ -16,6 +16,7 @@
 #include "run/CoreController.h"
 #include "run/StagesController.h"
 #include "run/pickups/PickupsController.h"
+#include "toolkit/fx/FXCamAnimator.h"
 #include "toolkit/pooling/PoolsManager.h"
 
 namespace Wavecity {
@@ -62,6 +63,7 @@ GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetData
     cam->gooRenderCont = scene.CreateObject("GooRender", rig)->Handle();
     Engine::SceneObject* camera = scene.CreateObject("Camera", root);
     camera->AddComponent<Engine::CameraComponent>()->fov = 50;
+    camera->AddComponent<Toolkit::FXCamAnimator>();
     cam->renderCamera = camera->Handle();
 
     // Everything a run creates lives under the dynamic container, which the run's clean-up empties:

@@ -27,6 +27,7 @@
 #include "run/RunTypes.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
+#include "toolkit/audio/AudioTypes.h"
 #include "toolkit/fx/FxTypes.h"
 #include "toolkit/pooling/PoolingTypes.h"
 
@@ -51,6 +52,7 @@ inline void RegisterAllTypes(Engine::AssetDatabase& db) {
     Engine::RegisterPhysicsComponents(db.ComponentTypes());
     Engine::RegisterRenderComponents(db.ComponentTypes());
     Toolkit::RegisterPoolingTypes(db.ComponentTypes());
+    if (!db.ComponentTypes().Contains("AudioSource")) Toolkit::RegisterAudioTypes(db.ComponentTypes());
     Toolkit::RegisterFxTypes(db.ComponentTypes());
 }
 

@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 #include "toolkit/features/ABFeaturesController.h"
 #include "toolkit/features/ABFeaturesDef.h"
+#include "toolkit/audio/AudioTypes.h"
 #include "toolkit/pooling/PoolingTypes.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ inline void RegisterGameTypes(Engine::AssetDatabase& db) {
     Wavecity::RegisterRunTypes(db.ComponentTypes(), db.AssetTypes());
     Wavecity::RegisterLevelgenTypes(db.ComponentTypes(), db.AssetTypes());
     Toolkit::RegisterPoolingTypes(db.ComponentTypes());
+    if (!db.ComponentTypes().Contains("AudioSource")) Toolkit::RegisterAudioTypes(db.ComponentTypes());
     Engine::RegisterPhysicsComponents(db.ComponentTypes());
     Engine::RegisterRenderComponents(db.ComponentTypes());
     Wavecity::RegisterPublisherTypes(db.ComponentTypes(), db.AssetTypes());

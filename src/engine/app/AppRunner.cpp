@@ -108,12 +108,12 @@ void AppRunner::OnFocusChanged(bool focused) {
     if (!settings.screenshot.empty()) return;
     if (focused) {
         lifecycle.Resume();
-        audio->SetPaused(false);
+        audio->SetSuspended(false);
         // The time spent away is not a frame of the game.
         lastFrameTime = -1;
     } else {
         lifecycle.Pause();
-        audio->SetPaused(true);
+        audio->SetSuspended(true);
         input.CancelAllPointers();
     }
 }

@@ -27,6 +27,7 @@ void Transform::MarkDirty() {
 
 void Transform::LocalChanged() {
     localDirty = true;
+    ++localVersion;
     MarkDirty();
 }
 
@@ -60,7 +61,8 @@ void Transform::AttachTo(Transform* newParent, int index) {
         list.push_back(this);
     else
         list.insert(list.begin() + index, this);
-    dirty = false; // force the walk below
+    ++localVersion; // a new parent: the same local values place it elsewhere
+    dirty = false;  // force the walk below
     MarkDirty();
 }
 

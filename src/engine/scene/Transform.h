@@ -7,6 +7,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +80,9 @@ public:
     void Translate(const Vector3& worldDelta) { SetPosition(Position() + worldDelta); }
 
     const Matrix4x4& LocalToWorldMatrix() const;
+    // Counts the changes of the local values and of the parent: equal counts mean the same place
+    // relative to the same parent.
+    uint32_t LocalVersion() const { return localVersion; }
     const Matrix4x4& WorldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& localPoint) const;
     Vector3 InverseTransformPoint(const Vector3& worldPoint) const;
@@ -121,6 +125,7 @@ private:
     mutable Vector3 lossyScale = Vector3::One();
     mutable bool dirty = false;
     mutable bool localDirty = true;
+    uint32_t localVersion = 0;
     mutable bool inverseDirty = false;
     bool hasChanged = true;
 };

@@ -39,6 +39,8 @@ public:
     bool HasFocus() const override { return focused; }
     bool IsFullscreen() const override { return fullscreen; }
     void SetFullscreen(bool on) override;
+    WindowMode Mode() const override { return mode; }
+    void SetMode(WindowMode mode) override;
     void SetTitle(std::string_view title) override;
     bool QuitRequested() const override { return quit; }
     void RequestQuit() override { quit = true; }
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<Impl> impl;
     bool focused = true;
     bool fullscreen = false;
+    WindowMode mode = WindowMode::Windowed;
     bool quit = false;
 };
 

@@ -258,12 +258,14 @@ TEST(AppRunner, LosingFocusPausesTheGameUntilItComesBack) {
     runner.Lifecycle().Subscribe(AppEvent::Pause, [&] { heard.push_back("pause"); });
     runner.Lifecycle().Subscribe(AppEvent::Resume, [&] { heard.push_back("resume"); });
     bool audioPausedWhileAway = false;
+    // The player switched sound off: coming back to the window must not switch it on.
+    platform->audio.SetPaused(true);
     platform->window.script[3] = [](ScriptedWindow& w, InputState& in) {
         in.PointerDown(0, {10, 10});
         w.SetFocus(false);
     };
     platform->window.script[4] = [&](ScriptedWindow&, InputState&) {
-        audioPausedWhileAway = platform->audio.Paused();
+        audioPausedWhileAway = platform->audio.Suspended();
     };
     platform->window.script[6] = [](ScriptedWindow& w, InputState&) { w.SetFocus(true); };
     AppRunResult r = runner.Run();
@@ -273,7 +275,8 @@ TEST(AppRunner, LosingFocusPausesTheGameUntilItComesBack) {
     EXPECT_EQ(platform->window.pumps, 8);
     EXPECT_EQ(heard, (std::vector<std::string>{"pause", "resume"}));
     EXPECT_TRUE(audioPausedWhileAway);
-    EXPECT_FALSE(platform->audio.Paused());
+    EXPECT_FALSE(platform->audio.Suspended());
+    EXPECT_TRUE(platform->audio.Paused());
     EXPECT_EQ(runner.Input().TouchCount(), 0); // the finger that was down is cancelled
 }
 
