@@ -250,6 +250,8 @@ void AppController::Restart() {
 void AppController::ResetProgress() {
     Saved().ResetData();
     *pendingBuffs = PendingBuffData{};
+    // A new player's idle time starts now; the rate comes back with the next run.
+    if (IdleController* idle = idleController.Get()) idle->InitIdle(0);
     onLevelChanged.Raise();
     Quit();
 }

@@ -186,6 +186,8 @@ TEST_F(RewardScreensInGame, ComingBackAfterHoursOffersTheIdleCoinsOverTheMenuOnc
     clock.Advance(60);         // looking at the pop-up for a minute
     Press(Engine::Key::Enter); // the focus is on Collect
     EXPECT_FALSE(IdlePopup().IsShowing());
+    EXPECT_TRUE(session->GetScene().FindComponent<UIInterimMenu>(true)->IsShowing())
+        << "the key went to the pop-up, not to the menu's Play under it";
     EXPECT_EQ(Inventory().GetCurrencies(), 10 + 180);
     EXPECT_EQ(TimeScale(), 1);
     EXPECT_EQ(session->App()->savedDataController.Get()->GetSavedData().lastIdleGetTime, frozenAt);

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/MenuWidgets.h"
 #include "engine/ui/TextWidget.h"
+#include "gamecore/InputController.h"
 #include "meta/AppController.h"
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
@@ -114,7 +115,8 @@ void UIInterimMenu::Listen() {
 }
 
 void UIInterimMenu::Update() {
-    if (!input || !IsShowing()) return;
+    // A pop-up over the menu (the idle coins) takes the keys while it shows.
+    if (!input || !IsShowing() || InputController::BlockerCount() > 0) return;
     if (input->BackPressed()) {
         HandleBack();
         return;
@@ -322,8 +324,7 @@ void UIInterimMenu::RefreshSettings() {
     label("effects", "settings_effects", Percent(s->EffectsVolume()));
     label("language", "settings_language",
           s->Language().empty() ? HudWidgets::Localize("settings_language_device") : s->Language());
-    label("windowMode", "settings_window",
-          HudWidgets::Localize("settings_window_" + s->WindowMode()));
+    label("windowMode", "settings_window", HudWidgets::Localize("settings_window_" + s->WindowMode()));
     label("interfaceScale", "settings_scale", Percent(s->InterfaceScale()));
     label("damageNumbers", "settings_damage_numbers", OnOff(s->DamageNumbers()));
     label("screenShake", "settings_screen_shake", OnOff(s->ScreenShake()));
