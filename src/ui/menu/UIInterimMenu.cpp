@@ -324,7 +324,8 @@ void UIInterimMenu::RefreshSettings() {
     label("effects", "settings_effects", Percent(s->EffectsVolume()));
     label("language", "settings_language",
           s->Language().empty() ? HudWidgets::Localize("settings_language_device") : s->Language());
-    label("windowMode", "settings_window", HudWidgets::Localize("settings_window_" + s->WindowMode()));
+    label("windowMode", "settings_window",
+          HudWidgets::Localize("settings_window_" + s->WindowMode()));
     label("interfaceScale", "settings_scale", Percent(s->InterfaceScale()));
     label("damageNumbers", "settings_damage_numbers", OnOff(s->DamageNumbers()));
     label("screenShake", "settings_screen_shake", OnOff(s->ScreenShake()));
