@@ -23,8 +23,11 @@ namespace Wavecity {
 
 GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetDatabase& assets,
                                          std::string_view coreDefId, std::string_view ambiancesId) {
-    const Engine::AssetRef<CoreDef> core = assets.Ref<CoreDef>(coreDefId);
-    const Engine::AssetRef<AmbiancesDef> ambiances = assets.Ref<AmbiancesDef>(ambiancesId);
+    return Build(scene, assets.Ref<CoreDef>(coreDefId), assets.Ref<AmbiancesDef>(ambiancesId));
+}
+
+GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetRef<CoreDef> core,
+                                         Engine::AssetRef<AmbiancesDef> ambiances) {
 
     // Built switched off and switched on at the end, so every component wakes with the tree complete.
     Engine::SceneObject* root = scene.CreateObject("Run", nullptr, false);

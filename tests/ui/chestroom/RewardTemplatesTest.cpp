@@ -1,11 +1,9 @@
 // The shipped chest-room and idle screens bind every piece their menus drive, and every text they
 // name exists in every language.
 #include "engine/assets/AssetDatabase.h"
-#include "meta/MetaTypes.h"
-#include "support/AllGameTypes.h"
+#include "support/GameWorld.h"
 #include "support/TestData.h"
 #include "toolkit/localization/LocaleDef.h"
-#include "ui/chestroom/ChestRoomTypes.h"
 #include "ui/chestroom/RewardScreens.h"
 #include "ui/chestroom/UIChestRoomPopup.h"
 #include "ui/chestroom/UIIdleRewardPopup.h"
@@ -20,9 +18,7 @@ using namespace Wavecity;
 class RewardTemplates : public ::testing::Test {
 protected:
     void SetUp() override {
-        RunTest::RegisterAllGameTypes(db);
-        RegisterMetaTypes(db.ComponentTypes(), db.AssetTypes());
-        RegisterChestRoomTypes(db.ComponentTypes());
+        GameTest::RegisterGameTypes(db);
         locales = Toolkit::LocalesList::LoadFolder(TestSupport::DataDir() / "localization", "localization");
     }
     void ExpectBinds(const Engine::WidgetNode& layout, std::span<const std::string_view> required) {
