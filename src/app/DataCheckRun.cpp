@@ -14,6 +14,7 @@
 #include "stats/StatNamesDef.h"
 #include "toolkit/features/ABFeaturesDef.h"
 #include "toolkit/localization/LocaleDef.h"
+#include "ui/city/CityScreen.h"
 #include "ui/sound/GameSounds.h"
 
 #include <fmt/format.h>
@@ -38,6 +39,10 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(true, kInterimMenuTemplate),
             AssetDatabase::FileKey(true, Wavecity::kChestRoomTemplate),
             AssetDatabase::FileKey(true, Wavecity::kIdlePopupTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kCitySceneTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kCityScreenTemplate),
+            // The levels name their cities by template id; the city loads them.
+            AssetDatabase::FileKey(true, "city/"),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().coreGameTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().levelUpTemplate),
             AssetDatabase::FileKey(true, Wavecity::kGameSoundsTemplate),

@@ -4,9 +4,11 @@
 #include "app/GameTypes.h"
 #include "app/StressRun.h"
 #include "app/Summary.h"
+#include "city/CitySummary.h"
 #include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/audio/NullAudio.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/DataFolder.h"
@@ -36,9 +38,7 @@
 #include "run/GameSceneBuilder.h"
 #include "run/RunCounts.h"
 #include "stats/BuffDef.h"
-#include "engine/audio/NullAudio.h"
 #include "toolkit/audio/AudioManager.h"
-#include "ui/sound/GameSounds.h"
 #include "toolkit/audio/VibrationManager.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
@@ -49,6 +49,8 @@
 #include "toolkit/pooling/PrefabPoolSpawner.h"
 #include "toolkit/random/EngineRandom.h"
 #include "ui/autoplay/Autoplay.h"
+#include "ui/city/CityAutoplay.h"
+#include "ui/city/CityScreen.h"
 #include "ui/hud/Hud.h"
 #include "ui/hud/HudWidgets.h"
 #include "ui/hud/RunFlowController.h"
@@ -57,6 +59,7 @@
 #include "ui/levelup/UILevelUp.h"
 #include "ui/menu/CampaignAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "ui/sound/GameSounds.h"
 #include "weapons/SpecialAttackDef.h"
 
 #include <algorithm>
@@ -454,7 +457,10 @@ void GameSession::AddMetaGame() {
     if (const auto* services = scene->FindComponent<MetaServices>(true))
         menu->version = services->applicationVersion;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);
-    // The chest room and the idle pop-up, above the menu.
+    // The city of the playing world, its screen on a layer above the menu.
+    UICity* city = AddCityScreen(*scene, *assets, *controller, *menuObject,
+                                 HudWidgets::Layer(hud.canvas->Root(), "City"), menu, &runner->Input());
+    // The chest room and the idle pop-up, above the menu and the city.
     rewardScreens = AddRewardScreens(*scene, *assets, hud, *controller, &runner->Input());
     if (options.idleHoursBetweenRuns) {
         awayClock = std::make_unique<AwayClock>(Engine::Platform::Clock());
@@ -483,6 +489,8 @@ void GameSession::AddMetaGame() {
         campaign->chestRoom = rewardScreens.chestRoom;
         campaign->idlePopup = rewardScreens.idlePopup;
         campaign->Bind(&runner->Input(), hud.canvas);
+        campaign->city =
+            Engine::HandleOf(AddCityAutoplay(*menuObject, *city, *menu, &runner->Input(), hud.canvas));
     }
     // In a window the game starts behind the loading screen, which wakes the meta game once the
     // publisher's kit is ready and a second has passed. Headless runs have no screen to show and
@@ -557,7 +565,9 @@ nlohmann::json GameSession::CampaignJson() const {
             {"saveFile", file ? file->string() : std::string()},
             {"saveKept", temporarySaveDir.empty()},
             {"chestsOpened", Wavecity::ChestsOpened(rewardScreens)},
-            {"idleCollected", Wavecity::IdleCollected(rewardScreens)}};
+            {"idleCollected", Wavecity::IdleCollected(rewardScreens)},
+            {"cities", Wavecity::CityBuilding::CitiesJson(*controller)},
+            {"worldsUnlocked", controller->GetPlayerLevel() + 1}};
 }
 
 bool GameSession::Open() {

@@ -7,6 +7,7 @@
 #include "ui/chestroom/RewardScreens.h"
 #include "ui/chestroom/UIChestRoomPopup.h"
 #include "ui/chestroom/UIIdleRewardPopup.h"
+#include "ui/city/CityAutoplay.h"
 #include "ui/hud/UIRunEndPanel.h"
 #include "ui/menu/UIInterimMenu.h"
 
@@ -39,10 +40,16 @@ void CampaignAutoplay::Update() {
     }
     AppController* a = app.Get();
     if (!a || !input || !canvas) return;
-    Engine::Widget* target = NextRewardTap({chestRoom, idlePopup});
-    if (target || (chestRoom && chestRoom->IsShowing()) || (idlePopup && idlePopup->IsShowing())) {
-        // a reward screen is in front: it is answered first, or waited for
-    } else if (UIRunEndPanel* panel = endPanel.Get(); panel && panel->IsFinal()) {
+    // A reward screen in front is answered first (or waited for), even while the city bot waits to
+    // spend: the pop-up covers the city's button.
+    if (Engine::Widget* reward = NextRewardTap({chestRoom, idlePopup});
+        reward || (chestRoom && chestRoom->IsShowing()) || (idlePopup && idlePopup->IsShowing())) {
+        TapWhenReady(reward);
+        return;
+    }
+    if (const CityAutoplay* c = city.Get(); c && c->Busy()) return;
+    Engine::Widget* target = nullptr;
+    if (UIRunEndPanel* panel = endPanel.Get(); panel && panel->IsFinal()) {
         const bool nextWorld = panel->victory && a->LevelUnlocked(a->GetPlayingLevel() + 1) &&
                                a->GetPlayingLevel() < a->GetMaxLevelIdx();
         target = nextWorld ? panel->NextLevelButton() : panel->PlayAgainButton();

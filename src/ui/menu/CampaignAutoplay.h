@@ -2,8 +2,9 @@
 // The bot's hands between runs: it answers the reward screens when one shows (the chest room, the
 // idle pop-up), the end panel (the next world after a victory when there
 // is one, else the same again), then, in the menu, browses to the highest unlocked world and taps
-// Play. Every answer is a tap on the button's place on screen, through the input a person uses, a
-// short while after the screen appears. The in-run bot plays the runs themselves.
+// Play (after the city bot spent the city coins). Every answer is a tap on the button's place on screen,
+// through the input a person uses, a short while after the screen appears. The in-run bot plays the runs
+// themselves.
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
@@ -19,6 +20,7 @@ namespace Wavecity {
 class AppController;
 class UIChestRoomPopup;
 class UIIdleRewardPopup;
+class CityAutoplay;
 class UIInterimMenu;
 class UIRunEndPanel;
 
@@ -31,6 +33,8 @@ public:
     // The reward screens come first when one shows (the chest room during a run, the idle pop-up).
     Engine::ComponentHandle<UIChestRoomPopup> chestRoom;
     Engine::ComponentHandle<UIIdleRewardPopup> idlePopup;
+    // The city's own bot, which this one waits for while it spends city coins.
+    Engine::ComponentHandle<CityAutoplay> city;
     // Frames a screen is looked at before a tap.
     int32_t framesBeforeTap = 20;
     int32_t taps = 0;
