@@ -7,6 +7,7 @@
 #include "meta/idle/AwayClock.h"
 #include "ui/chestroom/RewardScreens.h"
 #include "ui/hud/Hud.h"
+#include "ui/screens/MenuScreens.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,6 +93,7 @@ public:
     Wavecity::AppController* App() const;
     int32_t RunsEnded() const { return runsEnded; }
     nlohmann::json CampaignJson() const;
+    nlohmann::json ScreensJson() const;
 
 private:
     // Leaves the game for --idle-hours-between-runs once per ended run, when the menu shows again.
@@ -115,6 +117,7 @@ private:
     std::unique_ptr<Toolkit::LocalesList> locales;
     std::unique_ptr<Engine::Scene> scene;
     Wavecity::HudObjects hud;
+    Wavecity::MenuScreens screens;
     Engine::ComponentHandle<Wavecity::AppController> app;
     std::filesystem::path temporarySaveDir; // removed at the end
     int32_t runsEnded = 0;
@@ -124,6 +127,11 @@ private:
     std::unique_ptr<Wavecity::AwayClock> awayClock;
     int32_t leftAfterRuns = 0;
     Wavecity::RewardScreens rewardScreens;
+    // Each run's place on the leaderboard as it ended: (world, kills, new rank).
+    nlohmann::json leaderboardRuns = nlohmann::json::array();
+    Engine::Subscription leaderboardSub;
+    // Each ended run: its level, whether it was won, and what the character went with.
+    std::vector<nlohmann::json> runsLog;
 };
 
 } // namespace App

@@ -10,6 +10,9 @@
 #include "meta/SavedDataController.h"
 #include "meta/idle/IdleController.h"
 #include "meta/rewards/ChestRoomController.h"
+#include "meta/items/MetaDef.h"
+#include "meta/leaderboard/LeaderBoardDef.h"
+#include "meta/leaderboard/NamesDef.h"
 
 namespace Wavecity {
 
@@ -23,6 +26,9 @@ void RegisterMetaTypes(Engine::ComponentRegistry& components, Engine::AssetRegis
     assets.Register<NotificationReminder>();
     assets.Register<ChestRoomDef>();
     assets.Register<IdleDef>();
+    assets.Register<LeaderBoardDef>();
+    assets.Register<NamesDef>();
+    assets.Register<MetaDef>();
 }
 
 void RegisterMetaMethods(Engine::MethodRegistry& methods) {

@@ -26,7 +26,7 @@
 #include "support/TestData.h"
 #include "ui/chestroom/UIChestRoomPopup.h"
 #include "ui/chestroom/UIIdleRewardPopup.h"
-#include "ui/menu/UIInterimMenu.h"
+#include "ui/screens/UIMainMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ protected:
 TEST_F(RewardScreensInGame, ACaughtKeyOpensTheChestRoomWhoseChestsOpenByKeysMouseAndGamepad) {
     WriteSave(2, 0);
     Open();
-    session->GetScene().FindComponent<UIInterimMenu>(true)->Play();
+    session->GetScene().FindComponent<UIMainMenu>(true)->StartGame();
     Steps(30);
     CoreController& core = *session->Hud().core.Get();
     ASSERT_EQ(core.CurrentState(), &core.GS_STARTED);
@@ -186,7 +186,7 @@ TEST_F(RewardScreensInGame, ComingBackAfterHoursOffersTheIdleCoinsOverTheMenuOnc
     clock.Advance(60);         // looking at the pop-up for a minute
     Press(Engine::Key::Enter); // the focus is on Collect
     EXPECT_FALSE(IdlePopup().IsShowing());
-    EXPECT_TRUE(session->GetScene().FindComponent<UIInterimMenu>(true)->IsShowing())
+    EXPECT_TRUE(session->GetScene().FindComponent<UIMainMenu>(true)->IsShowing())
         << "the key went to the pop-up, not to the menu's Play under it";
     EXPECT_EQ(Inventory().GetCurrencies(), 10 + 180);
     EXPECT_EQ(TimeScale(), 1);

@@ -1,56 +1,58 @@
 #pragma once
-// The between-runs objects the rewards use, put together as the game's Meta template does: the saved
-// data (in a throw-away save folder), the inventory service, the chest room and the idle controller
-// on one object, the chest room feature switched on or off by the test.
+// The meta game as the game builds it, over a small data folder of its own: the definitions are read
+// by an asset database from JSON files the test writes, and the saved data controller and the
+// inventory service live on scene objects, saving into a save folder of their own.
+#include "engine/assets/AssetDatabase.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/scene/Scene.h"
 #include "meta/AppInventoryController.h"
 #include "meta/SavedDataController.h"
-#include "meta/idle/IdleController.h"
-#include "meta/rewards/ChestRoomController.h"
+#include "support/GameWorld.h"
 #include "support/TempDir.h"
-#include "toolkit/features/ABFeatures.h"
-#include "toolkit/features/ABFeaturesController.h"
-#include "toolkit/features/ABFeaturesDef.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 
-namespace RewardsTest {
+namespace MetaTest {
 
-struct MetaWorld {
-    explicit MetaWorld(bool chestRoomOn = true) {
-        Engine::DataFolder::SetOverride(dir.Path());
-        features.features = {{std::string(Toolkit::ABFeatures::CHEST_ROOM), chestRoomOn, {}}};
-        Engine::SceneObject* managers = scene.CreateObject("Managers", nullptr, false);
-        managers->AddComponent<Toolkit::ABFeaturesController>()->def =
-            Engine::AssetRef<Toolkit::ABFeaturesDef>(&features);
-        managers->SetActive(true);
-        Engine::SceneObject* meta = scene.CreateObject("Meta", nullptr, false);
-        saved = meta->AddComponent<Wavecity::SavedDataController>();
-        inventory = meta->AddComponent<Wavecity::AppInventoryController>();
-        chests = meta->AddComponent<Wavecity::ChestRoomController>();
-        idle = meta->AddComponent<Wavecity::IdleController>();
-        inventory->savedDataController = Engine::HandleOf(saved);
-        chests->Init(inventory, &chestDef);
-        chests->random = std::make_unique<Toolkit::Random>(7);
-        idle->def = Engine::AssetRef<Wavecity::IdleDef>(&idleDef);
-        idle->savedDataController = Engine::HandleOf(saved);
-        idle->appInventoryController = Engine::HandleOf(inventory);
-        meta->SetActive(true);
-    }
+class MetaWorld {
+public:
+    MetaWorld() { Engine::DataFolder::SetOverride(saves.Path()); }
     ~MetaWorld() { Engine::DataFolder::SetOverride({}); }
 
-    int64_t Keys() const { return inventory->GetCount(Wavecity::SavedDataTUType::CHEST_ROOM_KEY); }
+    // A definition file under defs/ ("weapons/lance" -> defs/weapons/lance.json).
+    void Def(std::string_view id, std::string_view json) {
+        data.Write("defs/" + std::string(id) + ".json", json);
+    }
 
-    TestSupport::TempDir dir;
-    Toolkit::ABFeaturesDef features;
-    Wavecity::ChestRoomDef chestDef;
-    Wavecity::IdleDef idleDef;
-    Engine::Scene scene;
+    // Reads the definitions written so far and starts the application's meta objects.
+    void Start() {
+        db = std::make_unique<Engine::AssetDatabase>(data.Path());
+        GameTest::RegisterGameTypes(*db);
+        Restart();
+    }
+    // The next start of the application on the same save folder.
+    void Restart() {
+        scene = std::make_unique<Engine::Scene>();
+        saved = scene->CreateObject("SavedData")->AddComponent<Wavecity::SavedDataController>();
+        inventory = scene->CreateObject("Inventory")->AddComponent<Wavecity::AppInventoryController>();
+        inventory->savedDataController = Engine::HandleOf(saved);
+    }
+
+    template <typename T>
+    const T& Get(const std::string& id) {
+        return db->Get<T>(id);
+    }
+    Wavecity::SavedData& Data() { return saved->GetSavedData(); }
+    int64_t Coins() const { return inventory->GetCurrencies(); }
+    void SetCoins(int64_t coins) { inventory->SetCount(Wavecity::SavedDataTUType::CURRENCY, coins); }
+
+    TestSupport::TempDir data, saves;
+    std::unique_ptr<Engine::AssetDatabase> db;
+    std::unique_ptr<Engine::Scene> scene;
     Wavecity::SavedDataController* saved = nullptr;
     Wavecity::AppInventoryController* inventory = nullptr;
-    Wavecity::ChestRoomController* chests = nullptr;
-    Wavecity::IdleController* idle = nullptr;
 };
 
-} // namespace RewardsTest
+} // namespace MetaTest

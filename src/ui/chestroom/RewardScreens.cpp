@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
+#include "gamecore/InputController.h"
 #include "meta/AppController.h"
 #include "meta/idle/IdleController.h"
 #include "meta/rewards/ChestRoomController.h"
@@ -57,6 +58,16 @@ void GrantPassedWorldRewards(AppController& app, const std::function<float(int64
     const int64_t world = app.GetPlayerLevel();
     WorldRewardsController& rewards = app.WorldRewards();
     if (!rewards.CheckNewRewards(int32_t(world), progress(world)).rewards.empty()) rewards.ApplyPending();
+}
+
+bool RewardScreenInFront() {
+    // The pop-ups block play while they show: they are among the input's blockers.
+    const InputController* input = InputController::Instance();
+    if (!input) return false;
+    for (const Engine::ObjectHandle& blocker : input->Blockers())
+        if (const Engine::SceneObject* o = blocker.Get())
+            if (o->GetComponent<UIChestRoomPopup>() || o->GetComponent<UIIdleRewardPopup>()) return true;
+    return false;
 }
 
 int32_t ChestsOpened(const RewardScreens& screens) {

@@ -51,6 +51,9 @@ float WorldProgressStandIn(AppController& app, int64_t world);
 // changes nothing.
 void GrantPassedWorldRewards(AppController& app, const std::function<float(int64_t)>& progress);
 
+// A reward pop-up is in front and takes the keys: the screens beneath leave them alone.
+bool RewardScreenInFront();
+
 // What the session's visits opened, and the idle coins it collected.
 int32_t ChestsOpened(const RewardScreens& screens);
 int64_t IdleCollected(const RewardScreens& screens);

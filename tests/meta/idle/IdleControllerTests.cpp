@@ -1,5 +1,5 @@
 #include "engine/platform/Clock.h"
-#include "support/MetaWorld.h"
+#include "support/RewardsWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
 
     Engine::ManualClock clock{Engine::TicksFromUtc(2026, 5, 1, 12)};
     Engine::IClock* previous = nullptr;
-    RewardsTest::MetaWorld world;
+    RewardsTest::RewardsWorld world;
 };
 
 } // namespace
@@ -165,7 +165,7 @@ TEST(IdleAmount, LargeAmountsReachTheInventoryHeldAt32Bits) {
     Engine::ManualClock clock{Engine::TicksFromUtc(2026, 5, 1)};
     Engine::IClock* previous = Engine::Platform::SetClock(&clock);
     {
-        RewardsTest::MetaWorld world;
+        RewardsTest::RewardsWorld world;
         world.idleDef.idleConf = {0, 1e9, 2};
         world.idle->InitIdle(1e9f);
         world.idle->OnApplicationPause(true);

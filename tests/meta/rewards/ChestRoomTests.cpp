@@ -1,5 +1,5 @@
 #include "meta/rewards/ChestRoomVisit.h"
-#include "support/MetaWorld.h"
+#include "support/RewardsWorld.h"
 #include "toolkit/random/Random.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ TEST(ChestRoomKeys, KillsDropAtMostTheRunsKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RewardsTest::MetaWorld world(c.featureOn);
+        RewardsTest::RewardsWorld world(c.featureOn);
         world.chestDef.maxKeyPerLevel = c.maxKeys;
         world.chestDef.killSpawnKeyChance = c.chance;
         EXPECT_EQ(Drops(*world.chests, 50), c.expected);
@@ -55,7 +55,7 @@ TEST(ChestRoomKeys, KillsDropAtMostTheRunsKeys) {
 }
 
 TEST(ChestRoomKeys, NoDrawIsMadeOnceTheRunsKeysDropped) {
-    RewardsTest::MetaWorld world;
+    RewardsTest::RewardsWorld world;
     world.chestDef.maxKeyPerLevel = 1;
     world.chestDef.killSpawnKeyChance = 1;
     world.chests->random = std::make_unique<Toolkit::Random>(11);
@@ -75,7 +75,7 @@ TEST(ChestRoomKeys, CaughtKeysAreBankedAndOpenTheRoom) {
     for (const Case& c :
          {Case{true, 2, false}, Case{true, 3, true}, Case{true, 5, true}, Case{false, 5, false}}) {
         SCOPED_TRACE(testing::Message() << "feature " << c.featureOn << ", keys " << c.caught);
-        RewardsTest::MetaWorld world(c.featureOn);
+        RewardsTest::RewardsWorld world(c.featureOn);
         int raised = 0;
         auto sub = world.chests->onWinChestKey.Subscribe(
             [&](int32_t count, Engine::SceneObject*) { raised += count; });
@@ -90,7 +90,7 @@ TEST(ChestRoomKeys, CaughtKeysAreBankedAndOpenTheRoom) {
 }
 
 TEST(ChestRoomKeys, PayingKeys) {
-    RewardsTest::MetaWorld world;
+    RewardsTest::RewardsWorld world;
     world.chests->WinChestKey(2);
     EXPECT_TRUE(world.chests->PayChestRoomKey(0));
     EXPECT_TRUE(world.chests->PayChestRoomKey(-4));
@@ -110,7 +110,7 @@ protected:
         world.chestDef.rewardsPool.currencyRewardUnlocks = {Elem(50, ChestRewardType::CURRENCY, 1),
                                                             Elem(40, ChestRewardType::CITY_CURRENCY, 1)};
     }
-    RewardsTest::MetaWorld world;
+    RewardsTest::RewardsWorld world;
 };
 
 TEST_F(ChestRoomVisitTest, EveryKeyHeldOpensOneChest) {

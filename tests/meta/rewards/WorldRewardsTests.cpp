@@ -1,7 +1,7 @@
 #include "gamecore/CoreDef.h"
 #include "gamecore/defs/ProgressionDef.h"
 #include "meta/rewards/WorldRewardsController.h"
-#include "support/MetaWorld.h"
+#include "support/RewardsWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ protected:
     }
     WorldRewardData& Saved() { return world.saved->GetSavedData().worldRewardsData; }
 
-    RewardsTest::MetaWorld world;
+    RewardsTest::RewardsWorld world;
     ProgressionDef progression;
     CoreDef core;
     std::unique_ptr<WorldRewardsController> rewards;
