@@ -6,6 +6,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputState.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "gamecore/InputController.h"
@@ -20,6 +21,7 @@
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
 #include "ui/hud/UIRunEndPanel.h"
+#include "ui/levelup/GameIcons.h"
 #include "ui/levelup/UILevelUp.h"
 
 #include <memory>
@@ -156,6 +158,8 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     game.BindWidgets(canvas, layer);
     out.wallet->BindWidgets(layer);
     if (!out.levelUp->PanelWidget()) out.levelUp->BindWidgets(layer);
+    if (Engine::RenderSystem* render = Engine::RenderSystem::Of(scene))
+        BakeGameIcons(IconSetOf(assets, options.iconsTemplate), render->Renderer(), canvas.Sprites(), assets);
     out.endPanel->BindWidgets(layer);
 
     if (options.routePointer && options.input) {

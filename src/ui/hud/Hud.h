@@ -61,6 +61,9 @@ struct HudOptions {
     // below the interface's root; missing: the menus with their defaults and no widgets.
     std::string coreGameTemplate = "ui/core_game";
     std::string levelUpTemplate = "ui/levelup";
+    // The models of the icons (ui/levelup/GameIcons.h), drawn once into textures; missing: every
+    // icon keeps its stock sprite.
+    std::string iconsTemplate = "ui/icons";
 };
 
 // What AddHud made or found, as handles: whoever keeps this record for the game's life finds a piece
