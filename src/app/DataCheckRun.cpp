@@ -36,6 +36,7 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(true, Wavecity::HudOptions().coreGameTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().levelUpTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().iconsTemplate),
+            AssetDatabase::FileKey(true, Wavecity::HudOptions().pauseTemplate),
             AssetDatabase::FileKey(false, kQualityLevelsDef),
             // The names every stat field is held against.
             AssetDatabase::FileKey(false, "player/stat_names"),

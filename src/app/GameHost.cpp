@@ -53,6 +53,7 @@
 #include "ui/levelup/UILevelUp.h"
 #include "ui/menu/CampaignAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "ui/pause/PauseWiring.h"
 #include "weapons/SpecialAttackDef.h"
 
 #include <algorithm>
@@ -413,6 +414,7 @@ void GameSession::AddMetaGame() {
     if (const auto* services = scene->FindComponent<MetaServices>(true))
         menu->version = services->applicationVersion;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);
+    Wavecity::WirePausePanel(hud, app, *menu, *runner);
 
     // The end panel's answers lead back to the menu: the same world again, or the next one.
     const Engine::ComponentHandle<AppController> a = app;

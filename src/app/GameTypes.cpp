@@ -21,6 +21,7 @@
 #include "ui/hud/HudTypes.h"
 #include "ui/levelup/LevelUpTypes.h"
 #include "ui/menu/MenuTypes.h"
+#include "ui/pause/PauseTypes.h"
 #include "weapons/WeaponsTypes.h"
 
 namespace App {
@@ -61,6 +62,8 @@ void RegisterGameTypes(Engine::AssetDatabase& assets, Engine::MethodRegistry& me
     Wavecity::RegisterMetaMethods(methods);
     Wavecity::RegisterMenuTypes(components);
     Wavecity::RegisterMenuMethods(methods);
+    Wavecity::RegisterPauseTypes(components);
+    Wavecity::RegisterPauseMethods(methods);
 }
 
 } // namespace App

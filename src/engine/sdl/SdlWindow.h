@@ -61,6 +61,7 @@ private:
 
     std::unique_ptr<Impl> impl;
     bool focused = true;
+    bool minimized = false;
     bool fullscreen = false;
     bool quit = false;
 };

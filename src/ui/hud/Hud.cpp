@@ -23,6 +23,7 @@
 #include "ui/hud/UIRunEndPanel.h"
 #include "ui/levelup/GameIcons.h"
 #include "ui/levelup/UILevelUp.h"
+#include "ui/pause/UIPausePanel.h"
 
 #include <memory>
 #include <stdexcept>
@@ -89,6 +90,7 @@ struct BuiltHud {
     UICoreGame* coreGame = nullptr;
     UIHud* wallet = nullptr;
     UILevelUp* levelUp = nullptr;
+    UIPausePanel* pause = nullptr;
     UIRunEndPanel* endPanel = nullptr;
     RunFlowController* flow = nullptr;
     RunStatsTracker* stats = nullptr;
@@ -105,6 +107,7 @@ HudObjects Handles(const BuiltHud& b) {
     h.coreGame = Engine::HandleOf(b.coreGame);
     h.wallet = Engine::HandleOf(b.wallet);
     h.levelUp = Engine::HandleOf(b.levelUp);
+    h.pause = Engine::HandleOf(b.pause);
     h.endPanel = Engine::HandleOf(b.endPanel);
     h.flow = Engine::HandleOf(b.flow);
     h.stats = Engine::HandleOf(b.stats);
@@ -141,6 +144,10 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     if (!out.levelUp)
         out.levelUp = ScreenOrCreate<UILevelUp>(scene, assets, options.levelUpTemplate, root, "LevelUp");
     out.endPanel = FindOrCreate<UIRunEndPanel>(scene, root, "RunEnd");
+    out.pause = ScreenOrCreate<UIPausePanel>(scene, assets, options.pauseTemplate, root, "Pause");
+    out.pause->core = core;
+    out.pause->levelUp = Engine::ComponentHandle<UILevelUp>(out.levelUp);
+    out.pause->SetInput(options.input);
 
     UICoreGame& game = *out.coreGame;
     game.core = core;
@@ -161,6 +168,7 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     if (Engine::RenderSystem* render = Engine::RenderSystem::Of(scene))
         BakeGameIcons(IconSetOf(assets, options.iconsTemplate), render->Renderer(), canvas.Sprites(), assets);
     out.endPanel->BindWidgets(layer);
+    out.pause->BindWidgets(canvas, layer);
 
     if (options.routePointer && options.input) {
         auto* router = root.AddComponent<UICanvasInput>();

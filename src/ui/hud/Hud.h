@@ -39,6 +39,7 @@ class RunFlowController;
 class UICoreGame;
 class UIHud;
 class UILevelUp;
+class UIPausePanel;
 class UIRunEndPanel;
 
 struct HudOptions {
@@ -64,6 +65,8 @@ struct HudOptions {
     // The models of the icons (ui/levelup/GameIcons.h), drawn once into textures; missing: every
     // icon keeps its stock sprite.
     std::string iconsTemplate = "ui/icons";
+    // The pause panel's screen; missing: the panel works unseen.
+    std::string pauseTemplate = "ui/pause";
 };
 
 // What AddHud made or found, as handles: whoever keeps this record for the game's life finds a piece
@@ -77,6 +80,7 @@ struct HudObjects {
     Engine::ComponentHandle<UICoreGame> coreGame;
     Engine::ComponentHandle<UIHud> wallet;
     Engine::ComponentHandle<UILevelUp> levelUp;
+    Engine::ComponentHandle<UIPausePanel> pause;
     Engine::ComponentHandle<UIRunEndPanel> endPanel;
     Engine::ComponentHandle<RunFlowController> flow;
     Engine::ComponentHandle<RunStatsTracker> stats;

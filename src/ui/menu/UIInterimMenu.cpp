@@ -165,6 +165,7 @@ bool UIInterimMenu::CheckAutoStart() {
 }
 
 void UIInterimMenu::ShowMainMenu() {
+    backToRun = nullptr;
     Listen();
     AppController* a = app.Get();
     if (!a) return;
@@ -202,6 +203,12 @@ void UIInterimMenu::BrowseWorld(int32_t step) {
 
 void UIInterimMenu::ShowSettings(bool on) {
     ShowPage(on ? Page::Settings : Page::Main);
+}
+
+void UIInterimMenu::ShowSettingsOverRun(std::function<void()> back) {
+    backToRun = std::move(back);
+    if (root) root->active = true;
+    ShowPage(Page::Settings);
 }
 
 Engine::Widget* UIInterimMenu::PageWidget(Page p) const {
@@ -266,6 +273,13 @@ bool UIInterimMenu::HandleBack() {
     case Page::Main:
         return false;
     case Page::Settings:
+        if (backToRun) {
+            const std::function<void()> back = std::move(backToRun);
+            backToRun = nullptr;
+            Hide();
+            back();
+            return true;
+        }
         ShowPage(Page::Main);
         return true;
     default:

@@ -80,6 +80,9 @@ public:
     void Play();
     void BrowseWorld(int32_t step);
     void ShowSettings(bool on);
+    // The settings page over a run (the pause panel's Settings): leaving it closes the menu and
+    // calls `back` instead of going to the main page.
+    void ShowSettingsOverRun(std::function<void()> back);
     void ShowPage(Page shown);
     // Opens the confirmation pop-up; `action` runs only on its Yes.
     void Confirm(const std::string& questionKey, std::function<void()> action);
@@ -128,6 +131,7 @@ private:
     int64_t browsed = 0;
     Page page = Page::Main;
     std::function<void()> confirmed;
+    std::function<void()> backToRun;
     Engine::WidgetBindings bound;
     // Each authored text by its widget's path below the root, with its localization key.
     std::vector<std::pair<std::string, std::string>> textKeys;
