@@ -16,6 +16,8 @@
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
 #include "ui/hud/UIRunEndPanel.h"
+#include "ui/pause/PauseTypes.h"
+#include "ui/pause/UIPausePanel.h"
 
 namespace HudTest {
 
@@ -40,11 +42,27 @@ public:
         options.debug = &debug;
         // The game's own in-run screen; the level-up panel is the world's, made from the game's template.
         Wavecity::RegisterHudTypes(w.db->ComponentTypes());
+        Wavecity::RegisterPauseTypes(w.db->ComponentTypes());
         w.dir.Write("templates/ui/core_game.json", TestSupport::ReadDataFile("templates/ui/core_game.json"));
+        w.dir.Write("templates/ui/pause.json", TestSupport::ReadDataFile("templates/ui/pause.json"));
         hud = Wavecity::AddHud(w.scene, canvas, w.db.get(), options);
     }
 
     Wavecity::UICoreGame& Game() const { return *hud.coreGame.Get(); }
+    Wavecity::UIPausePanel& Pause() const { return *hud.pause.Get(); }
+    // A key pressed this frame and released the next.
+    void Press(Engine::Key key) {
+        input.KeyDown(key);
+        Frame();
+        input.KeyUp(key);
+        Frame();
+    }
+    void Press(Engine::GamepadButton button) {
+        input.GamepadButtonDown(button);
+        Frame();
+        input.GamepadButtonUp(button);
+        Frame();
+    }
     void Frame(float dt = 1.0f / 60) {
         input.BeginFrame();
         w.Tick(1, dt);

@@ -148,6 +148,8 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     out.pause->core = core;
     out.pause->levelUp = Engine::ComponentHandle<UILevelUp>(out.levelUp);
     out.pause->SetInput(options.input);
+    auto* pauseKeys = root.AddComponent<UIPauseKeys>();
+    pauseKeys->panel = Engine::HandleOf(out.pause);
 
     UICoreGame& game = *out.coreGame;
     game.core = core;
@@ -157,6 +159,7 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     stick->inputController = Engine::ComponentHandle<InputController>(&input);
     game.virtualJoystick = Engine::ComponentHandle<VirtualJoystick>(stick);
     if (!out.levelUp->core) out.levelUp->core = core;
+    out.levelUp->SetInput(options.input);
     out.endPanel->core = core;
 
     // Widgets, bottom to top.
@@ -205,6 +208,9 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     out.menus->SetInput(options.input);
 
     root.SetActive(true);
+    // A level-up panel found outside the interface still takes its place on the menus' stack, so
+    // that what opens over it (the pause panel) takes the keys from it.
+    if (!out.levelUp->menuController) out.levelUp->SetMenuController(out.menus);
     out.wallet->Setup(out.core);
     return Handles(out);
 }

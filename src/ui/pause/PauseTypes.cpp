@@ -8,6 +8,7 @@ namespace Wavecity {
 
 void RegisterPauseTypes(Engine::ComponentRegistry& components) {
     components.Register<UIPausePanel>();
+    components.Register<UIPauseKeys>();
 }
 
 void RegisterPauseMethods(Engine::MethodRegistry& methods) {

@@ -140,15 +140,15 @@ void UIPausePanel::CollectInHand() {
     listDirty = true;
 }
 
-void UIPausePanel::Update() {
-    HandleKeys();
-}
-
 void UIPausePanel::HandleKeys() {
     if (!input || keysTaken) return;
     using Engine::UiAction;
     if (!showing) {
-        if (Engine::ActionPressed(*input, UiAction::Pause)) Pause();
+        // The level-up panel has no way back of its own: B brings the pause panel over it.
+        const UILevelUp* panel = levelUp.Get();
+        const bool backOverLevelUp =
+            panel && panel->IsShowing() && Engine::ActionPressed(*input, UiAction::Back);
+        if (Engine::ActionPressed(*input, UiAction::Pause) || backOverLevelUp) Pause();
         return;
     }
     // The settings screen reads the keys while it is over the panel.
@@ -165,6 +165,10 @@ void UIPausePanel::HandleKeys() {
         return;
     }
     if (canvas) focus.HandleInput(*input);
+}
+
+void UIPauseKeys::Update() {
+    if (UIPausePanel* p = panel.Get()) p->HandleKeys();
 }
 
 void UIPausePanel::FocusTopmost() {

@@ -4,9 +4,9 @@
 // the settings, or to quit to the menu behind a confirmation. Resuming gives back the time scale the
 // run had when it paused: 0 when the level-up panel was open, so the game stays frozen under it.
 //
-// Keys and the gamepad drive it like the mouse: the arrows and the D-pad move the focus, Enter or A
-// press, Escape or B go back one step (the confirmation closes as No, the panel resumes), and P or
-// Start resume. The screen is authored in data/templates/ui/pause.json.
+// UIPauseKeys opens it. Keys and the gamepad drive it like the mouse: the arrows and the D-pad move the
+// focus, Enter or A press, Escape or B go back one step (the confirmation closes as No, the panel resumes),
+// and P or Start resume. The screen is authored in data/templates/ui/pause.json.
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/ui/FocusNavigator.h"
@@ -87,10 +87,11 @@ public:
     void VisitFields(Engine::FieldVisitor& v) override;
 
 protected:
-    void Update() override;
     void LateUpdate() override;
 
 private:
+    friend class UIPauseKeys;
+    // Opens the panel on a pause key, and drives it while it shows.
     void HandleKeys();
     void CollectInHand();
     void RefreshWidgets();
@@ -109,6 +110,18 @@ private:
     bool listDirty = false;
     // The key that closed the settings screen this frame is not read again here.
     bool keysTaken = false;
+};
+
+// Reads the pause panel's keys each frame, whether it shows or not (a hidden menu's object is
+// switched off and hears nothing): Escape, P or Start, and B over the level-up panel, which has no
+// way back of its own, open it; once open it takes the keys as its class comment says.
+class UIPauseKeys : public Engine::Component {
+    WAVECITY_COMPONENT(UIPauseKeys)
+public:
+    Engine::ComponentHandle<UIPausePanel> panel;
+
+protected:
+    void Update() override;
 };
 
 } // namespace Wavecity
