@@ -12,6 +12,7 @@
 #include "stats/StatNamesDef.h"
 #include "toolkit/features/ABFeaturesDef.h"
 #include "toolkit/localization/LocaleDef.h"
+#include "ui/sound/GameSounds.h"
 
 #include <fmt/format.h>
 
@@ -37,6 +38,7 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(true, Wavecity::HudOptions().levelUpTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().iconsTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().pauseTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kGameSoundsTemplate),
             AssetDatabase::FileKey(false, kQualityLevelsDef),
             // The names every stat field is held against.
             AssetDatabase::FileKey(false, "player/stat_names"),

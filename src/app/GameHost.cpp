@@ -34,7 +34,9 @@
 #include "run/GameSceneBuilder.h"
 #include "run/RunCounts.h"
 #include "stats/BuffDef.h"
+#include "engine/audio/NullAudio.h"
 #include "toolkit/audio/AudioManager.h"
+#include "ui/sound/GameSounds.h"
 #include "toolkit/audio/VibrationManager.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
@@ -203,12 +205,27 @@ void ConnectAnalytics(Wavecity::AnalyticsController& analytics, const Wavecity::
 
 // Sound and haptics through the drivers of the runner: sound starts as the feature switch says
 // until the player's settings keep their own choice.
-void AddAudio(Engine::SceneObject& managers, Engine::AppRunner& runner) {
+void AddAudio(Engine::SceneObject& managers, Engine::AppRunner& runner, const std::filesystem::path& dataDir) {
+    runner.Audio().LoadClipFolder(dataDir / "audio");
     auto* audio = managers.AddComponent<Toolkit::AudioManager>();
     audio->mixer = &runner.Audio();
     const bool on = Wavecity::RunFeatures::IsActive(Toolkit::ABFeatures::SOUNDS_DEFAULT_ON);
     audio->Setup(on, on, on);
     Toolkit::VibrationManager::SetHaptics(&runner.Haptics());
+}
+
+// The saved window mode, now and at each change; a --fullscreen start keeps its screen until the
+// player picks a mode.
+void ApplyWindowMode(Wavecity::AppSettings& settings, Engine::IWindow& window, bool fullscreenFlag) {
+    const Engine::ComponentHandle<Wavecity::AppSettings> handle = Engine::HandleOf(&settings);
+    auto apply = [handle, &window] {
+        const Wavecity::AppSettings* s = handle.Get();
+        if (auto mode = s ? Engine::WindowModeNamed(s->WindowMode()) : std::nullopt;
+            mode && *mode != window.Mode())
+            window.SetMode(*mode);
+    };
+    if (!fullscreenFlag) apply();
+    settings.OnDisplaySettingsChanged.Subscribe(&settings, apply);
 }
 
 // Automatic quality from the desktop's levels: a window's frames step the renderer's preset, the
@@ -265,7 +282,7 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     const Wavecity::PublisherObjects publisher = Wavecity::BuildPublisherServices(scene, nullptr, kit, false);
     switches->cohortProvider = Engine::HandleOf(static_cast<Toolkit::IABCohortProvider*>(publisher.cohorts));
     Wavecity::ConnectRemoteFeatures(*remote, *publisher.kit);
-    AddAudio(*managers, runner);
+    AddAudio(*managers, runner, assets.DataDir());
 
     scene.CreateObject("Interface");
     Wavecity::GameSceneBuilder::Build(scene, assets);
@@ -285,6 +302,7 @@ Wavecity::HudObjects BuildGameScene(Engine::Scene& scene, Engine::AssetDatabase&
     RecordRunsForQuality(*hud.core.Get());
     EquipRunBuffs(*hud.core.Get(), assets);
     ConnectAnalytics(*publisher.analytics, hud);
+    Wavecity::AddGameSounds(scene, assets, hud.core);
     Engine::SceneObject* countsObj = scene.CreateObject("RunCounts", nullptr, false);
     auto* counts = countsObj->AddComponent<Wavecity::RunCountsTracker>();
     counts->core = hud.core;
@@ -370,6 +388,8 @@ void GameSession::AddMetaGame() {
     // The device settings drive what they switch: the sound groups (when the game has a mixer) and
     // the on-screen stick, which shows only while on (otherwise the character follows the finger).
     settings->audioManager = Engine::HandleOf(Toolkit::AudioManager::Instance());
+    // The menu's music starts under the loading screen: at the player's volumes, not at full.
+    settings->ApplyDeviceSettings();
     const Engine::ComponentHandle<AppSettings> deviceSettings = Engine::HandleOf(settings);
     auto stickOn = [deviceSettings] {
         const AppSettings* s = deviceSettings.Get();
@@ -377,6 +397,14 @@ void GameSession::AddMetaGame() {
     };
     hud.inputController->joystickEnabled = stickOn;
     hud.coreGame->joystickEnabled = stickOn;
+    hud.coreGame->damageNumbers.enabled = [deviceSettings] {
+        const AppSettings* s = deviceSettings.Get();
+        return !s || s->DamageNumbers();
+    };
+    hud.coreGame->screenShakeEnabled = [deviceSettings] {
+        const AppSettings* s = deviceSettings.Get();
+        return !s || s->ScreenShake();
+    };
     const Engine::ComponentHandle<UICoreGame> coreGame = hud.coreGame;
     settings->OnJoystickStatusChanged.Subscribe(hud.coreGame.Get(), [coreGame, stickOn] {
         if (UICoreGame* game = coreGame.Get()) game->OnJoystickSettingChanged(stickOn());
@@ -391,6 +419,7 @@ void GameSession::AddMetaGame() {
     };
     applyScale();
     settings->OnDisplaySettingsChanged.Subscribe(settings, applyScale);
+    ApplyWindowMode(*settings, runner->Window(), options.fullscreen);
     for (const std::string& problem : saved->Problems())
         std::fprintf(stderr, "wavecity: %s\n", problem.c_str());
 
@@ -410,7 +439,10 @@ void GameSession::AddMetaGame() {
     menu->endPanel = hud.endPanel;
     menu->input = &runner->Input();
     menu->firstPage = UIInterimMenu::PageNamed(options.menuPage);
-    menu->onQuit = [this] { runner->Quit(); };
+    menu->onQuit = [this, a = app] {
+        if (AppController* c = a.Get()) c->QuitApplication();
+        runner->Quit();
+    };
     if (const auto* services = scene->FindComponent<MetaServices>(true))
         menu->version = services->applicationVersion;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);
@@ -460,8 +492,8 @@ void GameSession::AddMetaGame() {
         loading->SetActive(true);
     }
 
-    // Leaving the game (to the background, or closing the window) schedules the reminders; coming
-    // back clears them.
+    // Going to the background schedules the reminders and coming back clears them; closing the
+    // window leaves the game as the Quit button does.
     Engine::AppLifecycle& lifecycle = runner->Lifecycle();
     auto pause = [a](bool paused) {
         return [a, paused] {
@@ -469,7 +501,9 @@ void GameSession::AddMetaGame() {
         };
     };
     lifecycle.Subscribe(Engine::AppEvent::Pause, pause(true));
-    lifecycle.Subscribe(Engine::AppEvent::Quit, pause(true));
+    lifecycle.Subscribe(Engine::AppEvent::Quit, [a] {
+        if (AppController* c = a.Get()) c->QuitApplication();
+    });
     lifecycle.Subscribe(Engine::AppEvent::Resume, pause(false));
 }
 
@@ -584,6 +618,9 @@ nlohmann::json GameSession::SummaryJson(const Engine::AppRunResult& result) cons
         summary.counts = counts->Counts().ToJson();
     nlohmann::json out = summary.ToJson();
     if (app) out["campaign"] = CampaignJson();
+    // What a player would have heard, by clip, when no device played it.
+    if (const auto* heard = dynamic_cast<const Engine::NullAudio*>(&runner->Audio()))
+        out["sounds"] = heard->PlayCounts();
     return out;
 }
 

@@ -24,6 +24,8 @@ void AiAnim::VisitFields(Engine::FieldVisitor& v) {
     v.Field("leanDegrees", leanDegrees);
     v.Field("hitFlashColor", hitFlashColor);
     v.Field("hitFlashDuration", hitFlashDuration);
+    v.Field("hitFlashStrength", hitFlashStrength);
+    v.Field("hitFlashInterval", hitFlashInterval);
     v.Field("hitSquash", hitSquash);
     v.Field("hitSquashDuration", hitSquashDuration);
     v.Field("attackStretch", attackStretch);
@@ -117,10 +119,12 @@ void AiAnim::Update() {
         triggerFired = false;
         if (a.ConsumeTrigger("Hit")) {
             sinceHit = 0;
-            if (m)
+            if (m) {
                 m->Hit();
-            else
+            } else if (sinceFlashStart >= hitFlashInterval) {
                 sinceFlash = 0;
+                sinceFlashStart = 0;
+            }
         }
         if (a.ConsumeTrigger("SpecialAttack")) sinceAttack = 0;
     }
@@ -129,9 +133,11 @@ void AiAnim::Update() {
     if (!t) return;
     if (!m) {
         if (enemy) Walk(*enemy, *t, dt);
+        sinceFlashStart += dt;
         if (sinceFlash >= 0 || flashShown > 0) {
             const float strength =
-                sinceFlash >= 0 ? Engine::Motion::HitFlash(sinceFlash, hitFlashDuration) : 0;
+                sinceFlash >= 0 ? Engine::Motion::HitFlash(sinceFlash, hitFlashDuration) * hitFlashStrength
+                                : 0;
             if (sinceFlash >= 0 && (sinceFlash += dt) >= hitFlashDuration) sinceFlash = -1;
             Flash(strength);
         }

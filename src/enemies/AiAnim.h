@@ -57,6 +57,10 @@ public:
     // this fraction, widened by half as much) and the stretch forward of an attack, over their times.
     Engine::Color hitFlashColor = Engine::Color::White();
     float hitFlashDuration = 0.12f;
+    // The flash's peak (1: the flash colour alone) and the least time between two flashes' starts: a
+    // body under steady fire (a boss) pulses instead of staying lit.
+    float hitFlashStrength = 1;
+    float hitFlashInterval = 0;
     float hitSquash = 0.25f;
     float hitSquashDuration = 0.18f;
     float attackStretch = 0.35f;
@@ -108,6 +112,7 @@ private:
     bool posed = false;    // the model is off its rest pose
     float sinceFlash = -1; // seconds since the running flash began; below 0 when none runs
     float flashShown = 0;
+    float sinceFlashStart = 1e6f;
     float sinceHit = -1;    // the same for the squash of a hit
     float sinceAttack = -1; // and for the stretch of an attack
     float currentSquash = 1;

@@ -19,9 +19,20 @@ void HitBlink::Awake() {
     if (Damageable* d = damageable.Get()) d->onHit.Subscribe(this, &HitBlink::OnHit);
 }
 
+void HitBlink::FindRenderers() {
+    meshesFound = true;
+    Engine::SceneObject* target = renderer.Get();
+    if (!target || target->GetComponent<Engine::MeshRenderer>()) return;
+    std::vector<Engine::MeshRenderer*> found;
+    target->GetComponentsInChildren(found, false);
+    for (Engine::MeshRenderer* mesh : found)
+        meshes.emplace_back(mesh);
+}
+
 void HitBlink::OnHit(Engine::Transform*, int32_t) {
     Damageable* d = damageable.Get();
     if (d && d->CurrentHp() == 0) return;
+    if (!meshesFound) FindRenderers();
     if (!defaultMat.IsValid())
         if (Engine::SceneObject* target = renderer.Get())
             if (auto* mesh = target->GetComponent<Engine::MeshRenderer>())
@@ -52,6 +63,9 @@ void HitBlink::SetNormalMaterial(Engine::MaterialId material) {
 
 void HitBlink::SetLook(bool normal) {
     on = normal;
+    // A body of several parts blinks by hiding them all: each keeps its own material.
+    for (const auto& h : meshes)
+        if (Engine::MeshRenderer* part = h.Get()) part->SetVisible(normal || !hideOnBlink);
     Engine::SceneObject* target = renderer.Get();
     Engine::MeshRenderer* mesh = target ? target->GetComponent<Engine::MeshRenderer>() : nullptr;
     if (!mesh) return;

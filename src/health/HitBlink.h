@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Engine {
+class MeshRenderer;
 class Transform;
-}
+} // namespace Engine
 
 namespace Wavecity {
 
@@ -21,7 +23,8 @@ class HitBlink : public Engine::Component {
     WAVECITY_COMPONENT(HitBlink)
 public:
     Engine::ComponentHandle<Damageable> damageable;
-    // The object whose MeshRenderer blinks.
+    // The object whose MeshRenderer blinks; when it has none, every MeshRenderer below it blinks
+    // (a character made of several parts).
     Engine::ObjectHandle renderer;
     // Blink by hiding the renderer instead of swapping its look.
     bool hideOnBlink = false;
@@ -49,6 +52,10 @@ protected:
 private:
     void OnHit(Engine::Transform* from, int32_t damages);
     void SetLook(bool normal);
+    // The renderers that blink, found at the first hit.
+    void FindRenderers();
+    std::vector<Engine::ComponentHandle<Engine::MeshRenderer>> meshes;
+    bool meshesFound = false;
     // The renderer's shared material, remembered at the first hit.
     Engine::MaterialId defaultMat;
 };

@@ -15,7 +15,7 @@
 
 namespace Engine {
 class CameraComponent;
-class Material;
+struct Material;
 class MethodRegistry;
 class RenderSystem;
 } // namespace Engine

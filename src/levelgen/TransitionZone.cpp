@@ -1,6 +1,8 @@
 #include "levelgen/TransitionZone.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 
 #include <cmath>
@@ -55,14 +57,47 @@ void TransitionZone::CallCanTransition() {
     if (callbackOnTransitionReached) callbackOnTransitionReached();
 }
 
+void TransitionZone::FaceOpenWay() {
+    facingChosen = true;
+    const Engine::SceneObject* passPoint = transitionPointToPass.Get();
+    const Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(*this);
+    if (!passPoint || !physics) return;
+    Engine::Transform& t = GetTransform();
+    const Engine::Vector3 toPass = passPoint->GetTransform().Position() - t.Position();
+    const float length = toPass.Flat().Magnitude() + 1;
+    if (length <= 1) return;
+    // A ray at waist height along each quarter turn, forward first (a ray, not a body-sized probe: the
+    // character may stand pressed against a wall beside its way).
+    const Engine::Vector3 origin = t.Position() + Engine::Vector3::Up() * 0.8f;
+    const uint32_t walls = physics->MaskOf({"Wall"});
+    float bestFree = -1;
+    float bestTurn = 0;
+    for (const float turn : {0.0f, 90.0f, -90.0f, 180.0f}) {
+        const Engine::Vector3 dir =
+            (Engine::Quaternion::AngleAxis(turn, Engine::Vector3::Up()) * toPass).Flat().Normalized();
+        Engine::PhysicsHit hit;
+        const float free = physics->Raycast(origin, dir, length, walls, false, hit) ? hit.distance : length;
+        if (free > bestFree) {
+            bestFree = free;
+            bestTurn = turn;
+        }
+        if (free >= length) break;
+    }
+    if (bestTurn != 0)
+        t.SetRotation(Engine::Quaternion::AngleAxis(bestTurn, Engine::Vector3::Up()) * t.Rotation());
+}
+
 void TransitionZone::Update() {
+    if (faceOpenWay && !facingChosen) FaceOpenWay();
     if (auto* a = Anim()) a->Update(GetTime().DeltaTime());
     if (!canPassTransition) return;
     Engine::SceneObject* follow = followForPassing.Get();
     Engine::SceneObject* passPoint = transitionPointToPass.Get();
     if (!follow || !passPoint) return;
-    const float dz = follow->GetTransform().Position().z - passPoint->GetTransform().Position().z;
-    if (std::fabs(dz) < distanceToTransitionPass) {
+    const Engine::Vector3 forward = GetTransform().Forward().Flat().Normalized();
+    const float depth = Engine::Vector3::Dot(
+        follow->GetTransform().Position() - passPoint->GetTransform().Position(), forward);
+    if (std::fabs(depth) < distanceToTransitionPass) {
         canPassTransition = false;
         followForPassing.Reset();
         if (callbackOnTransitionPassed) callbackOnTransitionPassed();
@@ -80,6 +115,7 @@ void TransitionZone::VisitFields(Engine::FieldVisitor& v) {
     v.Field("previousBlocker", previousBlocker);
     v.Field("distanceToStartTransition", distanceToStartTransition);
     v.Field("distanceToTransitionPass", distanceToTransitionPass);
+    v.Field("faceOpenWay", faceOpenWay);
 }
 
 void TransitionCallCanPass::CallTransitionCanPass() {

@@ -1,6 +1,7 @@
 #pragma once
 // The end zone of a section. Once ready, the character's transition handler reports reaching it; the
-// zone then lets the character pass (at once, or at its animation's event) and tests the pass by depth.
+// zone then lets the character pass (at once, or at its animation's event) and tests the pass by depth
+// along the zone's forward direction.
 #include "engine/render/Animator.h"
 #include "engine/scene/Fields.h"
 #include "gamecore/CoreBehaviour.h"
@@ -26,6 +27,10 @@ public:
     Engine::ObjectHandle previousBlocker;
     float distanceToStartTransition = 10.1f;
     float distanceToTransitionPass = 5;
+    // An endless-mode zone is placed wherever the character stands, which may be in front of a wall:
+    // on its first frame such a zone turns (by quarter turns about the vertical) toward a way to its
+    // pass point that no wall closes, or the least closed one.
+    bool faceOpenWay = false;
 
     Callback callbackOnTransitionReached;
     Callback callbackOnTransitionPassed;
@@ -48,7 +53,10 @@ protected:
     void Update() override;
 
 private:
+    void FaceOpenWay();
+
     Engine::Animator anim;
+    bool facingChosen = false;
 };
 
 // On the zone's animated object: its animation event lets the character pass.

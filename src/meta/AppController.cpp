@@ -194,6 +194,14 @@ void AppController::OnApplicationPause(bool paused) {
     }
 }
 
+void AppController::QuitApplication() {
+    CoreController& core = Core();
+    const bool inMenu = core.CurrentState() == &core.GS_PRE_WARMUP || core.CurrentState() == &core.GS_WARMUP;
+    if (!inMenu) Quit();
+    Saved().SaveData();
+    OnApplicationPause(true);
+}
+
 void AppController::Restart() {
     Quit();
     Go();

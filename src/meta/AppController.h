@@ -94,6 +94,10 @@ public:
     void OnApplicationPause(bool paused);
     // Back to a new player's data, saved, in the menu state.
     void ResetProgress();
+    // The player leaves the game (the Quit button, or closing the window): a run under way is left
+    // as going back to the menu leaves it, the record is written, and the reminders are scheduled as
+    // on going to the background.
+    void QuitApplication();
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

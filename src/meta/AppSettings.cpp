@@ -22,11 +22,18 @@ SavedDataController& AppSettings::Saved() const {
 }
 
 void AppSettings::AwakeInstance() {
+    ApplyDeviceSettings();
+}
+
+void AppSettings::ApplyDeviceSettings() {
     if (!savedDataController) return;
     const SavedData& data = Saved().GetSavedData();
     Toolkit::VibrationManager::Enabled = data.vibrationEnabled;
-    if (Toolkit::AudioManager* audio = audioManager.Get())
+    if (Toolkit::AudioManager* audio = audioManager.Get()) {
+        audio->SetMusicVolume(data.musicVolume);
+        audio->SetSFXVolume(data.effectsVolume);
         audio->Setup(data.audioEnabled, data.audioEnabled, data.audioEnabled);
+    }
     ApplyLanguage(data.language);
 }
 
@@ -77,6 +84,7 @@ float AppSettings::MusicVolume() const {
 
 void AppSettings::SetMusicVolume(float volume) {
     Saved().GetSavedData().musicVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (Toolkit::AudioManager* audio = audioManager.Get()) audio->SetMusicVolume(MusicVolume());
     Saved().SaveData();
 }
 
@@ -86,6 +94,7 @@ float AppSettings::EffectsVolume() const {
 
 void AppSettings::SetEffectsVolume(float volume) {
     Saved().GetSavedData().effectsVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (Toolkit::AudioManager* audio = audioManager.Get()) audio->SetSFXVolume(EffectsVolume());
     Saved().SaveData();
 }
 
@@ -104,7 +113,8 @@ const std::string& AppSettings::WindowMode() const {
 }
 
 bool AppSettings::SetWindowMode(const std::string& mode) {
-    if (mode != kWindowModeWindowed && mode != kWindowModeFullscreen) return false;
+    if (mode != kWindowModeWindowed && mode != kWindowModeFullscreen && mode != kWindowModeBorderless)
+        return false;
     Saved().GetSavedData().windowMode = mode;
     Saved().SaveData();
     OnDisplaySettingsChanged.Raise();

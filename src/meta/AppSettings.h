@@ -50,6 +50,10 @@ public:
     void SetScreenShake(bool on);
     Engine::Event<> OnDisplaySettingsChanged;
 
+    // Sets what the saved settings drive (haptics, sound, language) from the save; done when the
+    // settings wake, and earlier by a game that plays sound while it loads.
+    void ApplyDeviceSettings();
+
     void VisitFields(Engine::FieldVisitor& v) override;
 
 protected:

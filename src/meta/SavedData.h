@@ -159,6 +159,8 @@ struct CityBuildingData {
 // How the game's window shows on the desktop.
 inline constexpr std::string_view kWindowModeWindowed = "windowed";
 inline constexpr std::string_view kWindowModeFullscreen = "fullscreen";
+// A window without a frame that covers the screen.
+inline constexpr std::string_view kWindowModeBorderless = "borderless";
 
 struct SavedData {
     int64_t playingLevel = -1; // -1: not chosen yet

@@ -25,7 +25,7 @@ void PlayerShotSound::Tick(double lastShot) {
     if (!source) return;
     if (GetTime().UnscaledNow() - lastShot >= stopDelay) {
         // The current loop ends by itself.
-        if (source->IsPlaying()) source->loop = false;
+        if (source->IsPlaying()) source->SetLoop(false);
         return;
     }
     if (!source->IsPlaying()) {
@@ -38,7 +38,7 @@ void PlayerShotSound::Tick(double lastShot) {
         }
         source->SetPitch(pitch);
     }
-    source->loop = true;
+    source->SetLoop(true);
 }
 
 } // namespace Wavecity

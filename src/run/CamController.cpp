@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "player/Player.h"
 #include "stats/UpgradableStat.h"
+#include "toolkit/fx/FXCamAnimator.h"
 
 namespace Wavecity {
 
@@ -71,8 +72,11 @@ void CamController::PlaceCamera() {
     const Engine::Vector3 focus = GetTransform().Position();
     cam.position = focus + cameraOffset;
     cam.LookAt(focus + lookOffset);
+    // The shake moves only the drawn camera: what the run aims and places by stays still.
+    Engine::Vector3 shake;
+    if (const Toolkit::FXCamAnimator* shaker = Toolkit::FXCamAnimator::Instance()) shake = shaker->Offset();
     if (Engine::SceneObject* camera = renderCamera.Get())
-        camera->GetTransform().SetPositionAndRotation(cam.position, cam.rotation);
+        camera->GetTransform().SetPositionAndRotation(cam.position + shake, cam.rotation);
 }
 
 void CamController::VisitFields(Engine::FieldVisitor& v) {

@@ -16,14 +16,18 @@
 #include "run/CoreController.h"
 #include "run/StagesController.h"
 #include "run/pickups/PickupsController.h"
+#include "toolkit/fx/FXCamAnimator.h"
 #include "toolkit/pooling/PoolsManager.h"
 
 namespace Wavecity {
 
 GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetDatabase& assets,
                                          std::string_view coreDefId, std::string_view ambiancesId) {
-    const Engine::AssetRef<CoreDef> core = assets.Ref<CoreDef>(coreDefId);
-    const Engine::AssetRef<AmbiancesDef> ambiances = assets.Ref<AmbiancesDef>(ambiancesId);
+    return Build(scene, assets.Ref<CoreDef>(coreDefId), assets.Ref<AmbiancesDef>(ambiancesId));
+}
+
+GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetRef<CoreDef> core,
+                                         Engine::AssetRef<AmbiancesDef> ambiances) {
 
     // Built switched off and switched on at the end, so every component wakes with the tree complete.
     Engine::SceneObject* root = scene.CreateObject("Run", nullptr, false);
@@ -62,6 +66,7 @@ GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetData
     cam->gooRenderCont = scene.CreateObject("GooRender", rig)->Handle();
     Engine::SceneObject* camera = scene.CreateObject("Camera", root);
     camera->AddComponent<Engine::CameraComponent>()->fov = 50;
+    camera->AddComponent<Toolkit::FXCamAnimator>();
     cam->renderCamera = camera->Handle();
 
     // Everything a run creates lives under the dynamic container, which the run's clean-up empties:

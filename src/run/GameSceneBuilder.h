@@ -4,6 +4,7 @@
 // two spawn position logics, all under one root that provides the core definition and holds the
 // pickups registry.
 // The application adds the managers of other layers (feature switches, interface, meta game).
+#include "engine/scene/Fields.h"
 #include "engine/scene/Handle.h"
 
 #include <string_view>
@@ -18,6 +19,8 @@ namespace Wavecity {
 
 class AILevelSpawner;
 class AmbianceController;
+class AmbiancesDef;
+class CoreDef;
 class CamController;
 class CoreController;
 class StagesController;
@@ -42,6 +45,9 @@ struct GameSceneBuilder {
     static GameSceneObjects Build(Engine::Scene& scene, Engine::AssetDatabase& assets,
                                   std::string_view coreDefId = DefaultCoreDef,
                                   std::string_view ambiancesId = DefaultAmbiances);
+    // The same from definitions at hand (a test's own, say); `ambiances` may be empty.
+    static GameSceneObjects Build(Engine::Scene& scene, Engine::AssetRef<CoreDef> core,
+                                  Engine::AssetRef<AmbiancesDef> ambiances);
 };
 
 } // namespace Wavecity

@@ -36,7 +36,16 @@ void WeaponPets::UpdatePets() {
     const int32_t n = Engine::Mathf::TruncToInt(petCount.Value());
     while (int32_t(pets.size()) < n)
         if (!SpawnPet()) break;
-    const float dmg = petsDamages.Value();
+    ApplyDamages();
+}
+
+void WeaponPets::SetDamagesRatio(float ratio) {
+    Weapon::SetDamagesRatio(ratio);
+    ApplyDamages();
+}
+
+void WeaponPets::ApplyDamages() {
+    const float dmg = petsDamages.Value() * DamagesRatio;
     for (const auto& handle : pets)
         if (Pet* pet = handle.Get()) pet->damages = dmg;
 }

@@ -19,6 +19,8 @@ public:
     std::vector<Engine::ComponentHandle<Pet>> pets;
 
     void SetShooting(bool shooting) override;
+    // The damage buff's ratio reaches the bites of every pet, those to come too.
+    void SetDamagesRatio(float ratio) override;
     void UpdatePets();
     // Every pet teleports next to the character.
     void ComeBack();
@@ -31,6 +33,8 @@ protected:
 
 private:
     bool SpawnPet();
+    // Each pet's bite: the weapon's pet damages times the damage ratio.
+    void ApplyDamages();
 };
 
 } // namespace Wavecity

@@ -207,7 +207,7 @@ TEST(Defaults, WavesWithoutDelayOrWithoutWavesAreRefusedAtLoad) {
               R"({ "type": "AiWavesDef", "waves": [ { "duration": 5, "continuousBurstDelay": 0 } ] })");
     dir.Write("defs/no_waves.json", R"({ "type": "AiWavesDef", "waves": [] })");
     Engine::AssetDatabase db(dir.Path());
-    RegisterAllTypes(db);
+    GameTest::RegisterGameTypes(db);
     for (const char* id : {"bad_delay", "no_waves"}) {
         SCOPED_TRACE(id);
         EXPECT_THROW(db.GetAsset(id), Engine::AssetError);

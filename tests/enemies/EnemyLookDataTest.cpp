@@ -33,7 +33,6 @@ struct GameLooks : ::testing::Test {
     void SetUp() override {
         sheet.Apply(world.core, *world.db);
         world.core.aiDef = world.db->Ref<Wavecity::AIDef>("enemies/looks/default");
-        world.EnableRendering();
         world.Build();
         world.player->Object().GetComponent<Engine::Body>()->SetKind(Engine::BodyKind::Kinematic);
         hitter = world.scene.CreateObject("Hitter", world.root);
@@ -57,7 +56,7 @@ struct GameLooks : ::testing::Test {
         for (Engine::MeshRenderer* r : renderers) {
             SCOPED_TRACE(r->Object().Path());
             EXPECT_TRUE(world.renderer.Meshes().Find(r->mesh).IsValid()) << r->mesh;
-            EXPECT_NE(r->DrawnMaterial(), world.render->MissingMaterial()) << r->material;
+            EXPECT_NE(r->DrawnMaterial(), world.render.MissingMaterial()) << r->material;
         }
     }
 

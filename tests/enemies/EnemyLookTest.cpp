@@ -73,7 +73,6 @@ struct EnemyLooks : ::testing::Test {
             Engine::Gradient({{Engine::Color{1, 0, 0, 1}, 0}, {Engine::Color{0, 0, 1, 1}, 1}}, {});
         look.aiMat = "enemy.slime";
         world.core.aiDef = Engine::AssetRef<Wavecity::AIDef>(&look);
-        world.EnableRendering();
     }
 
     // An enemy of `hp` with the look, the model and `extra` components / children.
@@ -152,29 +151,31 @@ TEST_F(EnemyLooks, RendererShowsTheTintStepOfTheHealthLeft) {
 TEST_F(EnemyLooks, EnemiesAtOneStepShareTheirCopyAndABatch) {
     Engine::TemplateRef t = Enemy("crowd", R"("maxSpeed": 0)", 11);
     Build();
+    // What the run draws without enemies (the floor, say) is counted apart.
+    auto batches = [&] {
+        world.Render();
+        return world.renderer.Stats().batches;
+    };
+    const int ground = batches();
     std::vector<Wavecity::AI*> crowd;
     for (int i = 0; i < 3; ++i)
         crowd.push_back(world.SpawnEnemy(t, {float(i) * 3 - 3, 0, 8}));
     world.Tick();
     const size_t materials = Library().LiveCount();
-    auto batches = [&] {
-        world.Render();
-        return world.renderer.Stats().batches;
-    };
-    EXPECT_EQ(batches(), 2) << "one batch of bodies, one of eyes";
+    EXPECT_EQ(batches(), ground + 2) << "one batch of bodies, one of eyes";
     Hit(crowd[0], 4);
     EXPECT_NE(BodyOf(crowd[0])->SharedMaterial(), BodyOf(crowd[1])->SharedMaterial());
-    EXPECT_EQ(batches(), 2) << "a hit body's tint is drawn in the bodies' batch";
+    EXPECT_EQ(batches(), ground + 2) << "a hit body's tint is drawn in the bodies' batch";
     Hit(crowd[1], 4);
     Hit(crowd[2], 4);
     EXPECT_EQ(BodyOf(crowd[1])->SharedMaterial(), BodyOf(crowd[0])->SharedMaterial());
-    EXPECT_EQ(batches(), 2);
+    EXPECT_EQ(batches(), ground + 2);
     // Hit after hit, no material is made or dropped.
     for (int round = 0; round < 2; ++round)
         for (Wavecity::AI* ai : crowd)
             Hit(ai, 1);
     EXPECT_EQ(Library().LiveCount(), materials);
-    EXPECT_EQ(batches(), 2);
+    EXPECT_EQ(batches(), ground + 2);
 }
 
 TEST_F(EnemyLooks, InvincibleLookComesAndGoesWithTheCycle) {
@@ -186,6 +187,8 @@ TEST_F(EnemyLooks, InvincibleLookComesAndGoesWithTheCycle) {
                                   R"({ "name": "Shield", "active": false,
         "components": [ { "type": "MeshRenderer", "mesh": "sphere", "material": "fx.ring" } ] })");
     Build();
+    world.Render();
+    const int ground = world.renderer.Stats().instances;
     Wavecity::AI* ai = world.SpawnEnemy(t, {0, 0, 8});
     auto* cycle = ai->GetComponent<Wavecity::AIInvincible>();
     Engine::MeshRenderer* body = BodyOf(ai);
@@ -211,7 +214,7 @@ TEST_F(EnemyLooks, InvincibleLookComesAndGoesWithTheCycle) {
         EXPECT_FALSE(shield->ActiveSelf());
     }
     world.Render();
-    EXPECT_EQ(world.renderer.Stats().instances, 2) << "body and eye; the shield hidden";
+    EXPECT_EQ(world.renderer.Stats().instances, ground + 2) << "body and eye; the shield hidden";
 }
 
 TEST_F(EnemyLooks, TrailFollowsAMovingEnemyAndFadesWhereItDied) {
@@ -221,7 +224,7 @@ TEST_F(EnemyLooks, TrailFollowsAMovingEnemyAndFadesWhereItDied) {
     auto* trail = ai->Object().Find("Trail")->GetComponent<Wavecity::AITrail>();
     Engine::TrailRenderer* ribbon = trail->trailRenderer.Get();
     ASSERT_NE(ribbon, nullptr);
-    EXPECT_EQ(world.render->TrailCount(), 1u);
+    EXPECT_EQ(world.render.TrailCount(), 1u);
     world.Tick(30);
     EXPECT_GT(ai->GetBodyVelocity().Magnitude(), 3.0f);
     EXPECT_GT(trail->GetTrail().SegmentCount(), 2);

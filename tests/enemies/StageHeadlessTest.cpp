@@ -37,7 +37,7 @@ struct FirstWorld : ::testing::Test {
             def.wavesDef = world.db->Ref<Wavecity::AiWavesDef>(s.waves);
             stageDefs.push_back(def);
         }
-        stages = world.scene.CreateObject("Stages", world.root)->AddComponent<Wavecity::StagesController>();
+        stages = world.run.stages.Get();
         stages->Setup(stageDefs);
         stages->onCompleteStage.Subscribe(world.manager, [this] { completed = true; });
         // The character stands its ground (a kinematic body) so that the crowd reaches it.
@@ -53,10 +53,9 @@ struct FirstWorld : ::testing::Test {
                                                                     world.PlayerPosition().Flat()));
             ai->GetDamageable()->onDestroy.Subscribe(world.manager, [this](bool hard) {
                 if (hard) return;
+                // The run's controller counts the kill for the stage and, once the last stage is
+                // complete, asks for the boss.
                 ++kills;
-                stages->OnAiKilled();
-                // As the run does: once the last stage is complete, every kill asks for the boss.
-                if (stages->IsLastStage() && stages->CurrentStageCompleted) world.spawner->SpawnBoss();
             });
         });
         world.spawner->SetSeed(7);

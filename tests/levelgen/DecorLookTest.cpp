@@ -2,7 +2,8 @@
 // texture slideshow (its catch-up after a late start, shared or per-object materials, authoring
 // faults), the goo toggle (keyword, camera replacement, which render shows; also by name), the
 // particles that take the ambiance's colour, and the game's own decor data.
-#include "support/GameTestWorld.h"
+#include "levelgen/LevelgenTypes.h"
+#include "support/GameWorld.h"
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -14,13 +15,14 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/MethodRegistry.h"
-#include "support/AllGameTypes.h"
 #include "gamecore/CoreDef.h"
 #include "gamecore/CoreDefProvider.h"
 #include "levelgen/AmbianceController.h"
 #include "levelgen/AmbianceDef.h"
 #include "levelgen/DecorBehaviours.h"
+#include "levelgen/LevelgenTypes.h"
 #include "run/pickups/PickupsController.h"
+#include "support/GameWorld.h"
 #include "support/TestData.h"
 #include "toolkit/pooling/PoolsManager.h"
 
@@ -374,8 +376,7 @@ TEST(DecorData, TheWorldsDecorLoadsWiredAndFollowsEveryAmbiance) {
     const auto data = TestSupport::DataDir();
     Engine::AssetDatabase db{data};
     // Everything the sections name, their pickup spots included, and the layers of their pickups.
-    RunTest::RegisterAllGameTypes(db);
-    Wavecity::RegisterPublisherTypes(db.ComponentTypes(), db.AssetTypes());
+    GameTest::RegisterGameTypes(db);
     const std::unique_ptr<Engine::PhysicsWorld> layers =
         Engine::PhysicsWorld::Load(data / "physics/layers.json");
     db.SetLayerNames(layers.get());

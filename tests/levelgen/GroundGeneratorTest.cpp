@@ -1,4 +1,4 @@
-#include "support/GameTestWorld.h"
+#include "support/GameWorld.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"

@@ -1,4 +1,5 @@
-#include "support/GameTestWorld.h"
+#include "support/GameWorld.h"
+#include "support/TestData.h"
 
 #include "engine/core/Log.h"
 #include "gamecore/CoreDef.h"
@@ -6,8 +7,13 @@
 #include "toolkit/random/RandomPoolUtils.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -159,6 +165,78 @@ TEST_F(LevelGeneratorTest, SameSeedSameLevel) {
         seen[first]++;
     }
     EXPECT_GT(seen.size(), 3u) << "different seeds give different levels";
+}
+
+// The game's own progression: every difficulty a world can draw has sections of its own, in the
+// designed layout and in endless mode, so no stage falls back to a section of another world.
+TEST(GameProgression, EveryDifficultyAWorldDrawsHasSectionsInBothLayouts) {
+    const std::filesystem::path data = TestSupport::DataDir();
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return nlohmann::json::parse(in);
+    };
+    const nlohmann::json progression = read(data / "defs/levels/progression.json");
+    ASSERT_FALSE(progression.at("levels").empty());
+    for (const char* layout : {"sectionsDesigned", "sections"}) {
+        std::multiset<int32_t> difficulties;
+        for (const nlohmann::json& id : progression.at(layout)) {
+            const nlohmann::json section = read(data / "templates" / (id.get<std::string>() + ".json"));
+            for (const nlohmann::json& c : section.at("components"))
+                if (c.value("type", "") == "Section") difficulties.insert(c.value("difficulty", 0));
+        }
+        for (size_t i = 0; i < progression.at("levels").size(); ++i) {
+            const nlohmann::json& level = progression.at("levels")[i];
+            for (const char* pool : {"randomDiffPool", "randomDiffPoolAlt"})
+                for (const nlohmann::json& e : level.value(pool, nlohmann::json::array())) {
+                    const int32_t difficulty = e.at("element").get<int32_t>();
+                    SCOPED_TRACE(::testing::Message()
+                                 << layout << ", level " << i << ", difficulty " << difficulty);
+                    EXPECT_GT(difficulties.count(difficulty), 0u);
+                }
+        }
+    }
+}
+
+// Endless grounds are crossed by the enemies that appear around the character: each is one piece,
+// every walkable cell reachable from the start without passing a wall.
+TEST(GameProgression, EveryEndlessGroundIsOnePiece) {
+    const std::filesystem::path data = TestSupport::DataDir();
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return nlohmann::json::parse(in);
+    };
+    for (const nlohmann::json& id : read(data / "defs/levels/progression.json").at("sections")) {
+        SCOPED_TRACE(id.get<std::string>());
+        const nlohmann::json section = read(data / "templates" / (id.get<std::string>() + ".json"));
+        std::vector<std::string> rows;
+        for (const nlohmann::json& child : section.at("children"))
+            for (const nlohmann::json& c : child.value("components", nlohmann::json::array()))
+                if (c.value("type", "") == "GroundGenerator")
+                    rows = c.at("layout").get<std::vector<std::string>>();
+        ASSERT_FALSE(rows.empty());
+        auto walkable = [&](int r, int col) {
+            return r >= 0 && r < int(rows.size()) && col >= 0 && col < int(rows[size_t(r)].size()) &&
+                   rows[size_t(r)][size_t(col)] != '.';
+        };
+        std::set<std::pair<int, int>> seen, cells;
+        std::vector<std::pair<int, int>> todo;
+        for (int r = 0; r < int(rows.size()); ++r)
+            for (int col = 0; col < int(rows[size_t(r)].size()); ++col) {
+                if (!walkable(r, col)) continue;
+                cells.insert({r, col});
+                if (rows[size_t(r)][size_t(col)] == 'S') todo.push_back({r, col});
+            }
+        ASSERT_EQ(todo.size(), 1u) << "one start";
+        while (!todo.empty()) {
+            const auto [r, col] = todo.back();
+            todo.pop_back();
+            if (!seen.insert({r, col}).second) continue;
+            for (const auto& [dr, dc] :
+                 {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                if (walkable(r + dr, col + dc)) todo.push_back({r + dr, col + dc});
+        }
+        EXPECT_EQ(seen, cells);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "support/GameTestWorld.h"
+#include "support/GameWorld.h"
 
 #include "gamecore/CoreDef.h"
 #include "gamecore/CoreDefProvider.h"

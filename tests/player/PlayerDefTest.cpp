@@ -5,10 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
-#include "support/GameTestWorld.h"
 #include "player/PlayerTypes.h"
 #include "player/progress/ProgressTypes.h"
 #include "stats/StatNamesDef.h"
+#include "support/GameWorld.h"
 #include "support/TestData.h"
 #include "weapons/WeaponsTypes.h"
 
@@ -25,10 +25,6 @@ namespace {
 // Every component type a shipped character template may use.
 void RegisterAll(Engine::AssetDatabase& db) {
     GameTest::RegisterGameTypes(db);
-    Wavecity::RegisterPlayerTypes(db.ComponentTypes(), db.AssetTypes());
-    Wavecity::RegisterProgressTypes(db.ComponentTypes(), db.AssetTypes());
-    Wavecity::RegisterWeaponsTypes(db.ComponentTypes(), db.AssetTypes());
-    if (!db.ComponentTypes().Contains("MeshRenderer")) Engine::RegisterRenderComponents(db.ComponentTypes());
 }
 
 Wavecity::PlayerDef Curve(std::vector<int32_t> table, float mult) {
@@ -133,8 +129,6 @@ protected:
         dir.Write("defs/player.json", R"({ "type": "PlayerDef", "prefab": "hero")" + defFields + "}");
         Engine::AssetDatabase db(dir.Path());
         GameTest::RegisterGameTypes(db);
-        Wavecity::RegisterPlayerTypes(db.ComponentTypes(), db.AssetTypes());
-        Wavecity::RegisterProgressTypes(db.ComponentTypes(), db.AssetTypes());
         try {
             db.Get<Wavecity::PlayerDef>("player");
         } catch (const Engine::AssetError& e) {
@@ -201,7 +195,7 @@ TEST(PlayerDataTest, TheShippedCharacterTemplatesPassTheChecks) {
 // uses (item base values and upgrades, stat readers in templates) must be a listed one.
 TEST(PlayerDataTest, EveryAuthoredStatNameIsAListedOne) {
     Engine::AssetDatabase db(TestSupport::DataDir());
-    Wavecity::RegisterPlayerTypes(db.ComponentTypes(), db.AssetTypes());
+    GameTest::RegisterGameTypes(db);
     const Wavecity::StatNamesDef& names = db.Get<Wavecity::StatNamesDef>("player/stat_names");
     ASSERT_FALSE(names.stats.empty());
     std::vector<std::string> unknown;

@@ -34,15 +34,10 @@ class PlayerRunTest : public ::testing::Test {
 protected:
     PlayerRunTest() : w("", "", false, [](GameTest::TempDir& dir) { WriteLevel(dir); }) {
         input.SetScreenSize(540, 960);
-        Engine::SceneObject* run = w.root;
-        stages = w.scene.CreateObject("Stages", run)->AddComponent<Wavecity::StagesController>();
-        Engine::SceneObject* dynamic = w.scene.CreateObject("Dynamic", run);
-        Engine::SceneObject* coreObj = w.scene.CreateObject("Core", run);
-        core = coreObj->AddComponent<Wavecity::CoreController>();
-        core->def = w.db->Ref<Wavecity::CoreDef>("core");
-        core->dynamicCont = dynamic->Handle();
-        core->stagesController = Engine::ComponentHandle<Wavecity::StagesController>(stages);
-        controller = w.scene.CreateObject("Input", run)->AddComponent<Wavecity::InputController>();
+        stages = w.run.stages.Get();
+        core = w.run.core.Get();
+        controller =
+            w.scene.CreateObject("Input", w.run.root.Get())->AddComponent<Wavecity::InputController>();
         controller->core = Engine::ComponentHandle<Wavecity::RunState>(core);
         controller->SetInput(&input);
 
@@ -114,8 +109,9 @@ protected:
     std::string State() const { return core->CurrentState() ? core->CurrentState()->Name : ""; }
 
     Engine::LogCapture log;
-    PlayerTest::PlayerWorld w;
+    // Before the world: the scene's input controller reads it.
     Engine::InputState input;
+    PlayerTest::PlayerWorld w;
     std::shared_ptr<Wavecity::PendingBuffData> buffs = std::make_shared<Wavecity::PendingBuffData>();
     Wavecity::StagesController* stages = nullptr;
     Wavecity::CoreController* core = nullptr;

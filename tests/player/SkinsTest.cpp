@@ -6,7 +6,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderComponents.h"
-#include "support/GameTestWorld.h"
 #include "gamecore/CoreDef.h"
 #include "gamecore/CoreDefProvider.h"
 #include "gamecore/defs/PlayerDef.h"
@@ -16,6 +15,7 @@
 #include "player/progress/ProgressTypes.h"
 #include "stats/BuffDef.h"
 #include "stats/BuffsHandler.h"
+#include "support/GameWorld.h"
 #include "support/TestData.h"
 #include "weapons/WeaponsTypes.h"
 
@@ -34,11 +34,6 @@ protected:
         db = std::make_unique<Engine::AssetDatabase>(TestSupport::DataDir());
         db->SetLayerNames(physics.get());
         GameTest::RegisterGameTypes(*db);
-        Wavecity::RegisterPlayerTypes(db->ComponentTypes(), db->AssetTypes());
-        Wavecity::RegisterProgressTypes(db->ComponentTypes(), db->AssetTypes());
-        Wavecity::RegisterWeaponsTypes(db->ComponentTypes(), db->AssetTypes());
-        if (!db->ComponentTypes().Contains("MeshRenderer"))
-            Engine::RegisterRenderComponents(db->ComponentTypes());
         physics->Attach(scene);
         render.Attach(scene);
         // The run's core definition, reduced to the character's tuning.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(MoverTest, PingPongIsATriangleWaveAndTheOtherModeASawTooth) {
@@ -83,6 +85,34 @@ TEST(HitBlinkTest, BlinksAFewTimesAfterASurvivedHitAndEndsOnTheNormalLook) {
     // The killing hit does not blink.
     health->TakeDamages(5, nullptr, false);
     EXPECT_TRUE(mesh->IsVisible());
+}
+
+TEST(HitBlinkTest, ABodyOfSeveralPartsHidesThemAllAndShowsThemAgain) {
+    // As the character is built: the blink on the root, its parts under "Visual".
+    Engine::Scene scene;
+    Engine::SceneObject* hero = scene.CreateObject("Hero", nullptr, false);
+    auto* health = hero->AddComponent<Wavecity::Damageable>();
+    health->destroyAtDeath = false;
+    health->SetupHp(5);
+    Engine::SceneObject* visual = scene.CreateObject("Visual", hero);
+    std::vector<Engine::MeshRenderer*> parts;
+    for (const char* name : {"Body", "Head", "HandLeft"})
+        parts.push_back(scene.CreateObject(name, visual)->AddComponent<Engine::MeshRenderer>());
+    auto* blink = hero->AddComponent<Wavecity::HitBlink>();
+    blink->damageable = Engine::ComponentHandle<Wavecity::Damageable>(health);
+    blink->renderer = visual->Handle();
+    blink->hideOnBlink = true;
+    blink->blinkCount = 2;
+    blink->blinkDelay = 0.05f;
+    hero->SetActive(true);
+
+    health->TakeDamages(1, nullptr, false);
+    for (const Engine::MeshRenderer* part : parts)
+        EXPECT_FALSE(part->IsVisible()) << part->Object().Name();
+    for (int i = 0; i < 30; ++i)
+        scene.Tick(1.0f / 60);
+    for (const Engine::MeshRenderer* part : parts)
+        EXPECT_TRUE(part->IsVisible()) << part->Object().Name();
 }
 
 } // namespace

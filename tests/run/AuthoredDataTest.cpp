@@ -1,5 +1,4 @@
-#include "support/GameTestWorld.h"
-#include "support/AllGameTypes.h"
+#include "support/GameWorld.h"
 
 #include "enemies/AI.h"
 #include "enemies/AIManager.h"
@@ -40,7 +39,7 @@ protected:
         physics = Engine::PhysicsWorld::Load(TestSupport::DataDir() / "physics/layers.json");
         db = std::make_unique<Engine::AssetDatabase>(TestSupport::DataDir());
         db->SetLayerNames(physics.get());
-        RunTest::RegisterAllGameTypes(*db);
+        GameTest::RegisterGameTypes(*db);
     }
     std::unique_ptr<Engine::PhysicsWorld> physics;
     std::unique_ptr<Engine::AssetDatabase> db;

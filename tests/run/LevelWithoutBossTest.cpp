@@ -19,39 +19,15 @@ namespace {
 using namespace Wavecity;
 using RunTest::RunWorld;
 
-// The run world with the game scene's enemy side: the enemy manager and the spawner with its two
-// position logics. The controller links to the spawner when it wakes, so the world's controller is
-// rebuilt with them, as the game scene builds it.
+// The run world, whose controller the scene builder linked to the spawner.
 struct RunWithSpawner {
     RunWorld w;
     AILevelSpawner* spawner = nullptr;
     int wins = 0;
 
     RunWithSpawner() {
-        Engine::SceneObject* run = w.core->Object().Parent();
-        w.scene.CreateObject("Enemies", run)->AddComponent<AIManager>();
-        Engine::SceneObject* spawnerObj = w.scene.CreateObject("Spawner", run);
-        spawner = spawnerObj->AddComponent<AILevelSpawner>();
-        auto* endless = spawnerObj->AddComponent<AISpawnPositionLogicInfinite>();
-        auto* designed = spawnerObj->AddComponent<AISpawnPositionLogicLevelDesign>();
-
-        CoreController* old = w.core;
-        Engine::SceneObject* coreObj = w.scene.CreateObject("CoreWithSpawner", run, false);
-        CoreController* core = coreObj->AddComponent<CoreController>();
-        core->def = old->def;
-        core->dynamicCont = old->dynamicCont;
-        core->stagesController = old->stagesController;
-        core->cam = old->cam;
-        core->playerPrefab = old->playerPrefab;
-        core->aiLevelSpawner = Engine::ComponentHandle<AILevelSpawner>(spawner);
-        core->spawnPositionLogicInfinite = Engine::ComponentHandle<AISpawnPositionLogicInfinite>(endless);
-        core->spawnPositionLogicLevelDesign =
-            Engine::ComponentHandle<AISpawnPositionLogicLevelDesign>(designed);
-        w.scene.Destroy(&old->Object());
-        w.scene.FlushDestroyed();
-        coreObj->SetActive(true);
-        w.core = core;
-        w.core->onGameWon.Subscribe(core, [this] { ++wins; });
+        spawner = w.run.spawner.Get();
+        w.core->onGameWon.Subscribe(w.core, [this] { ++wins; });
     }
 
     // An enemy announced by the spawner, as every spawned one is, so that the run counts its kill.

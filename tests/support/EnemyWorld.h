@@ -1,36 +1,20 @@
 #pragma once
-// A live scene with what enemies need around them: the collision world of the game's layers, a core
-// definition, the enemy manager, the spawner with both spawn position logics, a material library with
-// the enemy materials provider, and a character to chase. With EnableRendering the scene is drawn by
-// a null renderer holding the game's materials, and the provider takes its library from there. Templates come
-// from a throw-away data folder (tests write the few they need as JSON) or from the game's own data folder.
+// A live scene with what enemies need around them, as the game's scene builder makes it: the enemy
+// manager, the spawner with both spawn position logics, the enemy materials provider drawing from the
+// renderer's library of the game's materials, and a character to chase, over a core definition the
+// test tunes. Templates come from a throw-away data folder (tests write the few they need as JSON) or
+// from the game's own data folder.
 #include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
 #include "enemies/AIManager.h"
 #include "enemies/AIMaterialsProvider.h"
 #include "enemies/AISpawnPositionLogicInfinite.h"
 #include "enemies/AISpawnPositionLogicLevelDesign.h"
-#include "enemies/EnemiesTypes.h"
-#include "engine/assets/AssetDatabase.h"
-#include "engine/assets/Instantiate.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Material.h"
-#include "engine/render/MaterialFile.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/scene/Scene.h"
 #include "gamecore/CoreDef.h"
-#include "gamecore/CoreDefProvider.h"
 #include "health/Damageable.h"
 #include "player/Player.h"
-#include "player/PlayerTypes.h"
-#include "run/RunTypes.h"
-#include "support/TempDir.h"
-#include "support/TestData.h"
-#include "toolkit/fx/FxTypes.h"
-#include "toolkit/pooling/PoolingTypes.h"
-
-#include <gtest/gtest.h>
+#include "support/GameWorld.h"
 
 #include <filesystem>
 #include <fstream>
@@ -38,21 +22,9 @@
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
 namespace EnemyTest {
 
 using TempDir = TestSupport::TempDir;
-
-inline void RegisterAllTypes(Engine::AssetDatabase& db) {
-    Wavecity::RegisterRunTypes(db.ComponentTypes(), db.AssetTypes());
-    Wavecity::RegisterPlayerTypes(db.ComponentTypes(), db.AssetTypes());
-    Wavecity::RegisterEnemiesTypes(db.ComponentTypes(), db.AssetTypes());
-    Engine::RegisterPhysicsComponents(db.ComponentTypes());
-    Engine::RegisterRenderComponents(db.ComponentTypes());
-    Toolkit::RegisterPoolingTypes(db.ComponentTypes());
-    Toolkit::RegisterFxTypes(db.ComponentTypes());
-}
 
 // A character that enemies can chase and hurt: a dynamic body with a solid capsule on "Player".
 inline constexpr std::string_view kPlayerTemplate = R"({
@@ -86,48 +58,34 @@ inline std::string EnemyTemplate(std::string_view name, std::string_view aiField
     return s;
 }
 
-class EnemyWorld {
+// What the world's scene points to, made before the scene and gone after it.
+struct EnemyWorldDefs {
+    Wavecity::CoreDef core;
+    // The tests' own templates, next to the game's data.
+    std::unique_ptr<Engine::AssetDatabase> testDb;
+};
+
+class EnemyWorld : public EnemyWorldDefs, public GameTest::GameWorld {
 public:
     // Over the game's data folder.
     EnemyWorld() : EnemyWorld(TestSupport::DataDir()) {}
-    explicit EnemyWorld(const std::filesystem::path& dataDir) {
-        physics = Engine::PhysicsWorld::Load(TestSupport::DataDir() / "physics/layers.json");
-        db = std::make_unique<Engine::AssetDatabase>(dataDir);
-        db->SetLayerNames(physics.get());
-        RegisterAllTypes(*db);
-        physics->Attach(scene);
+    explicit EnemyWorld(const std::filesystem::path& dataDir) : GameWorld(dataDir) {
         core.aiSpawningDef.spawnDistMin = 10;
         core.aiSpawningDef.spawnDistMax = 12;
         core.aiSpawningDef.spawnRectSize = {40, 10, 40};
         core.aiSpawningDef.destroyDist = 60;
     }
 
-    // Draws the scene through a null renderer with the game's materials; call before Build.
-    void EnableRendering() {
-        Engine::LoadMaterialFile(renderer.Materials(), TestSupport::DataDir() / "render/materials.json");
-        render = std::make_unique<Engine::RenderSystem>(renderer);
-        render->Attach(scene);
-    }
-    // One frame drawn at a small size; what it drew is in renderer.Stats().
-    void Render() { render->Render(320, 240); }
-
     // The run's objects; call once the core definition and the templates are ready.
     void Build(std::string_view playerTemplate = kPlayerTemplate) {
-        root = scene.CreateObject("Run", nullptr, false);
-        root->AddComponent<Wavecity::CoreDefProvider>()->coreDef = Engine::AssetRef<Wavecity::CoreDef>(&core);
-        manager = scene.CreateObject("AIManager", root)->AddComponent<Wavecity::AIManager>();
-        provider = scene.CreateObject("Materials", root)->AddComponent<Wavecity::AIMaterialsProvider>();
-        provider->coreDef = Engine::AssetRef<Wavecity::CoreDef>(&core);
-        if (!render) provider->SetMaterialLibrary(&materials);
-        Engine::SceneObject* spawnerObject = scene.CreateObject("Spawner", root);
-        spawner = spawnerObject->AddComponent<Wavecity::AILevelSpawner>();
-        infinite =
-            scene.CreateObject("SpawnInfinite", root)->AddComponent<Wavecity::AISpawnPositionLogicInfinite>();
-        levelDesign = scene.CreateObject("SpawnLevelDesign", root)
-                          ->AddComponent<Wavecity::AISpawnPositionLogicLevelDesign>();
-        dynamic = scene.CreateObject("Dynamic", root);
-        spawner->spawnCont = dynamic->Handle();
-        root->SetActive(true);
+        BuildRun(Engine::AssetRef<Wavecity::CoreDef>(&core));
+        root = run.root.Get();
+        dynamic = run.dynamicCont.Get();
+        manager = Wavecity::AIManager::Instance();
+        provider = Wavecity::AIMaterialsProvider::Instance();
+        spawner = run.spawner.Get();
+        infinite = spawner->GetComponent<Wavecity::AISpawnPositionLogicInfinite>();
+        levelDesign = spawner->GetComponent<Wavecity::AISpawnPositionLogicLevelDesign>();
         if (!playerTemplate.empty()) {
             dir.Write("templates/test_player.json", playerTemplate);
             Engine::SceneObject* p =
@@ -141,11 +99,7 @@ public:
 
     // Templates written by tests live in their own folder and database, next to the game's data.
     Engine::AssetDatabase& TemplateDb() {
-        if (!testDb) {
-            testDb = std::make_unique<Engine::AssetDatabase>(dir.Path());
-            testDb->SetLayerNames(physics.get());
-            RegisterAllTypes(*testDb);
-        }
+        if (!testDb) testDb = OpenDatabase(dir.Path());
         return *testDb;
     }
     Engine::TemplateRef Template(std::string_view id, std::string_view json) {
@@ -167,30 +121,10 @@ public:
         return ai;
     }
 
-    void Tick(int frames = 1, float dt = 1.0f / 60) {
-        for (int i = 0; i < frames; ++i)
-            scene.Tick(dt);
-    }
-    template <typename F>
-    bool TickUntil(F done, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            scene.Tick(1.0f / 60);
-        }
-        return done();
-    }
     Engine::Vector3 PlayerPosition() const { return player->GetTransform().Position(); }
 
-    std::unique_ptr<Engine::PhysicsWorld> physics;
-    std::unique_ptr<Engine::AssetDatabase> db;
-    TempDir dir;
-    std::unique_ptr<Engine::AssetDatabase> testDb;
-    Engine::MaterialLibrary materials;
-    Wavecity::CoreDef core;
-    // Outlive the scene, which goes first.
-    Engine::NullRenderer renderer;
-    std::unique_ptr<Engine::RenderSystem> render;
-    Engine::Scene scene;
+    // The library the enemies' materials come from: the renderer's.
+    Engine::MaterialLibrary& materials = renderer.Materials();
     Engine::SceneObject* root = nullptr;
     Engine::SceneObject* dynamic = nullptr;
     Wavecity::AIManager* manager = nullptr;

@@ -11,12 +11,10 @@
 #include "toolkit/localization/LocaleDef.h"
 #include "toolkit/localization/LocalizationManager.h"
 #include "ui/hud/Hud.h"
-#include "ui/hud/HudTypes.h"
 #include "ui/hud/RunFlowController.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
 #include "ui/hud/UIRunEndPanel.h"
-#include "ui/pause/PauseTypes.h"
 #include "ui/pause/UIPausePanel.h"
 
 namespace HudTest {
@@ -41,8 +39,6 @@ public:
         options.layoutTemplate = "";
         options.debug = &debug;
         // The game's own in-run screen; the level-up panel is the world's, made from the game's template.
-        Wavecity::RegisterHudTypes(w.db->ComponentTypes());
-        Wavecity::RegisterPauseTypes(w.db->ComponentTypes());
         w.dir.Write("templates/ui/core_game.json", TestSupport::ReadDataFile("templates/ui/core_game.json"));
         w.dir.Write("templates/ui/pause.json", TestSupport::ReadDataFile("templates/ui/pause.json"));
         hud = Wavecity::AddHud(w.scene, canvas, w.db.get(), options);
@@ -87,12 +83,12 @@ public:
         Frame();
     }
 
-    // Before the world: the scene's localization manager reads it until the scene is gone.
+    // Before the world: the scene's localization manager and interface read them until the scene is gone.
     Toolkit::LocalesList locales;
-    LevelUpTest::LevelUpWorld w;
     Engine::InputState input;
     Engine::Canvas canvas;
     Engine::DebugOverlay debug;
+    LevelUpTest::LevelUpWorld w;
     Wavecity::HudObjects hud;
 };
 

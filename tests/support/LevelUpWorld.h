@@ -2,39 +2,27 @@
 // A whole run for the level-up panel: a level of one section, a character carrying every handler of
 // the run (catch area, buffs, level, health), experience gems, a spawner whose stage waves spawn
 // nothing (enemies are placed by the tests), a publisher kit the tests answer by hand, and the panel.
-#include "support/GameTestWorld.h"
-#include "support/AllGameTypes.h"
+#include "support/GameWorld.h"
 
 #include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
 #include "enemies/AIManager.h"
-#include "enemies/EnemiesTypes.h"
-#include "engine/assets/Instantiate.h"
-#include "engine/physics/PhysicsComponents.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "gamecore/CoreDef.h"
-#include "gamecore/CoreDefProvider.h"
 #include "gamecore/InputController.h"
 #include "health/Damageable.h"
 #include "player/Player.h"
-#include "player/PlayerTypes.h"
 #include "player/progress/ItemDef.h"
 #include "player/progress/ItemsController.h"
 #include "player/progress/PickupCatcher.h"
 #include "player/progress/PlayerLevelHandler.h"
-#include "player/progress/ProgressTypes.h"
 #include "publisher/IPublisherKit.h"
 #include "publisher/MetaServices.h"
 #include "run/CamController.h"
 #include "run/CoreController.h"
 #include "run/StagesController.h"
 #include "run/pickups/PickupsController.h"
-#include "run/pickups/PickupsTypes.h"
 #include "stats/PendingBuffData.h"
-#include "support/TestData.h"
-#include "toolkit/fx/FxTypes.h"
 #include "toolkit/pooling/PoolsManager.h"
-#include "ui/levelup/LevelUpTypes.h"
 #include "ui/levelup/UILevelUp.h"
 #include "ui/levelup/UILevelUpItemSlot.h"
 
@@ -116,8 +104,7 @@ inline constexpr std::string_view kHero = R"({ "name": "Hero", "layer": "Player"
         { "type": "PickupCatcher", "collider": "Catcher" },
         { "type": "SphereCollider", "isTrigger": true, "radius": 2 } ] } ] })";
 
-// The run's objects as the game scene lays them out (controller, stages, spawner, pickups, camera,
-// the container of what a run creates), with the "core" definition and the "hero" character.
+// The run's objects the tests reach, from what the game's scene builder made, with the "hero" character.
 struct RunObjects {
     Wavecity::CoreController* core = nullptr;
     Wavecity::PickupsController* pickups = nullptr;
@@ -125,31 +112,25 @@ struct RunObjects {
     Engine::SceneObject* dynamic = nullptr;
 };
 
-inline RunObjects AddRunObjects(Engine::Scene& scene, Engine::AssetDatabase& db) {
+inline RunObjects BuildRunObjects(GameTest::GameWorld& world) {
+    const Wavecity::GameSceneObjects made = world.BuildRun();
     RunObjects out;
-    Engine::SceneObject* root = scene.CreateObject("Run", nullptr, false);
-    root->AddComponent<Wavecity::CoreDefProvider>()->coreDef = db.Ref<Wavecity::CoreDef>("core");
-    out.pickups = root->AddComponent<Wavecity::PickupsController>();
-    scene.CreateObject("AIManager", root)->AddComponent<Wavecity::AIManager>();
-    out.spawner = scene.CreateObject("Spawner", root)->AddComponent<Wavecity::AILevelSpawner>();
-    auto* stages = scene.CreateObject("Stages", root)->AddComponent<Wavecity::StagesController>();
-    auto* cam = scene.CreateObject("Camera", root)->AddComponent<Wavecity::CamController>();
-    out.dynamic = scene.CreateObject("Dynamic", root);
-    out.core = scene.CreateObject("Core", root)->AddComponent<Wavecity::CoreController>();
-    Wavecity::CoreController& core = *out.core;
-    core.def = db.Ref<Wavecity::CoreDef>("core");
-    core.dynamicCont = out.dynamic->Handle();
-    core.stagesController = Engine::HandleOf(stages);
-    core.cam = Engine::HandleOf(cam);
-    core.pickupController = Engine::HandleOf(out.pickups);
-    core.aiLevelSpawner = Engine::HandleOf(out.spawner);
-    core.playerPrefab = db.TemplateOf("hero");
-    out.spawner->spawnCont = out.dynamic->Handle();
-    root->SetActive(true);
+    out.core = made.core.Get();
+    out.pickups = made.root->GetComponent<Wavecity::PickupsController>();
+    out.spawner = made.spawner.Get();
+    out.dynamic = made.dynamicCont.Get();
+    out.core->playerPrefab = world.db->TemplateOf("hero");
     return out;
 }
 
-class LevelUpWorld {
+// What the world's scene points to, made before the scene and gone after it.
+struct LevelUpWorldParts {
+    TestKit kit;
+    std::shared_ptr<Wavecity::PendingBuffData> pending = std::make_shared<Wavecity::PendingBuffData>();
+    Wavecity::ItemList unlocked;
+};
+
+class LevelUpWorld : public LevelUpWorldParts, public GameTest::GameWorld {
 public:
     explicit LevelUpWorld(std::vector<std::string> features_ = {}) {
         dir.Write("templates/tile.json", GameTest::kTileTemplate);
@@ -189,32 +170,23 @@ public:
             { "type": "AI", "maxSpeed": 0, "forcePickupCount": 2, "radiusPickupSpawn": 0.5, "pickupType": "PT_XP" },
             { "type": "Damageable", "initHp": 1 } ] })");
 
-        physics = Engine::PhysicsWorld::Load(TestSupport::DataDir() / "physics" / "layers.json");
-        physics->Attach(scene);
-        db = std::make_unique<Engine::AssetDatabase>(dir.Path());
-        db->SetLayerNames(physics.get());
-        RunTest::RegisterAllGameTypes(*db);
-        Wavecity::RegisterLevelUpTypes(db->ComponentTypes());
-
-        featureDef = GameTest::FeaturesDef(true, false);
-        featureDef.features.push_back({"Ads_Rewarded", true, {}});
+        features = GameTest::FeaturesDef(true, false);
+        features.features.push_back({"Ads_Rewarded", true, {}});
         for (const std::string& f : features_)
-            featureDef.features.push_back({f, true, {}});
-        GameTest::AddFeatures(scene, featureDef);
+            features.features.push_back({f, true, {}});
+        SwitchFeatures();
 
         Engine::SceneObject* services = scene.CreateObject("Services", nullptr, false);
         meta = services->AddComponent<Wavecity::MetaServices>();
         services->SetActive(true);
         meta->SetKits(&kit, nullptr);
         scene.CreateObject("Input")->AddComponent<Wavecity::InputController>();
-        Engine::SceneObject* pools = scene.CreateObject("Pools");
-        pools->AddComponent<Toolkit::PoolsManager>();
 
-        const RunObjects run = AddRunObjects(scene, *db);
-        core = run.core;
-        pickups = run.pickups;
-        spawner = run.spawner;
-        dynamic = run.dynamic;
+        const RunObjects objects = BuildRunObjects(*this);
+        core = objects.core;
+        pickups = objects.pickups;
+        spawner = objects.spawner;
+        dynamic = objects.dynamic;
 
         // The game's own panel, closed at the start as its template says.
         dir.Write("templates/ui/levelup.json", TestSupport::ReadDataFile("templates/ui/levelup.json"));
@@ -276,12 +248,6 @@ public:
     }
     Wavecity::UILevelUpItemSlot* Slot(size_t i) const { return panel->slots.at(i).Get(); }
 
-    GameTest::TempDir dir;
-    std::unique_ptr<Engine::PhysicsWorld> physics;
-    std::unique_ptr<Engine::AssetDatabase> db;
-    Toolkit::ABFeaturesDef featureDef;
-    Engine::Scene scene;
-    TestKit kit;
     Wavecity::MetaServices* meta = nullptr;
     Wavecity::PickupsController* pickups = nullptr;
     Wavecity::AILevelSpawner* spawner = nullptr;
@@ -289,8 +255,6 @@ public:
     Engine::SceneObject* dynamic = nullptr;
     Wavecity::UILevelUp* panel = nullptr;
     Engine::SceneObject* takeAll = nullptr;
-    std::shared_ptr<Wavecity::PendingBuffData> pending = std::make_shared<Wavecity::PendingBuffData>();
-    Wavecity::ItemList unlocked;
     int64_t metaLevel = 1;
     bool openPanelWhenDue = true;
 };

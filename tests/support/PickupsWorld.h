@@ -3,27 +3,22 @@
 // templates, the pickups registry, a pool manager, feature switches, and a character object carrying
 // the catcher, the buffs handler and the level handler. Templates are tiny JSON files loaded through
 // the real asset database.
-#include "support/GameTestWorld.h"
+#include "support/GameWorld.h"
 
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 #include "gamecore/CoreDef.h"
 #include "gamecore/CoreDefProvider.h"
 #include "gamecore/Pickup.h"
 #include "gamecore/defs/PlayerDef.h"
-#include "player/PlayerTypes.h"
 #include "player/progress/PickupAutoCatcher.h"
 #include "player/progress/PickupCatcher.h"
 #include "player/progress/PlayerLevelHandler.h"
-#include "player/progress/ProgressTypes.h"
 #include "run/pickups/PickupsController.h"
-#include "run/pickups/PickupsTypes.h"
 #include "stats/BuffDef.h"
 #include "stats/BuffsHandler.h"
 #include "stats/PendingBuffData.h"
-#include "support/TestData.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/random/Random.h"
 
@@ -46,7 +41,7 @@ inline Options WithCore(std::string coreFields) {
     return o;
 }
 
-class PickupsWorld {
+class PickupsWorld : public GameTest::GameWorld {
 public:
     explicit PickupsWorld(Options options = {}) {
         dir.Write("defs/prog.json",
@@ -90,30 +85,16 @@ public:
         dir.Write("defs/player.json",
                   R"({ "type": "PlayerDef", "levelUpXpArray": [10, 20, 30], "levelUpPostMult": 1.5 })");
 
-        physics = Engine::PhysicsWorld::Load(TestSupport::DataDir() / "physics" / "layers.json");
-        physics->Attach(scene);
-        db = std::make_unique<Engine::AssetDatabase>(dir.Path());
-        db->SetLayerNames(physics.get());
-        GameTest::RegisterGameTypes(*db);
-        Wavecity::RegisterPlayerTypes(db->ComponentTypes(), db->AssetTypes());
-        Wavecity::RegisterPickupsTypes(db->ComponentTypes(), db->AssetTypes());
-        Wavecity::RegisterProgressTypes(db->ComponentTypes(), db->AssetTypes());
-
         features.features.push_back({"Pickup_Wait_End_Stage_Auto_Pick", options.waitOnGround, {}});
         for (const std::string& f : options.extraFeatures)
             features.features.push_back({f, true, {}});
-        GameTest::AddFeatures(scene, features);
-
-        Engine::SceneObject* pools = scene.CreateObject("Pools", nullptr, false);
-        poolsManager = pools->AddComponent<Toolkit::PoolsManager>();
-        pools->SetActive(true);
-
-        Engine::SceneObject* run = scene.CreateObject("Run", nullptr, false);
-        run->AddComponent<Wavecity::CoreDefProvider>()->coreDef = db->Ref<Wavecity::CoreDef>("core");
-        registry = run->AddComponent<Wavecity::PickupsController>();
-        dynamic = scene.CreateObject("Dynamic", run);
+        SwitchFeatures();
+        BuildRun();
+        poolsManager = Toolkit::PoolsManager::Instance();
+        registry = run.root->GetComponent<Wavecity::PickupsController>();
+        dynamic = run.dynamicCont.Get();
         // The character moves with a kinematic body; its catch area is a trigger sphere of its own layer.
-        character = scene.CreateObject("Character", dynamic);
+        character = scene.CreateObject("Character", dynamic, false);
         character->AddComponent<Engine::Body>()->kind = Engine::BodyKind::Kinematic;
         Engine::SceneObject* area = scene.CreateObject("CatchArea", character);
         area->SetLayer("PickupCatcher");
@@ -124,7 +105,7 @@ public:
         buffs = character->AddComponent<Wavecity::BuffsHandler>();
         levels = character->AddComponent<Wavecity::PlayerLevelHandler>();
         levels->playerDefOverride = db->Ref<Wavecity::PlayerDef>("player");
-        run->SetActive(true);
+        character->SetActive(true);
     }
 
     // The set-up a warm-up makes: the run's generator first, the character's handlers once it exists.
@@ -145,16 +126,6 @@ public:
         return out;
     }
 
-    void Tick(int frames = 1, float dt = 1.0f / 60) {
-        for (int i = 0; i < frames; ++i)
-            scene.Tick(dt);
-    }
-
-    GameTest::TempDir dir;
-    std::unique_ptr<Engine::PhysicsWorld> physics;
-    std::unique_ptr<Engine::AssetDatabase> db;
-    Toolkit::ABFeaturesDef features;
-    Engine::Scene scene;
     Toolkit::Random runRandom{1234};
     std::shared_ptr<Wavecity::PendingBuffData> pending = std::make_shared<Wavecity::PendingBuffData>();
     Toolkit::PoolsManager* poolsManager = nullptr;

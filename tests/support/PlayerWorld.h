@@ -1,11 +1,6 @@
 #pragma once
 // A character in a live scene with physics: a small core definition, the character's item, a few
 // items that raise its stats, and a character template carrying every handler of the character.
-#include "engine/assets/AssetDatabase.h"
-#include "engine/assets/Instantiate.h"
-#include "engine/physics/PhysicsComponents.h"
-#include "engine/scene/Scene.h"
-#include "support/GameTestWorld.h"
 #include "gamecore/BodyCharacterController.h"
 #include "gamecore/CoreDef.h"
 #include "gamecore/CoreDefProvider.h"
@@ -13,15 +8,12 @@
 #include "player/DeathHandler.h"
 #include "player/Player.h"
 #include "player/PlayerAnim.h"
-#include "player/PlayerTypes.h"
 #include "player/TransitionHandler.h"
 #include "player/progress/ItemDef.h"
 #include "player/progress/ItemsController.h"
-#include "player/progress/ProgressTypes.h"
 #include "stats/BuffDef.h"
 #include "stats/BuffsHandler.h"
-#include "support/TestData.h"
-#include "weapons/WeaponsTypes.h"
+#include "support/GameWorld.h"
 
 #include <functional>
 #include <memory>
@@ -63,7 +55,7 @@ inline std::string HeroTemplate(std::string_view playerFields = "") {
         { "name": "Fx", "children": [ { "name": "Speed", "active": false }, { "name": "Shield" } ] } ] })";
 }
 
-class PlayerWorld {
+class PlayerWorld : public GameTest::GameWorld {
 public:
     // `moreFiles` may add or replace data files before anything is loaded.
     explicit PlayerWorld(std::string_view playerFields = "", std::string_view coreFields = "",
@@ -104,21 +96,11 @@ public:
         dir.Write("templates/hero.json", HeroTemplate(playerFields));
         if (moreFiles) moreFiles(dir);
 
-        physics = Engine::PhysicsWorld::Load(TestSupport::DataDir() / "physics" / "layers.json");
-        db = std::make_unique<Engine::AssetDatabase>(dir.Path());
-        db->SetLayerNames(physics.get());
-        GameTest::RegisterGameTypes(*db);
-        Wavecity::RegisterPlayerTypes(db->ComponentTypes(), db->AssetTypes());
-        Wavecity::RegisterProgressTypes(db->ComponentTypes(), db->AssetTypes());
-        Wavecity::RegisterWeaponsTypes(db->ComponentTypes(), db->AssetTypes());
-        physics->Attach(scene);
-
         features = GameTest::FeaturesDef(true, false);
         features.features.push_back({"Player_HP_2", hp2, {}});
-        GameTest::AddFeatures(scene, features);
-        root = scene.CreateObject("Run", nullptr, false);
-        root->AddComponent<Wavecity::CoreDefProvider>()->coreDef = db->Ref<Wavecity::CoreDef>("core");
-        root->SetActive(true);
+        SwitchFeatures();
+        BuildRun();
+        root = run.dynamicCont.Get();
     }
 
     // A new character, set up as the run does it.
@@ -138,17 +120,8 @@ public:
     }
     Wavecity::BuffsHandler& Buffs() const { return *player->buffsHandler.Get(); }
     Engine::Body& Body() const { return *player->GetComponent<Engine::Body>(); }
-    void Tick(int frames = 1, float dt = 1.0f / 60) {
-        for (int i = 0; i < frames; ++i)
-            scene.Tick(dt);
-    }
-    void TickSeconds(float seconds) { Tick(int(seconds * 60 + 0.5f)); }
 
-    GameTest::TempDir dir;
-    std::unique_ptr<Engine::PhysicsWorld> physics;
-    std::unique_ptr<Engine::AssetDatabase> db;
-    Toolkit::ABFeaturesDef features;
-    Engine::Scene scene;
+    // Where the character is made: the run's dynamic container.
     Engine::SceneObject* root = nullptr;
     Wavecity::Player* player = nullptr;
 };

@@ -2,7 +2,7 @@
 // A small run world: a core definition with two levels built from a handful of sections, a character
 // template carrying the run's handlers, and the run's root objects (run controller, stages, camera,
 // ambiance, feature switches) in a live scene.
-#include "support/GameTestWorld.h"
+#include "support/GameWorld.h"
 
 #include "gamecore/CoreDef.h"
 #include "gamecore/CoreDefProvider.h"
@@ -21,7 +21,7 @@
 
 namespace RunTest {
 
-class RunWorld {
+class RunWorld : public GameTest::GameWorld {
 public:
     // `extraCoreFields` are added to the core definition, `extraFiles` (path, text) written beside.
     explicit RunWorld(bool levelDesign = true, std::string_view extraCoreFields = "",
@@ -81,58 +81,29 @@ public:
             "ground": { "tilesSize": 2, "tilePrefab": "tile", "finishPrefab": "finish" },
             "finalCopter": "copter", "transitionZoneInfinitePrefab": "zone_infinite", "mapPrefab": "map" )" +
                                         std::string(extraCoreFields) + "}");
-        db = std::make_unique<Engine::AssetDatabase>(dir.Path());
-        GameTest::RegisterGameTypes(*db);
         features = GameTest::FeaturesDef(levelDesign, false);
         for (const auto& f : extraFeatures)
             features.features.push_back(f);
         Build();
     }
 
-    // The run's root objects, as the game scene holds them.
+    // The run's root objects, made by the game's scene builder.
     void Build() {
-        GameTest::AddFeatures(scene, features);
-        Engine::SceneObject* root = scene.CreateObject("Run", nullptr, false);
-        root->AddComponent<Wavecity::CoreDefProvider>()->coreDef = db->Ref<Wavecity::CoreDef>("core");
-        Engine::SceneObject* ambObj = scene.CreateObject("Ambiance", root);
-        ambiance = ambObj->AddComponent<Wavecity::AmbianceController>();
-        ambiance->ambiancesDef = db->Ref<Wavecity::AmbiancesDef>("ambiances");
-        stages = scene.CreateObject("Stages", root)->AddComponent<Wavecity::StagesController>();
-        cam = scene.CreateObject("Camera", root)->AddComponent<Wavecity::CamController>();
-        Engine::SceneObject* dynamic = scene.CreateObject("Dynamic", root);
-        Engine::SceneObject* coreObj = scene.CreateObject("Core", root);
-        core = coreObj->AddComponent<Wavecity::CoreController>();
-        core->def = db->Ref<Wavecity::CoreDef>("core");
-        core->dynamicCont = dynamic->Handle();
-        core->stagesController = Engine::ComponentHandle<Wavecity::StagesController>(stages);
-        core->cam = Engine::ComponentHandle<Wavecity::CamController>(cam);
+        SwitchFeatures();
+        BuildRun("core", "ambiances");
+        core = run.core.Get();
+        stages = run.stages.Get();
+        cam = run.cam.Get();
+        ambiance = run.ambiance.Get();
         core->playerPrefab = db->TemplateOf("player");
-        root->SetActive(true);
     }
 
     Engine::SceneObject* Player() const { return core->CurrentPlayerObject(); }
     Wavecity::TransitionHandler* Handler() const {
         return Player() ? Player()->GetComponent<Wavecity::TransitionHandler>() : nullptr;
     }
-    void Tick(int frames = 1, float dt = 1.0f / 60) {
-        for (int i = 0; i < frames; ++i)
-            scene.Tick(dt);
-    }
-    // Frames until `done` holds, at most `maxFrames`; false when it never did.
-    template <typename F>
-    bool TickUntil(F done, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            scene.Tick(1.0f / 60);
-        }
-        return done();
-    }
     std::string StateName() const { return core->CurrentState() ? core->CurrentState()->Name : "<none>"; }
 
-    GameTest::TempDir dir;
-    std::unique_ptr<Engine::AssetDatabase> db;
-    Toolkit::ABFeaturesDef features;
-    Engine::Scene scene;
     Wavecity::CoreController* core = nullptr;
     Wavecity::StagesController* stages = nullptr;
     Wavecity::CamController* cam = nullptr;

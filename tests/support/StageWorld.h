@@ -10,14 +10,18 @@
 #include "player/TransitionHandler.h"
 #include "support/TestData.h"
 #include "ui/hud/Hud.h"
-#include "ui/hud/HudTypes.h"
 #include "ui/hud/RunFlowController.h"
 #include "ui/hud/UICoreGame.h"
-#include "ui/levelup/LevelUpTypes.h"
 
 namespace HudTest {
 
-class StageWorld {
+// What the world's scene points to, made before the scene and gone after it.
+struct StageWorldParts {
+    Engine::InputState input;
+    Engine::Canvas canvas;
+};
+
+class StageWorld : public StageWorldParts, public GameTest::GameWorld {
 public:
     StageWorld() {
         // Tiles whose edges let the character through: these tests are about the run's flow, not walls.
@@ -51,18 +55,11 @@ public:
         dir.Write("templates/enemy.json", R"({ "name": "Enemy", "layer": "Enemy", "components": [
             { "type": "AI", "maxSpeed": 0, "pickupDropRate": 0 }, { "type": "Damageable", "initHp": 1 } ] })");
 
-        physics = Engine::PhysicsWorld::Load(TestSupport::DataDir() / "physics" / "layers.json");
-        physics->Attach(scene);
-        db = std::make_unique<Engine::AssetDatabase>(dir.Path());
-        db->SetLayerNames(physics.get());
-        RunTest::RegisterAllGameTypes(*db);
         features = GameTest::FeaturesDef(true, false);
-        GameTest::AddFeatures(scene, features);
-        scene.CreateObject("Pools")->AddComponent<Toolkit::PoolsManager>();
-
-        const LevelUpTest::RunObjects run = LevelUpTest::AddRunObjects(scene, *db);
-        core = run.core;
-        dynamic = run.dynamic;
+        SwitchFeatures();
+        const LevelUpTest::RunObjects objects = LevelUpTest::BuildRunObjects(*this);
+        core = objects.core;
+        dynamic = objects.dynamic;
 
         input.SetScreenSize(540, 960);
         canvas.SetScreenSize(540, 960);
@@ -71,8 +68,6 @@ public:
         options.routePointer = true;
         options.layoutTemplate = "";
         // The game's own screens.
-        Wavecity::RegisterHudTypes(db->ComponentTypes());
-        Wavecity::RegisterLevelUpTypes(db->ComponentTypes());
         for (const char* file : {"templates/ui/core_game.json", "templates/ui/levelup.json"})
             dir.Write(file, TestSupport::ReadDataFile(file));
         hud = Wavecity::AddHud(scene, canvas, db.get(), options);
@@ -98,15 +93,8 @@ public:
         return done();
     }
 
-    GameTest::TempDir dir;
-    std::unique_ptr<Engine::PhysicsWorld> physics;
-    std::unique_ptr<Engine::AssetDatabase> db;
-    Toolkit::ABFeaturesDef features;
-    Engine::Scene scene;
     Wavecity::CoreController* core = nullptr;
     Engine::SceneObject* dynamic = nullptr;
-    Engine::InputState input;
-    Engine::Canvas canvas;
     Wavecity::HudObjects hud;
 };
 

@@ -277,4 +277,40 @@ TEST_F(PetFixture, ThePetWeaponOnlyEverAddsPets) {
         EXPECT_LE(Vector3::Distance(pet->GetTransform().Position(), {0, 0, -2}), 2.001f);
 }
 
+// The damage buff's ratio reaches the pets through the weapons container, as it reaches every other
+// weapon: pets there and pets added later bite harder, and back to normal when the buff ends.
+TEST_F(PetFixture, TheDamageRatioDoublesEveryPetsBite) {
+    auto* container = world.scene.CreateObject("Weapons", world.character)
+                          ->AddComponent<Wavecity::WeaponsContainerSimple>();
+    auto stats = world.Stats({{"PetCount", 1}, {"PetDamages", 4}});
+    const std::string json = R"({ "name": "Kennel", "components": [
+        { "type": "WeaponPets", "petList": ["test_pet"],
+          "petCount": { "defaultValue": 0, "statOverride": "Stats/Count" },
+          "petsDamages": { "defaultValue": 0, "statOverride": "Stats/Damages" } } ],
+      "children": [ { "name": "Stats", "children": [
+          { "name": "Count", "components": [ { "type": "UpgradableStat", "stat": "PetCount" } ] },
+          { "name": "Damages", "components": [ { "type": "UpgradableStat", "stat": "PetDamages" } ] } ] } ] })";
+    auto* weapon = static_cast<Wavecity::WeaponPets*>(
+        container->AddWeapon(world.Template("test_kennel", json), stats)->GetWeapon());
+    world.Tick(2);
+    ASSERT_EQ(weapon->pets.size(), 1u);
+
+    container->SetDamagesRatio(2);
+    EXPECT_EQ(weapon->pets[0]->damages, 8) << "the pet already out";
+    // A bite under the buff takes twice the pet damages.
+    Wavecity::AI* enemy =
+        world.SpawnEnemy(weapon->pets[0]->GetTransform().Position() + Vector3{0, 0, 3}, 1000);
+    ASSERT_TRUE(world.TickUntil([&] { return enemy->GetDamageable()->CurrentHp() < 1000; }, 300));
+    EXPECT_EQ(1000 - enemy->GetDamageable()->CurrentHp(), 8) << "one bite of 8";
+
+    stats->CurrentValues[0].value = 2;
+    stats->onUpdate.Raise();
+    ASSERT_EQ(weapon->pets.size(), 2u);
+    EXPECT_EQ(weapon->pets[1]->damages, 8) << "a pet added under the buff";
+
+    container->SetDamagesRatio(1);
+    for (const auto& pet : weapon->pets)
+        EXPECT_EQ(pet->damages, 4) << "the buff over";
+}
+
 } // namespace

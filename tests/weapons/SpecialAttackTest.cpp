@@ -56,6 +56,9 @@ struct SpecialFixture : ::testing::Test {
         def.growSpeed = 20;
         def.fxBaseRadius = 10; // every wave lasts half a second
         def.hitActions = {Action(SpecialAttackActionType::SA_HIT_DAMAGES, 5)};
+        // The attacks are charged and released while the run is being played.
+        Wavecity::CoreController& core = *world.run.core.Get();
+        core.StateMachine().SetCurrentState(&core.GS_STARTED);
         Engine::SceneObject* o = world.scene.CreateObject("Special", world.character, false);
         wave = world.scene.CreateObject("Wave", o)->AddComponent<Wavecity::SpecialWave>();
         handler = o->AddComponent<Wavecity::SpecialAttackHandler>();
@@ -98,12 +101,28 @@ TEST_F(SpecialFixture, KillsChargeByTheEnemysHealthUpToTheMaximum) {
 TEST_F(SpecialFixture, TimeChargesOnlyWhileTheRunIsBeingPlayed) {
     EXPECT_NE(handler->GetComponent<Wavecity::SpecialAttackInput>(), nullptr)
         << "the handler brings the player's release";
+    Wavecity::CoreController& core = *world.run.core.Get();
+    const float before = handler->CurrentPoints;
+    world.Tick(60);
+    EXPECT_NEAR(handler->CurrentPoints - before, 10, 0.5f) << "10 points a second";
+    EXPECT_TRUE(handler->started);
+
+    core.StateMachine().SetCurrentState(&core.GS_GAME_OVER);
+    const float points = handler->CurrentPoints;
+    world.Tick(30);
+    EXPECT_EQ(handler->CurrentPoints, points) << "over: no charge";
+
+    // Without a run controller at all, it charges.
+    world.scene.Destroy(&core.Object());
+    world.Tick();
+    handler->CurrentPoints = 0;
     world.Tick(6);
     EXPECT_GT(handler->CurrentPoints, 0) << "outside a run it charges";
+
+    // A run controller that has not started its run yet, made before the character as in the game.
     world.scene.Destroy(&handler->Object());
-    // As in the game: the run controller exists before the character.
     Engine::SceneObject* runObject = world.scene.CreateObject("RunController", world.root);
-    auto* core = runObject->AddComponent<Wavecity::CoreController>();
+    runObject->AddComponent<Wavecity::CoreController>();
     Engine::SceneObject* o = world.scene.CreateObject("Special", world.character, false);
     world.scene.CreateObject("Wave", o)->AddComponent<Wavecity::SpecialWave>();
     handler = o->AddComponent<Wavecity::SpecialAttackHandler>();
@@ -112,16 +131,6 @@ TEST_F(SpecialFixture, TimeChargesOnlyWhileTheRunIsBeingPlayed) {
     world.Tick(30);
     EXPECT_EQ(handler->CurrentPoints, 0) << "not started: no charge";
     EXPECT_FALSE(handler->started);
-
-    core->StateMachine().SetCurrentState(&core->GS_STARTED);
-    world.Tick(60);
-    EXPECT_NEAR(handler->CurrentPoints, 10, 0.5f) << "10 points a second";
-    EXPECT_TRUE(handler->started);
-
-    core->StateMachine().SetCurrentState(&core->GS_GAME_OVER);
-    const float points = handler->CurrentPoints;
-    world.Tick(30);
-    EXPECT_EQ(handler->CurrentPoints, points);
 }
 
 TEST_F(SpecialFixture, ThePrimaryActionReleasesTheAttackOnlyWhenCharged) {

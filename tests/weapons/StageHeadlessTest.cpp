@@ -4,9 +4,7 @@
 #include "support/WeaponsWorld.h"
 
 #include "enemies/AILevelSpawner.h"
-#include "enemies/AIMaterialsProvider.h"
 #include "enemies/AISpawnPositionLogicInfinite.h"
-#include "engine/render/Material.h"
 #include "gamecore/defs/AIWorldRacesDef.h"
 #include "gamecore/defs/AiWavesDef.h"
 #include "player/Player.h"
@@ -36,7 +34,6 @@ nlohmann::json ReadData(const std::string& relative) {
 struct FirstStage : ::testing::Test {
     // Outlive the scene, whose objects point into them.
     Engine::AssetDatabase game{TestSupport::DataDir()};
-    Engine::MaterialLibrary materials;
     WeaponsWorld world;
     Wavecity::AIWorldRacesDef races;
     std::vector<Wavecity::StageDef> stageDefs;
@@ -48,8 +45,7 @@ struct FirstStage : ::testing::Test {
 
     void SetUp() override {
         game.SetLayerNames(world.physics.get());
-        RegisterAllTypes(game);
-        Wavecity::RegisterProgressTypes(game.ComponentTypes(), game.AssetTypes());
+        GameTest::RegisterGameTypes(game);
 
         // The core definition's enemy tuning and the first world's first stage, from the data files.
         const nlohmann::json core = ReadData("defs/core/core.json");
@@ -79,15 +75,12 @@ struct FirstStage : ::testing::Test {
             stageDefs.push_back(def);
         }
 
-        Engine::SceneObject* provider = world.scene.CreateObject("Materials", world.root);
-        provider->AddComponent<Wavecity::AIMaterialsProvider>()->SetMaterialLibrary(&materials);
-        stages = world.scene.CreateObject("Stages", world.root)->AddComponent<Wavecity::StagesController>();
+        // The run's own stages, spawner and spawn position logic, as the scene builder made them.
+        stages = world.run.stages.Get();
         stages->Setup(stageDefs);
         stages->onCompleteStage.Subscribe(world.manager, [this] { completed = true; });
-        auto* logic = world.scene.CreateObject("SpawnInfinite", world.root)
-                          ->AddComponent<Wavecity::AISpawnPositionLogicInfinite>();
-        spawner = world.scene.CreateObject("Spawner", world.root)->AddComponent<Wavecity::AILevelSpawner>();
-        spawner->spawnCont = world.dynamic->Handle();
+        spawner = world.run.spawner.Get();
+        auto* logic = spawner->GetComponent<Wavecity::AISpawnPositionLogicInfinite>();
 
         // The game's character, carrying the enemy finder and its weapons.
         world.scene.Destroy(world.character);
@@ -118,8 +111,7 @@ struct FirstStage : ::testing::Test {
         spawner->onSpawnAi.Subscribe(world.manager, [this](Wavecity::AI* ai) {
             ai->GetDamageable()->onDestroy.Subscribe(world.manager, [this](bool hard) {
                 if (hard) return;
-                ++kills;
-                stages->OnAiKilled();
+                ++kills; // the run's controller counts it for the stage
             });
         });
         spawner->SetSeed(3);

@@ -1,5 +1,6 @@
 // The weapons' authored data: every definition and template under weapons/ loads and validates; the
 // arsenal is varied (at least eight weapons of different kinds, three pets, three special attacks);
+// the waves a run releases freeze, stun and slow;
 // every weapon item of the run supplies each stat its weapon and projectiles read; loading refuses
 // special attacks whose wave could never end or divide by zero; and the construction defaults play.
 #include "support/WeaponsWorld.h"
@@ -24,7 +25,10 @@
 #include "weapons/WeaponDef.h"
 #include "weapons/WeaponPets.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -50,8 +54,7 @@ struct WeaponsData : ::testing::Test {
 
     void SetUp() override {
         game.SetLayerNames(world.physics.get());
-        RegisterAllTypes(game);
-        Wavecity::RegisterProgressTypes(game.ComponentTypes(), game.AssetTypes());
+        GameTest::RegisterGameTypes(game);
     }
     std::vector<std::string> DefIds() const {
         return IdsUnder(TestSupport::DataDir() / "defs/weapons", TestSupport::DataDir() / "defs");
@@ -206,6 +209,47 @@ TEST_F(WeaponsData, ConstructionDefaultsArePlayable) {
     a.type = Wavecity::SpecialAttackActionType::SA_HIT_GAME_REWARD;
     EXPECT_FALSE(a.HasValue1());
     EXPECT_EQ(a.maxRadiusRatio, 1);
+}
+
+// Every string under `key` anywhere in `j`.
+void StringsUnder(const nlohmann::json& j, std::string_view key, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        for (const auto& [k, v] : j.items()) {
+            if (k == key && v.is_string()) out.push_back(v.get<std::string>());
+            StringsUnder(v, key, out);
+        }
+    } else if (j.is_array()) {
+        for (const nlohmann::json& v : j)
+            StringsUnder(v, key, out);
+    }
+}
+nlohmann::json ReadJson(const std::filesystem::path& relative) {
+    std::ifstream in(TestSupport::DataDir() / relative);
+    return nlohmann::json::parse(in);
+}
+
+// Freezing, stunning and slowing are what the waves are for; a run meets them only through the waves
+// it can release: the special attack the game equips and the shells of the weapons its items give.
+TEST_F(WeaponsData, TheWavesARunReleasesStunAndSlow) {
+    std::vector<std::string> waves;
+    StringsUnder(ReadJson("templates/meta/app.json"), "specialAttack", waves);
+    ASSERT_FALSE(waves.empty()) << "the equipped special attack";
+    for (const std::string& item :
+         IdsUnder(TestSupport::DataDir() / "defs/items", TestSupport::DataDir() / "defs")) {
+        std::vector<std::string> weapons, projectiles;
+        StringsUnder(ReadJson("defs/" + item + ".json"), "weaponPrefab", weapons);
+        for (const std::string& weapon : weapons)
+            StringsUnder(ReadJson("templates/" + weapon + ".json"), "projectilePrefab", projectiles);
+        for (const std::string& projectile : projectiles)
+            StringsUnder(ReadJson("templates/" + projectile + ".json"), "specialWaveDef", waves);
+    }
+    std::set<Wavecity::SpecialAttackActionType> actions;
+    for (const std::string& id : waves)
+        for (const Wavecity::SpecialAttackAction& a : game.Get<Wavecity::SpecialAttackDef>(id).hitActions)
+            actions.insert(a.type);
+    for (auto type : {Wavecity::SpecialAttackActionType::SA_HIT_STUN,
+                      Wavecity::SpecialAttackActionType::SA_HIT_SLOW_DOWN})
+        EXPECT_TRUE(actions.count(type)) << "no wave a run releases has action " << int(type);
 }
 
 } // namespace

@@ -112,7 +112,7 @@ void AppRunner::OnFocusChanged(bool focused) {
     if (!settings.screenshot.empty()) return;
     unfocused = !focused;
     // Another window in front is no reason to leave: the game pauses itself and is still drawn.
-    if (!lifecycle.IsPaused()) audio->SetPaused(!focused);
+    if (!lifecycle.IsPaused()) audio->SetSuspended(!focused);
     if (!focused) input.CancelAllPointers();
     if (onFocusChanged) onFocusChanged(focused);
 }
@@ -121,11 +121,11 @@ void AppRunner::OnMinimizedChanged(bool minimized) {
     if (!settings.screenshot.empty()) return;
     if (minimized) {
         lifecycle.Pause();
-        audio->SetPaused(true);
+        audio->SetSuspended(true);
         input.CancelAllPointers();
     } else {
         lifecycle.Resume();
-        audio->SetPaused(unfocused);
+        audio->SetSuspended(unfocused);
         // The time spent away is not a frame of the game.
         lastFrameTime = -1;
     }

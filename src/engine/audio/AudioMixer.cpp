@@ -53,6 +53,7 @@ void AudioMixer::Release(Voice& v) {
 VoiceId AudioMixer::Play(ClipId clip, const PlayOptions& options) {
     const AudioClip* c = GetClip(clip);
     if (!c || c->samples.empty()) return {};
+    if (Silent() && !options.loop) return {};
     Voice* slot = nullptr;
     for (Voice& v : voices)
         if (!v.live) {
@@ -123,7 +124,7 @@ float AudioMixer::GroupGain(MixerGroup group) const {
 
 void AudioMixer::Mix(float* out, int frames) {
     std::fill(out, out + size_t(std::max(0, frames)) * 2, 0.0f);
-    if (paused || frames <= 0) return;
+    if (Silent() || frames <= 0) return;
     for (Voice& v : voices) {
         if (!v.live) continue;
         const std::vector<float>& s = clips[v.clip.value].samples;
@@ -153,7 +154,7 @@ void AudioMixer::Mix(float* out, int frames) {
 }
 
 void AudioMixer::Advance(int frames) {
-    if (paused || frames <= 0) return;
+    if (Silent() || frames <= 0) return;
     for (Voice& v : voices) {
         if (!v.live) continue;
         double len = double(clips[v.clip.value].samples.size());

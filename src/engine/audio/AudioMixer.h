@@ -62,9 +62,15 @@ public:
 
     void SetGroupVolumeDb(MixerGroup group, float db);
     float GroupVolumeDb(MixerGroup group) const { return groupDb[size_t(group)]; }
-    // Pauses every voice where it is (the listener's pause); new sounds wait too.
+    // Pauses every voice where it is (the listener's pause, which the player's audio switch
+    // drives). Suspended is the platform's pause (focus lost), kept apart so that one never undoes
+    // the other: the mix is silent while either holds. A one-shot started then is not kept (it
+    // would pile up with every other and burst out at once on resuming); a loop waits.
     void SetPaused(bool paused) { this->paused = paused; }
     bool Paused() const { return paused; }
+    void SetSuspended(bool suspended) { this->suspended = suspended; }
+    bool Suspended() const { return suspended; }
+    bool Silent() const { return paused || suspended; }
 
     // Adds `frames` interleaved stereo frames of the mix into `out` (zeros it first).
     void Mix(float* out, int frames);
@@ -88,6 +94,7 @@ private:
     std::vector<Voice> voices;
     std::array<float, 3> groupDb{0, 0, 0};
     bool paused = false;
+    bool suspended = false;
 };
 
 } // namespace Engine

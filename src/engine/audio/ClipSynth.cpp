@@ -2,20 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace Engine::ClipSynth {
 
 namespace {
 constexpr float kTwoPi = 6.2831853f;
-
-AudioClip Make(const char* name, std::initializer_list<std::pair<Voice, float>> voices) {
-    AudioClip clip;
-    clip.name = name;
-    uint32_t seed = 1;
-    for (const auto& [voice, start] : voices)
-        Render(clip.samples, voice, size_t(start * kAudioSampleRate), seed++);
-    return clip;
-}
 } // namespace
 
 float Envelope::Level(float t, float duration) const {
@@ -33,8 +26,8 @@ float Envelope::Level(float t, float duration) const {
     return level;
 }
 
-float Note(int semitones) {
-    return 440.0f * std::pow(2.0f, float(semitones) / 12.0f);
+float Note(float semitones) {
+    return 440.0f * std::pow(2.0f, semitones / 12.0f);
 }
 
 void Render(std::vector<float>& out, const Voice& v, size_t offset, uint32_t seed) {
@@ -79,56 +72,91 @@ void Render(std::vector<float>& out, const Voice& v, size_t offset, uint32_t see
     }
 }
 
-std::vector<AudioClip> StockClips() {
-    std::vector<AudioClip> clips;
-    Envelope pluck{0.002f, 0.06f, 0.3f, 0.04f};
-    Envelope hold{0.01f, 0.05f, 0.8f, 0.08f};
-    clips.push_back(Make("shot", {{{Wave::Square, 880, 220, 0.09f, 0.25f, pluck}, 0},
-                                  {{Wave::Noise, 6000, 2000, 0.05f, 0.15f, pluck}, 0}}));
-    clips.push_back(Make("hit", {{{Wave::Noise, 3000, 800, 0.08f, 0.35f, pluck}, 0},
-                                 {{Wave::Sine, 180, 90, 0.08f, 0.3f, pluck}, 0}}));
-    clips.push_back(Make("kill", {{{Wave::Noise, 2000, 300, 0.18f, 0.35f, pluck}, 0},
-                                  {{Wave::Triangle, 320, 80, 0.18f, 0.35f, pluck}, 0}}));
-    clips.push_back(Make("hurt", {{{Wave::Saw, 220, 110, 0.2f, 0.3f, hold}, 0}}));
-    clips.push_back(Make("pickup", {{{Wave::Sine, Note(7), Note(7), 0.06f, 0.3f, pluck}, 0},
-                                    {{Wave::Sine, Note(14), Note(14), 0.08f, 0.3f, pluck}, 0.05f}}));
-    clips.push_back(Make("coin", {{{Wave::Square, Note(19), Note(19), 0.05f, 0.15f, pluck}, 0},
-                                  {{Wave::Square, Note(24), Note(24), 0.12f, 0.15f, pluck}, 0.05f}}));
-    clips.push_back(Make("levelup", {{{Wave::Triangle, Note(3), Note(3), 0.12f, 0.35f, hold}, 0},
-                                     {{Wave::Triangle, Note(7), Note(7), 0.12f, 0.35f, hold}, 0.1f},
-                                     {{Wave::Triangle, Note(10), Note(10), 0.12f, 0.35f, hold}, 0.2f},
-                                     {{Wave::Triangle, Note(15), Note(15), 0.35f, 0.35f, hold}, 0.3f}}));
-    clips.push_back(Make("click", {{{Wave::Sine, 1400, 900, 0.03f, 0.3f, pluck}, 0}}));
-    clips.push_back(Make("explosion", {{{Wave::Noise, 1200, 60, 0.6f, 0.5f, {0.005f, 0.2f, 0.4f, 0.3f}}, 0},
-                                       {{Wave::Sine, 90, 35, 0.5f, 0.4f, hold}, 0}}));
+namespace {
 
-    // A four-bar loop at 120 beats a minute: bass on each beat, an arpeggio in eighths.
-    AudioClip music;
-    music.name = "music_loop";
-    const float beat = 0.5f;
-    const int bassLine[4] = {-24, -27, -31, -29}; // A, F#, D, E below A4
-    const int chord[4][3] = {{0, 4, 7}, {-3, 0, 4}, {-7, -3, 0}, {-5, -1, 2}};
-    Envelope soft{0.01f, 0.1f, 0.5f, 0.1f};
-    for (int bar = 0; bar < 4; ++bar) {
-        for (int b = 0; b < 4; ++b) {
-            float t = (bar * 4 + b) * beat;
-            Render(music.samples,
-                   {Wave::Triangle, Note(bassLine[bar]), Note(bassLine[bar]), beat * 0.9f, 0.3f, soft},
-                   size_t(t * kAudioSampleRate));
-            for (int e = 0; e < 2; ++e) {
-                int note = chord[bar][(b * 2 + e) % 3] + 12;
-                Render(music.samples, {Wave::Square, Note(note), Note(note), beat * 0.4f, 0.06f, pluck},
-                       size_t((t + e * beat / 2) * kAudioSampleRate));
-            }
+using nlohmann::json;
+
+Wave WaveNamed(const std::string& name) {
+    static constexpr std::pair<const char*, Wave> kWaves[] = {
+        {"sine", Wave::Sine}, {"square", Wave::Square}, {"triangle", Wave::Triangle},
+        {"saw", Wave::Saw},   {"noise", Wave::Noise}};
+    for (const auto& [n, w] : kWaves)
+        if (name == n) return w;
+    throw std::runtime_error("unknown wave \"" + name + "\" (sine, square, triangle, saw, noise)");
+}
+
+Envelope EnvelopeFrom(const json& e) {
+    if (!e.is_array() || e.size() != 4)
+        throw std::runtime_error("an envelope is [attack, decay, sustain, release]");
+    Envelope env{e[0].get<float>(), e[1].get<float>(), e[2].get<float>(), e[3].get<float>()};
+    if (env.attack < 0 || env.decay < 0 || env.release < 0 || env.sustain < 0 || env.sustain > 1)
+        throw std::runtime_error("an envelope's times are never negative and its sustain is 0..1");
+    return env;
+}
+
+// A pitch in hertz ("from") or in semitones above A4 ("note"); the end pitch falls back on the start.
+float Pitch(const json& v, const char* hertz, const char* note, float fallback) {
+    if (v.contains(hertz)) return v.at(hertz).get<float>();
+    if (v.contains(note)) return Note(v.at(note).get<float>());
+    return fallback;
+}
+
+Voice VoiceFrom(const json& v, const json& envelopes) {
+    Voice voice;
+    voice.wave = WaveNamed(v.value("wave", std::string("sine")));
+    voice.startFrequency = Pitch(v, "from", "note", 440);
+    voice.endFrequency = Pitch(v, "to", "toNote", voice.startFrequency);
+    if (voice.startFrequency <= 0 || voice.endFrequency <= 0)
+        throw std::runtime_error("a voice's pitch must be above 0 Hz");
+    voice.duration = v.value("duration", voice.duration);
+    voice.volume = v.value("volume", voice.volume);
+    if (voice.duration <= 0) throw std::runtime_error("a voice's duration must be above 0");
+    if (v.contains("envelope")) {
+        const json& e = v.at("envelope");
+        if (e.is_string()) {
+            const std::string name = e.get<std::string>();
+            if (!envelopes.contains(name)) throw std::runtime_error("no envelope named \"" + name + "\"");
+            voice.envelope = EnvelopeFrom(envelopes.at(name));
+        } else {
+            voice.envelope = EnvelopeFrom(e);
         }
     }
-    music.samples.resize(size_t(16 * beat * kAudioSampleRate), 0);
-    clips.push_back(std::move(music));
+    return voice;
+}
 
-    for (auto& c : clips)
-        for (float& s : c.samples)
+} // namespace
+
+bool FromJson(const json& d, std::string_view name, AudioClip& out, std::string& error) {
+    try {
+        AudioClip clip;
+        clip.name = d.value("name", std::string(name));
+        const json envelopes = d.value("envelopes", json::object());
+        const json& voices = d.at("voices");
+        if (!voices.is_array() || voices.empty()) throw std::runtime_error("\"voices\" lists at least one voice");
+        uint32_t seed = d.value("seed", 1u);
+        for (const json& v : voices) {
+            const Voice voice = VoiceFrom(v, envelopes);
+            const float at = v.value("at", 0.0f);
+            const int repeat = v.value("repeat", 1);
+            const float every = v.value("every", voice.duration);
+            if (at < 0 || repeat < 1 || every < 0)
+                throw std::runtime_error("a voice starts at 0 s or later, and repeats at least once");
+            for (int i = 0; i < repeat; ++i)
+                Render(clip.samples, voice, size_t((at + float(i) * every) * kAudioSampleRate), seed++);
+        }
+        if (d.contains("length")) {
+            const float length = d.at("length").get<float>();
+            if (length <= 0) throw std::runtime_error("\"length\" must be above 0");
+            clip.samples.resize(size_t(length * kAudioSampleRate), 0);
+        }
+        for (float& s : clip.samples)
             s = std::clamp(s, -1.0f, 1.0f);
-    return clips;
+        out = std::move(clip);
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
 }
 
 } // namespace Engine::ClipSynth

@@ -1,12 +1,48 @@
 #include "engine/audio/IAudio.h"
 
 #include "engine/audio/ClipSynth.h"
+#include "engine/audio/WavFile.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace Engine {
 
-void IAudio::AddStockClips() {
-    for (auto& clip : ClipSynth::StockClips())
+int IAudio::LoadClipFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    if (ec) {
+        Log::ErrorIn(folder.string(), "cannot list the sound folder: {}", ec.message());
+        return 0;
+    }
+    // Sorted, so that clip ids come out the same on every machine.
+    std::sort(files.begin(), files.end());
+    int added = 0;
+    for (const auto& file : files) {
+        AudioClip clip;
+        const std::string ext = file.extension().string();
+        if (ext == ".wav") {
+            if (!LoadWav(file, clip)) continue;
+        } else if (ext == ".json") {
+            std::ifstream in(file);
+            const nlohmann::json description = nlohmann::json::parse(in, nullptr, false);
+            std::string error = description.is_discarded() ? "not JSON" : "";
+            if (error.empty()) ClipSynth::FromJson(description, file.stem().string(), clip, error);
+            if (!error.empty()) {
+                Log::ErrorIn(file.string(), "bad sound description: {}", error);
+                continue;
+            }
+        } else {
+            continue;
+        }
         AddClip(std::move(clip));
+        ++added;
+    }
+    return added;
 }
 
 ClipId MixerAudio::AddClip(AudioClip clip) {
@@ -98,6 +134,17 @@ bool MixerAudio::Paused() const {
     bool p = mixer.Paused();
     Unlock();
     return p;
+}
+void MixerAudio::SetSuspended(bool suspended) {
+    Lock();
+    mixer.SetSuspended(suspended);
+    Unlock();
+}
+bool MixerAudio::Suspended() const {
+    Lock();
+    bool s = mixer.Suspended();
+    Unlock();
+    return s;
 }
 
 } // namespace Engine

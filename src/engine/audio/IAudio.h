@@ -5,6 +5,8 @@
 // Drivers: NullAudio (headless, tests) and the SDL driver in engine/sdl.
 #include "engine/audio/AudioMixer.h"
 
+#include <filesystem>
+
 namespace Engine {
 
 class IAudio {
@@ -27,12 +29,18 @@ public:
 
     virtual void SetGroupVolumeDb(MixerGroup group, float db) = 0;
     virtual float GroupVolumeDb(MixerGroup group) const = 0;
+    // The game's pause of every sound (the player's audio switch).
     virtual void SetPaused(bool paused) = 0;
     virtual bool Paused() const = 0;
+    // The platform's pause (the window lost focus): a flag of its own, so that coming back never
+    // undoes the player's switch.
+    virtual void SetSuspended(bool suspended) = 0;
+    virtual bool Suspended() const = 0;
 
     virtual void Update(float unscaledDeltaTime) = 0;
-    // Registers the stock synthesized clips (see ClipSynth).
-    void AddStockClips();
+    // Adds every clip of a folder: synthesised ones (*.json, see ClipSynth) and WAV files, named after
+    // their files. A broken file is logged and skipped; answers how many were added.
+    int LoadClipFolder(const std::filesystem::path& folder);
 };
 
 // The shared implementation over a mixer; drivers lock around each call where a device thread
@@ -55,6 +63,8 @@ public:
     float GroupVolumeDb(MixerGroup group) const override;
     void SetPaused(bool paused) override;
     bool Paused() const override;
+    void SetSuspended(bool suspended) override;
+    bool Suspended() const override;
 
 protected:
     virtual void Lock() const {}

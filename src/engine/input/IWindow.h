@@ -4,11 +4,18 @@
 // a request to close) into the window's own state and callbacks.
 // Drivers: NullWindow (headless, tests) and the SDL window in engine/sdl.
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace Engine {
 
 class InputState;
+
+// Windowed; fullscreen (the display given to the game); borderless (a window without a frame that
+// covers the display, which a desktop switches away from without a mode change).
+enum class WindowMode { Windowed, Fullscreen, Borderless };
+// "windowed", "fullscreen" or "borderless"; nothing for any other name.
+std::optional<WindowMode> WindowModeNamed(std::string_view name);
 
 class IWindow {
 public:
@@ -25,6 +32,9 @@ public:
     virtual bool IsFullscreen() const = 0;
     virtual void SetFullscreen(bool on) = 0;
     virtual void SetTitle(std::string_view title) = 0;
+    // Drivers that know no borderless window take it as fullscreen.
+    virtual WindowMode Mode() const { return IsFullscreen() ? WindowMode::Fullscreen : WindowMode::Windowed; }
+    virtual void SetMode(WindowMode mode) { SetFullscreen(mode != WindowMode::Windowed); }
 
     // The player closed the window, or the game asked to quit.
     virtual bool QuitRequested() const = 0;

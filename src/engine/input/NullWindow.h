@@ -15,8 +15,10 @@ public:
     int Width() const override { return width; }
     int Height() const override { return height; }
     bool HasFocus() const override { return focused; }
-    bool IsFullscreen() const override { return fullscreen; }
-    void SetFullscreen(bool on) override { fullscreen = on; }
+    bool IsFullscreen() const override { return mode != WindowMode::Windowed; }
+    void SetFullscreen(bool on) override { mode = on ? WindowMode::Fullscreen : WindowMode::Windowed; }
+    WindowMode Mode() const override { return mode; }
+    void SetMode(WindowMode m) override { mode = m; }
     void SetTitle(std::string_view t) override { title = t; }
     bool QuitRequested() const override { return quit; }
     void RequestQuit() override { quit = true; }
@@ -33,7 +35,7 @@ private:
     int pendingWidth = 0, pendingHeight = 0;
     bool focused = true;
     int pendingFocus = -1;
-    bool fullscreen = false;
+    WindowMode mode = WindowMode::Windowed;
     bool quit = false;
     int presented = 0;
     std::string title;

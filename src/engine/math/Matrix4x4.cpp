@@ -1,6 +1,7 @@
 #include "engine/math/Matrix4x4.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
@@ -31,7 +32,8 @@ Matrix4x4 Matrix4x4::TRS(const Vector3& t, const Quaternion& q, const Vector3& s
     Matrix4x4 r = Rotate(q);
     for (int c = 0; c < 3; ++c) {
         float k = c == 0 ? s.x : (c == 1 ? s.y : s.z);
-        for (int row = 0; row < 3; ++row) r.m[c][row] *= k;
+        for (int row = 0; row < 3; ++row)
+            r.m[c][row] *= k;
     }
     r.m[3][0] = t.x, r.m[3][1] = t.y, r.m[3][2] = t.z;
     return r;
@@ -67,13 +69,20 @@ Matrix4x4 Matrix4x4::View(const Vector3& eye, const Quaternion& rotation) {
 }
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
+    // Column by column: each column of `m` scaled and added in k order, so every element sums the same
+    // products in the same order as a row-by-column product, four rows at a time.
+    using Column = float __attribute__((vector_size(16)));
+    Column a[4];
+    std::memcpy(a, m, sizeof a);
     Matrix4x4 r;
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += m[k][row] * o.m[c][k];
-            r.m[c][row] = s;
-        }
+    for (int c = 0; c < 4; ++c) {
+        const float* b = o.m[c];
+        Column sum = Column{0, 0, 0, 0} + a[0] * b[0];
+        sum = sum + a[1] * b[1];
+        sum = sum + a[2] * b[2];
+        sum = sum + a[3] * b[3];
+        std::memcpy(r.m[c], &sum, sizeof sum);
+    }
     return r;
 }
 
@@ -104,7 +113,8 @@ Vector3 Matrix4x4::MultiplyVector(const Vector3& v) const {
 Matrix4x4 Matrix4x4::Transposed() const {
     Matrix4x4 r;
     for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) r.m[c][row] = m[row][c];
+        for (int row = 0; row < 4; ++row)
+            r.m[c][row] = m[row][c];
     return r;
 }
 
@@ -147,7 +157,8 @@ Matrix4x4 Matrix4x4::Inverse() const {
     if (std::fabs(det) < 1e-30f) return Identity();
     Matrix4x4 r;
     float* out = &r.m[0][0];
-    for (int i = 0; i < 16; ++i) out[i] = inv[i] / det;
+    for (int i = 0; i < 16; ++i)
+        out[i] = inv[i] / det;
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <typeinfo>
 
 namespace Engine {
 
@@ -20,6 +21,11 @@ float YawOf(const Transform& t) {
     if (f.x == 0 && f.z == 0) return 0;
     return static_cast<float>(std::atan2(static_cast<double>(f.x), static_cast<double>(f.z)) *
                               (180.0 / 3.14159265358979323846));
+}
+
+bool TurnsOnlyAboutTheVertical(const Transform& t) {
+    const Quaternion q = t.Rotation();
+    return q.x == 0 && q.z == 0;
 }
 
 bool SameVector(const Vector3& a, const Vector3& b) {
@@ -100,7 +106,11 @@ void PhysicsWorld::OnSceneDestroyed(Scene& s) {
 }
 
 PhysicsWorld* PhysicsWorld::Of(const Scene& s) {
-    return dynamic_cast<PhysicsWorld*>(s.PhysicsStepper());
+    // Asked for every body and collider call: the class is final, so comparing the exact type is enough
+    // and costs far less than a cast that searches the two bases.
+    IPhysicsStepper* stepper = s.PhysicsStepper();
+    if (!stepper || typeid(*stepper) != typeid(PhysicsWorld)) return nullptr;
+    return static_cast<PhysicsWorld*>(stepper);
 }
 
 PhysicsWorld* PhysicsWorld::Of(const Component& component) {
@@ -298,6 +308,7 @@ ColliderPose PhysicsWorld::PoseOf(const Collider& collider, uint32_t bodyRecord)
 
 void PhysicsWorld::AttachCollider(ColliderRecord& r, uint32_t bodyRecord) {
     SetRecordBody(r, bodyRecord);
+    r.poseParent = nullptr;
     Collider* c = r.handle.Get();
     if (!c) return;
     world.SetColliderBody(r.id, bodyRecord == kNone ? BodyId{} : bodyRecords[bodyRecord].id);
@@ -448,12 +459,32 @@ void PhysicsWorld::SyncCollider(ColliderRecord& r, Collider& collider) {
             world.SetColliderLayer(r.id, layer);
         }
     }
-    if (!collider.GetTransform().HasChanged()) return;
+    const Transform& t = collider.GetTransform();
+    if (!t.HasChanged() || PoseHolds(r, t)) return;
     ColliderPose pose = PoseOf(collider, r.body);
+    NotePoseSource(r, t);
     if (!SamePose(pose, r.pose)) {
         r.pose = pose;
         world.SetColliderPose(r.id, pose);
     }
+}
+
+// A child that has not moved on its body keeps its pose when the body moves, turns about the vertical
+// and keeps its scale: the crowd's child triggers and hit boxes are only carried along.
+bool PhysicsWorld::PoseHolds(const ColliderRecord& r, const Transform& t) const {
+    if (!r.poseParent || t.Parent() != r.poseParent || t.LocalVersion() != r.poseLocalVersion) return false;
+    return TurnsOnlyAboutTheVertical(*r.poseParent) &&
+           SameVector(r.poseParent->LossyScale(), r.poseBodyScale);
+}
+
+void PhysicsWorld::NotePoseSource(ColliderRecord& r, const Transform& t) {
+    const Body* body = r.body == kNone ? nullptr : bodyRecords[r.body].handle.Get();
+    const bool onChild = body && &body->Object() != &t.Object() && t.Parent() == &body->GetTransform() &&
+                         TurnsOnlyAboutTheVertical(*t.Parent());
+    r.poseParent = onChild ? t.Parent() : nullptr;
+    if (!onChild) return;
+    r.poseLocalVersion = t.LocalVersion();
+    r.poseBodyScale = r.poseParent->LossyScale();
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -39,6 +39,7 @@ class Collider;
 class Component;
 class Scene;
 class SceneObject;
+class Transform;
 
 // A layers file that cannot be read or is malformed; the message names the file and the field.
 class PhysicsLoadError : public std::runtime_error {
@@ -144,6 +145,12 @@ private:
         // What the listeners were last looked for on: each object's component count and last component.
         size_t componentCount[2] = {0, 0};
         HandleId lastComponent[2];
+        // What the pose was computed from, for a collider on a direct child of its body: the child's
+        // local version and the body's scale. While they hold and the body only turns about the
+        // vertical, the pose relative to the body stays as it is.
+        const Transform* poseParent = nullptr;
+        uint32_t poseLocalVersion = 0;
+        Vector3 poseBodyScale;
         bool alive = false;   // in the collision world
         bool retired = false; // left it; kept until its last events are delivered
         uint32_t nextFree = kNone;
@@ -175,6 +182,8 @@ private:
     int ClampLayer(const SceneObject& object) const;
     void SyncBody(BodyRecord& r, Body& body);
     void SyncCollider(ColliderRecord& r, Collider& collider);
+    bool PoseHolds(const ColliderRecord& r, const Transform& t) const;
+    void NotePoseSource(ColliderRecord& r, const Transform& t);
     // Switches the collider's contact events on while anyone on its objects listens to them.
     void UpdateReporting(ColliderRecord& r, Collider& collider, bool force);
     void WriteBack();

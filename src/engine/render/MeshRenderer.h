@@ -23,7 +23,7 @@
 
 namespace Engine {
 
-class Material;
+struct Material;
 class MaterialLibrary;
 class RenderSystem;
 

@@ -121,6 +121,7 @@ void RenderSystem::ReleaseAll() {
         e->renderSystem = nullptr;
     meshRenderers.clear();
     emitters.clear();
+    looseSystems.clear();
     trails.clear();
     cameras.clear();
     environments.clear();
@@ -244,6 +245,18 @@ void RenderSystem::Unregister(ParticleEmitter& e) {
     e.slot = ParticleEmitter::kNotRegistered;
 }
 
+void RenderSystem::RegisterParticles(const ParticleSystem& system) {
+    if (std::find(looseSystems.begin(), looseSystems.end(), &system) == looseSystems.end())
+        looseSystems.push_back(&system);
+}
+
+void RenderSystem::UnregisterParticles(const ParticleSystem& system) {
+    auto it = std::find(looseSystems.begin(), looseSystems.end(), &system);
+    if (it == looseSystems.end()) return;
+    *it = looseSystems.back();
+    looseSystems.pop_back();
+}
+
 void RenderSystem::Register(TrailRenderer& t) {
     if (!scene || &t.GetScene() != scene || t.renderSystem == this) return;
     if (t.renderSystem) t.renderSystem->Unregister(t);
@@ -363,10 +376,18 @@ void RenderSystem::Render(int pixelWidth, int pixelHeight) {
             // A shared material its owner released (a recoloured set swapped out) shows as missing
             // rather than stopping the frame.
             if (!materials.IsValid(material)) material = MissingMaterial();
-            renderer.Submit(r->meshId, material, r->GetTransform().LocalToWorldMatrix(), r->Params());
+            if (flashScale >= 1 || r->FlashAmount() == 0) {
+                renderer.Submit(r->meshId, material, r->GetTransform().LocalToWorldMatrix(), r->Params());
+                continue;
+            }
+            InstanceParams params = r->Params();
+            params.flashAmount *= std::max(flashScale, 0.0f);
+            renderer.Submit(r->meshId, material, r->GetTransform().LocalToWorldMatrix(), params);
         }
         for (ParticleEmitter* e : emitters)
             if (!e->System().Particles().empty()) renderer.SubmitParticles(e->System());
+        for (const ParticleSystem* p : looseSystems)
+            if (!p->Particles().empty()) renderer.SubmitParticles(*p);
         for (TrailRenderer* t : trails)
             if (t->GetTrail().SegmentCount() > 0) renderer.SubmitTrail(t->GetTrail());
         for (IRenderContributor* c : contributors)

@@ -34,6 +34,7 @@ class Component;
 class DrawList2D;
 class MeshRenderer;
 class ParticleEmitter;
+class ParticleSystem;
 class Scene;
 class SceneEnvironment;
 class TrailRenderer;
@@ -100,6 +101,15 @@ public:
     void AddOverlay(const DrawList2D* list);
     void RemoveOverlay(const DrawList2D* list);
 
+    // Particle systems that live outside a ParticleEmitter (an effect's own systems): drawn while
+    // registered. The owner keeps the system in place while registered and removes it before it goes.
+    void RegisterParticles(const ParticleSystem& system);
+    void UnregisterParticles(const ParticleSystem& system);
+    size_t LooseParticleSystemCount() const { return looseSystems.size(); }
+
+    // Every hit flash drawn is scaled by this (the player's setting turns flashes down), 0..1.
+    float flashScale = 1;
+
     // ---- what is registered (tests, the debug panel)
     size_t MeshRendererCount() const { return meshRenderers.size(); }
     size_t ParticleEmitterCount() const { return emitters.size(); }
@@ -135,6 +145,7 @@ private:
     std::vector<MeshRenderer*> meshRenderers;
     std::vector<ParticleEmitter*> emitters;
     std::vector<TrailRenderer*> trails;
+    std::vector<const ParticleSystem*> looseSystems;
     // Few and order matters (the first main camera, the last environment): kept in enable order.
     std::vector<CameraComponent*> cameras;
     std::vector<SceneEnvironment*> environments;

@@ -25,9 +25,19 @@ void Transform::MarkDirty() {
         child->MarkDirty();
 }
 
+void Transform::LocalChanged() {
+    localDirty = true;
+    ++localVersion;
+    MarkDirty();
+}
+
 void Transform::UpdateWorld() const {
     if (!dirty) return;
-    Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+    if (localDirty) {
+        localMatrix = Matrix4x4::TRS(localPosition, localRotation, localScale);
+        localDirty = false;
+    }
+    const Matrix4x4& local = localMatrix;
     if (parent) {
         parent->UpdateWorld();
         localToWorld = parent->localToWorld * local;
@@ -51,7 +61,8 @@ void Transform::AttachTo(Transform* newParent, int index) {
         list.push_back(this);
     else
         list.insert(list.begin() + index, this);
-    dirty = false; // force the walk below
+    ++localVersion; // a new parent: the same local values place it elsewhere
+    dirty = false;  // force the walk below
     MarkDirty();
 }
 
@@ -87,7 +98,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localRotation = worldRot;
             localScale = worldScale;
         }
-        MarkDirty();
+        LocalChanged();
     }
     scene.UpdateActiveInHierarchy(*owner);
 }
@@ -145,23 +156,23 @@ Transform& Transform::Root() {
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition = p;
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetLocalRotation(const Quaternion& r) {
     localRotation = r;
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     localScale = s;
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& r) {
     localPosition = p;
     localRotation = r;
-    MarkDirty();
+    LocalChanged();
 }
 
 // ---- world values
@@ -183,12 +194,12 @@ Vector3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition = parent ? parent->InverseTransformPoint(p) : p;
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetRotation(const Quaternion& r) {
     localRotation = parent ? Quaternion::Inverse(parent->Rotation()) * r : r;
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
@@ -199,7 +210,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
         localPosition = p;
         localRotation = r;
     }
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetForward(const Vector3& direction) {

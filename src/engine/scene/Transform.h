@@ -7,6 +7,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +80,9 @@ public:
     void Translate(const Vector3& worldDelta) { SetPosition(Position() + worldDelta); }
 
     const Matrix4x4& LocalToWorldMatrix() const;
+    // Counts the changes of the local values and of the parent: equal counts mean the same place
+    // relative to the same parent.
+    uint32_t LocalVersion() const { return localVersion; }
     const Matrix4x4& WorldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& localPoint) const;
     Vector3 InverseTransformPoint(const Vector3& worldPoint) const;
@@ -99,6 +103,8 @@ private:
     explicit Transform(SceneObject* owner) : owner(owner) {}
 
     void MarkDirty();
+    // A local value changed: the local matrix is rebuilt on the next read, and everything below moves.
+    void LocalChanged();
     void UpdateWorld() const;
     void AttachTo(Transform* newParent, int index); // no value changes, no lifecycle
 
@@ -110,11 +116,16 @@ private:
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
 
+    // Kept apart from the world matrix: most children never move on their own, so when their parent
+    // moves only the product is computed again.
+    mutable Matrix4x4 localMatrix;
     mutable Matrix4x4 localToWorld;
     mutable Matrix4x4 worldToLocal;
     mutable Quaternion worldRotation;
     mutable Vector3 lossyScale = Vector3::One();
     mutable bool dirty = false;
+    mutable bool localDirty = true;
+    uint32_t localVersion = 0;
     mutable bool inverseDirty = false;
     bool hasChanged = true;
 };

@@ -179,6 +179,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o) {
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     std::unique_ptr<SdlWindow> w(new SdlWindow(std::move(impl)));
     w->fullscreen = o.fullscreen;
+    w->mode = o.fullscreen ? WindowMode::Borderless : WindowMode::Windowed;
     SDL_GL_GetDrawableSize(w->impl->window, &w->impl->width, &w->impl->height);
     SDL_GetWindowSize(w->impl->window, &w->impl->windowWidth, &w->impl->windowHeight);
     return w;
@@ -219,11 +220,21 @@ void SdlWindow::Present() {
 }
 
 void SdlWindow::SetFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(impl->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
-        fullscreen = on;
-    } else {
-        Log::Warning("cannot switch fullscreen: {}", SDL_GetError());
+    SetMode(on ? WindowMode::Borderless : WindowMode::Windowed);
+}
+
+void SdlWindow::SetMode(WindowMode m) {
+    // Exclusive fullscreen takes the display at its own mode; borderless is the desktop-sized
+    // window without a frame, which switching away from never makes the display change modes.
+    const Uint32 flags = m == WindowMode::Fullscreen   ? SDL_WINDOW_FULLSCREEN
+                         : m == WindowMode::Borderless ? SDL_WINDOW_FULLSCREEN_DESKTOP
+                                                       : 0;
+    if (SDL_SetWindowFullscreen(impl->window, flags) != 0) {
+        Log::Warning("cannot switch the window mode: {}", SDL_GetError());
+        return;
     }
+    mode = m;
+    fullscreen = m != WindowMode::Windowed;
 }
 
 void SdlWindow::SetTitle(std::string_view title) {

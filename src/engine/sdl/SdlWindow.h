@@ -39,6 +39,8 @@ public:
     bool HasFocus() const override { return focused; }
     bool IsFullscreen() const override { return fullscreen; }
     void SetFullscreen(bool on) override;
+    WindowMode Mode() const override { return mode; }
+    void SetMode(WindowMode mode) override;
     void SetTitle(std::string_view title) override;
     bool QuitRequested() const override { return quit; }
     void RequestQuit() override { quit = true; }
@@ -63,6 +65,7 @@ private:
     bool focused = true;
     bool minimized = false;
     bool fullscreen = false;
+    WindowMode mode = WindowMode::Windowed;
     bool quit = false;
 };
 

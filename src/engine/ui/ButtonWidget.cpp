@@ -18,6 +18,12 @@ void ButtonWidget::PointerUp() {
 
 void ButtonWidget::Click() {
     Widget::Click();
+    AnyClick().Raise();
+}
+
+Signal<>& ButtonWidget::AnyClick() {
+    static Signal<> clicks;
+    return clicks;
 }
 
 Color ButtonWidget::DrawColor() const {

@@ -32,6 +32,9 @@ public:
     void PointerUp() override;
     void Click() override;
 
+    // Every button's click, whichever it is (the interface's click sound listens here).
+    static Signal<>& AnyClick();
+
 protected:
     Color DrawColor() const override;
 

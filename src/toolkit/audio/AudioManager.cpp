@@ -3,6 +3,7 @@
 #include "engine/scene/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Toolkit {
 
@@ -27,12 +28,32 @@ void AudioManager::SetMasterEnabled(bool enabled) {
     if (mixer) mixer->SetPaused(!enabled);
 }
 
+float AudioManager::VolumeDb(float volume) {
+    return volume <= 0 ? OffDb : std::min(OnDb, 20 * std::log10(volume));
+}
+
+void AudioManager::ApplyGroup(Engine::MixerGroup group, bool enabled, float volume) {
+    if (mixer) mixer->SetGroupVolumeDb(group, enabled ? VolumeDb(volume) : OffDb);
+}
+
 void AudioManager::SetMusicEnabled(bool enabled) {
-    if (mixer) mixer->SetGroupVolumeDb(musicGroup, enabled ? OnDb : OffDb);
+    musicEnabled = enabled;
+    ApplyGroup(musicGroup, musicEnabled, musicVolume);
 }
 
 void AudioManager::SetSFXEnabled(bool enabled) {
-    if (mixer) mixer->SetGroupVolumeDb(sfxGroup, enabled ? OnDb : OffDb);
+    sfxEnabled = enabled;
+    ApplyGroup(sfxGroup, sfxEnabled, sfxVolume);
+}
+
+void AudioManager::SetMusicVolume(float volume) {
+    musicVolume = std::clamp(volume, 0.0f, 1.0f);
+    ApplyGroup(musicGroup, musicEnabled, musicVolume);
+}
+
+void AudioManager::SetSFXVolume(float volume) {
+    sfxVolume = std::clamp(volume, 0.0f, 1.0f);
+    ApplyGroup(sfxGroup, sfxEnabled, sfxVolume);
 }
 
 void AudioManager::CancelCrossFade() {
@@ -83,10 +104,10 @@ Engine::Routine AudioManager::CrossFade(Engine::ComponentHandle<AudioSource> fro
         in->SetVolume(0);
         in->Play();
     }
-    const double start = GetTime().Now();
+    const double start = GetTime().UnscaledNow();
     for (;;) {
         co_await Engine::EndOfFrame();
-        const float t = float(GetTime().Now() - start);
+        const float t = float(GetTime().UnscaledNow() - start);
         const float k = std::min(t / duration, 1.0f);
         if (AudioSource* out = from.Get()) out->SetVolume(1 - k);
         if (AudioSource* in = to.Get()) in->SetVolume(k);

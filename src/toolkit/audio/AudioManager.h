@@ -33,12 +33,19 @@ public:
     void SetMasterEnabled(bool enabled);
     void SetMusicEnabled(bool enabled);
     void SetSFXEnabled(bool enabled);
+    // The player's volumes of the two groups (0..1), heard while the group is switched on; a
+    // switched-off group stays silent whatever its volume.
+    void SetMusicVolume(float volume);
+    void SetSFXVolume(float volume);
+    // The decibels of a group switched on at `volume` (0 is OffDb).
+    static float VolumeDb(float volume);
 
     // Stops what plays (a cross-fade included) and plays `source` at full volume.
     void PlayMusic(AudioSource* source);
     void StopCurrentMusic();
-    // Makes `newSource` current at once and fades it in over `duration` seconds of game time while
-    // the previous track fades out and then stops.
+    // Makes `newSource` current at once and fades it in over `duration` real seconds while the
+    // previous track fades out and then stops. Real time, not game time: the menus pause the game,
+    // and a fade on game time would stall with both tracks half heard.
     void CrossFadeMusic(AudioSource* newSource, float duration);
     bool IsCrossFading() const { return crossFade.IsRunning(); }
 
@@ -49,6 +56,10 @@ private:
     Engine::Routine CrossFade(Engine::ComponentHandle<AudioSource> from,
                               Engine::ComponentHandle<AudioSource> to, float duration);
 
+    void ApplyGroup(Engine::MixerGroup group, bool enabled, float volume);
+
+    bool musicEnabled = true, sfxEnabled = true;
+    float musicVolume = 1, sfxVolume = 1;
     Engine::RoutineHandle crossFade;
     // The track the running cross-fade is fading out.
     Engine::ComponentHandle<AudioSource> fadingOut;

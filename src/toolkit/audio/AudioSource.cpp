@@ -45,6 +45,11 @@ void AudioSource::SetVolume(float v) {
     if (Engine::IAudio* audio = AudioManager::Device(); audio && voice.IsValid()) audio->SetVolume(voice, v);
 }
 
+void AudioSource::SetLoop(bool l) {
+    loop = l;
+    if (Engine::IAudio* audio = AudioManager::Device(); audio && voice.IsValid()) audio->SetLoop(voice, l);
+}
+
 void AudioSource::SetPitch(float p) {
     pitch = p;
     if (Engine::IAudio* audio = AudioManager::Device(); audio && voice.IsValid()) audio->SetPitch(voice, p);

@@ -27,6 +27,8 @@ public:
     void SetVolume(float v);
     float Volume() const { return volume; }
     void SetPitch(float p);
+    // Also for the sound playing now: a loop let go ends at the end of its current pass.
+    void SetLoop(bool l);
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

@@ -1,6 +1,7 @@
 #include "toolkit/fx/FX.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Time.h"
 #include "toolkit/fx/FXCamAnimator.h"
 
@@ -74,6 +75,32 @@ void FX::Awake() {
     BuildSystems();
 }
 
+void FX::OnEnable() {
+    ShowSystems(true);
+}
+
+void FX::OnDisable() {
+    ShowSystems(false);
+    // A pooled copy taken again starts clean.
+    for (Engine::ParticleSystem& s : systems)
+        s.Stop(true);
+}
+
+void FX::OnDestroy() {
+    ShowSystems(false);
+}
+
+void FX::ShowSystems(bool shown) {
+    // Templates in storage never draw; a scene without a render system draws nothing.
+    Engine::RenderSystem* render = Engine::RenderSystem::Of(*this);
+    if (!render) return;
+    for (const Engine::ParticleSystem& s : systems)
+        if (shown)
+            render->RegisterParticles(s);
+        else
+            render->UnregisterParticles(s);
+}
+
 void FX::BuildSystems() {
     systems.clear();
     offsets.clear();
@@ -144,12 +171,13 @@ FX* FX::PlayInstance(PrefabSource fx, SceneObject* spawnerObj, SceneObject* othe
     SceneObject* copy = PoolsManager::InstantiatePrefab(fx, parent, Engine::Vector3::Zero(),
                                                         Engine::Quaternion::Identity(), false);
     if (!copy) return nullptr;
-    copy->SetActive(true);
-    FX* played = copy->GetComponent<FX>();
-    // Placed before it starts, so that its particles and sound begin where the effect shows.
+    // Placed before it is switched on: emitters that play when enabled fire their first burst
+    // where the effect shows, and so do its own particles and sound.
     if (spawner)
         copy->GetTransform().SetPositionAndRotation(spawner->GetTransform().Position(),
                                                     spawner->GetTransform().Rotation());
+    copy->SetActive(true);
+    FX* played = copy->GetComponent<FX>();
     if (played) played->StartEffect();
     return played;
 }

@@ -7,8 +7,8 @@
 //
 //     FX::TryPlayInstance(def.hitFx, &enemy->Object(), runContainer);   // an unset effect does nothing
 //
-// The particle systems live in the component; the renderer's scene pass submits ParticleSystems() of
-// every active FX.
+// The particle systems live in the component; while the effect is active they are registered with
+// the scene's render system, which draws them.
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Component.h"
@@ -94,12 +94,16 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     void LateUpdate() override;
 
 private:
     void BuildSystems();
     void StartEffect(); // the copy's start: animator, particles, sound, camera
     void PlaceSystems();
+    void ShowSystems(bool shown);
 
     std::vector<Engine::ParticleSystem> systems;
     std::vector<Engine::Vector3> offsets;

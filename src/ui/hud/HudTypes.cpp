@@ -9,6 +9,7 @@
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
 #include "ui/hud/UIRunEndPanel.h"
+#include "ui/sound/GameSounds.h"
 
 namespace Wavecity {
 
@@ -20,6 +21,7 @@ void RegisterHudTypes(Engine::ComponentRegistry& components) {
     components.Register<RunDebugKeys>();
     components.Register<RunStatsTracker>();
     components.Register<UICanvasInput>();
+    components.Register<GameSounds>();
 }
 
 void RegisterHudMethods(Engine::MethodRegistry& methods) {

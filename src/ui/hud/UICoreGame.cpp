@@ -3,6 +3,7 @@
 #include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -12,6 +13,7 @@
 #include "gamecore/InputController.h"
 #include "gamecore/Pickup.h"
 #include "gamecore/defs/LevelDef.h"
+#include "health/Damageable.h"
 #include "levelgen/TransitionZone.h"
 #include "player/Player.h"
 #include "player/TransitionHandler.h"
@@ -26,6 +28,7 @@
 #include "stats/BuffsHandler.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
+#include "toolkit/fx/FXCamAnimator.h"
 #include "toolkit/helpers/MainCamera.h"
 #include "ui/hud/HudWidgets.h"
 #include "ui/levelup/UILevelUp.h"
@@ -173,6 +176,8 @@ void UICoreGame::Show() {
     pendingChestCount = 0;
     transitionArrow.ClearTarget();
     bossArrow.ClearTarget();
+    bossBar.SetBoss(nullptr);
+    damageNumbers.Clear();
     messageTransitionClearShown = false;
     messageTransitionNextShown = false;
     stageFadeShown = false;
@@ -198,6 +203,13 @@ void UICoreGame::Hide() {
     Toolkit::UIMenuBase::Hide();
 }
 
+namespace {
+// Kills past the stage's target still count for the run, but the counter stops at "target/target".
+int32_t KillsShown(int32_t kills, int32_t target) {
+    return target > 0 ? std::min(kills, target) : kills;
+}
+} // namespace
+
 void UICoreGame::ShowKillCount() {
     const CoreController* c = Core();
     const StagesController* stages = c ? c->stagesController.Get() : nullptr;
@@ -208,7 +220,7 @@ void UICoreGame::ShowKillCount() {
         counter->strFormat = killCountFormat;
         counter->localized = false;
         counter->Init(0);
-        counter->SetTargetValue(kills);
+        counter->SetTargetValue(KillsShown(kills, target));
     }
     if (killTargetText) killTargetText->SetText(std::to_string(target));
     stageComplete = target > 0 && kills >= target;
@@ -236,9 +248,10 @@ void UICoreGame::OnKill() {
     const StagesController* stages = c ? c->stagesController.Get() : nullptr;
     if (!stages) return;
     const int32_t target = stages->CurrentStage ? stages->CurrentStage->aiKillCount : 0;
-    if (auto* counter = levelKill.Get()) counter->SetTargetValue(stages->CurrentAiKilled);
+    if (auto* counter = levelKill.Get()) counter->SetTargetValue(KillsShown(stages->CurrentAiKilled, target));
     if (auto* g = progressionGaugeStage.Get())
-        g->SetTargetValue(target > 0 ? float(stages->CurrentAiKilled) / float(target) : 1.0f, 0);
+        g->SetTargetValue(
+            target > 0 ? float(KillsShown(stages->CurrentAiKilled, target)) / float(target) : 1.0f, 0);
     stageComplete = stages->CurrentAiKilled >= target;
 }
 
@@ -327,8 +340,11 @@ void UICoreGame::PointTransitionArrowToZone() {
 }
 
 void UICoreGame::OnSpawnAi(AI* ai) {
-    if (!ai || !ai->finalBoss) return;
+    if (!ai) return;
+    if (Damageable* body = ai->GetDamageable()) damageNumbers.Watch(*body);
+    if (!ai->finalBoss) return;
     bossArrow.SetTarget(ai->Object().Handle());
+    bossBar.SetBoss(ai);
 }
 
 void UICoreGame::OnCatchPickup(Pickup& p) {
@@ -431,9 +447,20 @@ void UICoreGame::UpdateTutorialInstruction() {
     tutorialInstructionKey = shown->KeyFor(input ? input->LastDevice() : Engine::InputDevice::Keyboard);
 }
 
+void UICoreGame::ApplyEffectSettings() {
+    const bool shake = !screenShakeEnabled || screenShakeEnabled();
+    if (Toolkit::FXCamAnimator* camera = Toolkit::FXCamAnimator::Instance())
+        if (camera->shakeScale != (shake ? 1.0f : 0.0f)) camera->SetShakeScale(shake ? 1.0f : 0.0f);
+    if (Engine::RenderSystem* render = Engine::RenderSystem::Of(*this))
+        render->flashScale = shake ? 1.0f : reducedFlashScale;
+}
+
 void UICoreGame::LateUpdate() {
+    ApplyEffectSettings();
     const Engine::Camera* cam = RunCamera();
     buffsList.Update(GetTime().UnscaledDeltaTime(), cam, canvas);
+    damageNumbers.Update(GetTime().UnscaledDeltaTime(), cam, canvas);
+    bossBar.Update();
     if (cam && canvas) {
         bossArrow.Update(*cam, *canvas);
         transitionArrow.Update(*cam, *canvas);
@@ -538,6 +565,11 @@ void UICoreGame::BindWidgets(Engine::Canvas& c, Engine::Widget& parent) {
                     bound.Find("joystickDirection"));
 
     specialAttack.Bind(bound);
+    damageNumbers.Bind(bound.Find("damageNumbers"));
+    bossBar.root = bound.Find("bossBar");
+    bossBar.fill = bound.Get<ImageWidget>("bossBarFill");
+    bossBar.name = bound.Get<TextWidget>("bossName");
+    bossBar.Update();
     RefreshTexts();
 }
 

@@ -10,7 +10,9 @@
 #include "toolkit/menus/UIIncrementableCounter.h"
 #include "toolkit/menus/UIIncrementableGauge.h"
 #include "toolkit/menus/UIMenuBase.h"
+#include "ui/hud/UIBossBar.h"
 #include "ui/hud/UIBuffList.h"
+#include "ui/hud/UIDamageNumbers.h"
 #include "ui/hud/UIHealthBar.h"
 #include "ui/hud/UILevelSectionsProgression.h"
 #include "ui/hud/UISpecialAttackButton.h"
@@ -69,6 +71,10 @@ public:
     // The joystick setting: the stick shows while on. Read at each show; OnJoystickSettingChanged
     // follows a change.
     std::function<bool()> joystickEnabled;
+    // The shake setting: off stops the camera's shake and turns hit flashes down to
+    // `reducedFlashScale`. Absent: on.
+    std::function<bool()> screenShakeEnabled;
+    float reducedFlashScale = 0.35f;
     Engine::ComponentHandle<Player> currentPlayer;
     Engine::ComponentHandle<VirtualJoystick> virtualJoystick;
 
@@ -83,6 +89,8 @@ public:
     UIBuffList buffsList;
     UISpecialAttackButton specialAttack;
     UILevelSectionsProgression sectionsProgression;
+    UIDamageNumbers damageNumbers;
+    UIBossBar bossBar;
     std::string stageProgressionText;
     std::string killCountFormat = "{0}/";
     // The stage animator's "Complete".
@@ -142,6 +150,7 @@ private:
     void UpdateLevelUp();
     void UpdateChests();
     void UpdateTutorialInstruction();
+    void ApplyEffectSettings();
     void ResumeFrozenSectionChange();
     void EnsureCounters();
     void PointTransitionArrowToZone();

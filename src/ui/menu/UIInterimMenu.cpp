@@ -337,8 +337,7 @@ void UIInterimMenu::RefreshSettings() {
     label("language", "settings_language",
           s->Language().empty() ? HudWidgets::Localize("settings_language_device") : s->Language());
     label("windowMode", "settings_window",
-          HudWidgets::Localize(s->WindowMode() == kWindowModeFullscreen ? "settings_window_fullscreen"
-                                                                        : "settings_window_windowed"));
+          HudWidgets::Localize("settings_window_" + s->WindowMode()));
     label("interfaceScale", "settings_scale", Percent(s->InterfaceScale()));
     label("damageNumbers", "settings_damage_numbers", OnOff(s->DamageNumbers()));
     label("screenShake", "settings_screen_shake", OnOff(s->ScreenShake()));
@@ -397,8 +396,8 @@ void UIInterimMenu::ConnectButtons() {
     set("effects", [](AppSettings& s) { s.SetEffectsVolume(NextStep(kVolumes, s.EffectsVolume())); });
     set("language", [](AppSettings& s) { s.SetLanguage(NextOf(kLanguages, s.Language())); });
     set("windowMode", [](AppSettings& s) {
-        s.SetWindowMode(std::string(s.WindowMode() == kWindowModeFullscreen ? kWindowModeWindowed
-                                                                            : kWindowModeFullscreen));
+        static constexpr std::array kModes{kWindowModeWindowed, kWindowModeFullscreen, kWindowModeBorderless};
+        s.SetWindowMode(std::string(NextOf(kModes, std::string_view(s.WindowMode()))));
     });
     set("interfaceScale", [](AppSettings& s) { s.SetInterfaceScale(NextStep(kScales, s.InterfaceScale())); });
     set("damageNumbers", [](AppSettings& s) { s.SetDamageNumbers(!s.DamageNumbers()); });
@@ -421,9 +420,7 @@ void UIInterimMenu::ConnectButtons() {
         const Engine::ComponentHandle<UIInterimMenu> menu(&m);
         m.Confirm("confirm_quit", [menu] {
             UIInterimMenu* self = menu.Get();
-            if (!self) return;
-            if (SavedDataController* saved = self->savedData.Get()) saved->SaveData();
-            if (self->onQuit) self->onQuit();
+            if (self && self->onQuit) self->onQuit();
         });
     });
     on("confirmYes", [](UIInterimMenu& m) {

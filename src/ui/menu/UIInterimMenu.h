@@ -57,7 +57,7 @@ public:
     Engine::WidgetNode layout;
     // The game's version, shown on the settings and about pages.
     std::string version = "1.0.0";
-    // Leaves the game (after the player confirmed); the progress is already saved.
+    // Leaves the game (after the player confirmed), by the application controller's path.
     std::function<void()> onQuit;
     // Keys and gamepad; the menu reads them each frame while it shows (none: mouse and code only).
     Engine::InputState* input = nullptr;

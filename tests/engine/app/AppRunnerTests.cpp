@@ -279,6 +279,8 @@ TEST(AppRunner, LosingFocusOnlyPausesAndMinimisingGoesToTheBackground) {
         std::vector<bool> focusHeard;
         runner.onFocusChanged = [&](bool focused) { focusHeard.push_back(focused); };
         bool audioPausedWhileAway = false;
+        // The player switched sound off: coming back to the window must not switch it on.
+        platform->audio.SetPaused(true);
         const bool minimise = c.minimise;
         platform->window.script[3] = [minimise](ScriptedWindow& w, InputState& in) {
             in.PointerDown(0, {10, 10});
@@ -288,7 +290,7 @@ TEST(AppRunner, LosingFocusOnlyPausesAndMinimisingGoesToTheBackground) {
                 w.SetFocus(false);
         };
         platform->window.script[4] = [&](ScriptedWindow&, InputState&) {
-            audioPausedWhileAway = platform->audio.Paused();
+            audioPausedWhileAway = platform->audio.Suspended();
         };
         platform->window.script[6] = [minimise](ScriptedWindow& w, InputState&) {
             if (minimise)
@@ -303,7 +305,8 @@ TEST(AppRunner, LosingFocusOnlyPausesAndMinimisingGoesToTheBackground) {
         EXPECT_EQ(heard, c.lifecycle);
         EXPECT_EQ(focusHeard, c.focusHeard);
         EXPECT_TRUE(audioPausedWhileAway);
-        EXPECT_FALSE(platform->audio.Paused());
+        EXPECT_FALSE(platform->audio.Suspended());
+        EXPECT_TRUE(platform->audio.Paused());
         EXPECT_EQ(runner.Input().TouchCount(), 0); // the finger that was down is cancelled
     }
 }

@@ -2,11 +2,16 @@
 #include "engine/audio/NullAudio.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
+#include "support/TestData.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -94,25 +99,130 @@ TEST(AudioMixer, AFullMixerStealsTheOneShotNearestItsEnd) {
     EXPECT_FALSE(loops.Play(l, {}).IsValid()); // music is never cut for an effect
 }
 
-TEST(ClipSynth, StockClipsAreThereAudibleAndTheSameEveryTime) {
-    auto a = ClipSynth::StockClips();
-    auto b = ClipSynth::StockClips();
-    ASSERT_EQ(a.size(), b.size());
-    for (const char* name :
-         {"shot", "hit", "kill", "pickup", "coin", "levelup", "click", "hurt", "explosion", "music_loop"}) {
-        auto it = std::find_if(a.begin(), a.end(), [&](const AudioClip& c) { return c.name == name; });
-        ASSERT_NE(it, a.end()) << name;
-        float peak = 0;
-        for (float s : it->samples)
-            peak = std::max(peak, std::fabs(s));
-        EXPECT_GT(peak, 0.05f) << name;
-        EXPECT_LE(peak, 1) << name;
+float Peak(const AudioClip& clip) {
+    float peak = 0;
+    for (float s : clip.samples)
+        peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+TEST(ClipSynth, TheGameSoundsLoadFromDataAudibleAndTheSameEveryTime) {
+    NullAudio a, b;
+    const int loaded = a.LoadClipFolder(TestSupport::DataDir() / "audio");
+    EXPECT_EQ(b.LoadClipFolder(TestSupport::DataDir() / "audio"), loaded);
+    for (const char* name : {"shot", "hit", "kill", "pickup", "coin", "levelup", "click", "buff", "special",
+                             "boss_warning", "boss_strike", "music_menu", "music_world_0"}) {
+        const ClipId id = a.FindClip(name);
+        ASSERT_TRUE(id.IsValid()) << name;
+        EXPECT_GT(a.ClipDuration(id), 0.02f) << name;
     }
-    for (size_t i = 0; i < a.size(); ++i)
-        EXPECT_EQ(a[i].samples, b[i].samples) << a[i].name;
+    // A music track is cut to its bars, so it loops on the beat: 16 beats of half a second.
+    EXPECT_NEAR(a.ClipDuration(a.FindClip("music_world_0")), 8, 1e-3);
+    EXPECT_GE(loaded, 13);
+}
+
+TEST(ClipSynth, ADescriptionBuildsItsVoicesAtTheirTimes) {
+    const nlohmann::json d = nlohmann::json::parse(R"({
+        "envelopes": {"flat": [0, 0, 1, 0]},
+        "voices": [{"wave": "square", "from": 100, "duration": 0.1, "volume": 0.5, "envelope": "flat"},
+                   {"wave": "sine", "note": 0, "toNote": 12, "duration": 0.05, "volume": 0.9,
+                    "envelope": [0, 0, 1, 0], "at": 0.2, "repeat": 2, "every": 0.1}]})");
+    AudioClip clip;
+    std::string error;
+    ASSERT_TRUE(ClipSynth::FromJson(d, "beep", clip, error)) << error;
+    EXPECT_EQ(clip.name, "beep");
+    // The last repeat starts at 0.3 s and lasts 0.05 s.
+    EXPECT_NEAR(clip.Duration(), 0.35f, 1e-3);
+    auto at = [&](float seconds) { return clip.samples[size_t(seconds * kAudioSampleRate)]; };
+    EXPECT_FLOAT_EQ(std::fabs(at(0.05f)), 0.5f); // the square wave at its full level
+    EXPECT_FLOAT_EQ(at(0.15f), 0);               // the gap between the voices
+    EXPECT_FLOAT_EQ(at(0.27f), 0);               // between the two repeats
+    EXPECT_NEAR(Peak(clip), 0.9f, 0.01f);
+    AudioClip again;
+    ASSERT_TRUE(ClipSynth::FromJson(d, "beep", again, error));
+    EXPECT_EQ(clip.samples, again.samples);
+
+    // "length" pads (or cuts) the clip, so a loop ends on its bar; loud voices are clamped.
+    const nlohmann::json padded = nlohmann::json::parse(
+        R"({"length": 1, "voices": [{"wave": "noise", "from": 8000, "duration": 0.1, "volume": 3}]})");
+    ASSERT_TRUE(ClipSynth::FromJson(padded, "hiss", clip, error)) << error;
+    EXPECT_EQ(clip.samples.size(), size_t(kAudioSampleRate));
+    EXPECT_LE(Peak(clip), 1);
+    EXPECT_GT(Peak(clip), 0.5f);
+}
+
+TEST(ClipSynth, ABrokenDescriptionSaysWhatIsWrong) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({})", "voices"},
+        {R"({"voices": []})", "at least one voice"},
+        {R"({"voices": [{"wave": "organ"}]})", "unknown wave \"organ\""},
+        {R"({"voices": [{"envelope": "pluck"}]})", "no envelope named \"pluck\""},
+        {R"({"voices": [{"envelope": [0, 0, 1]}]})", "[attack, decay, sustain, release]"},
+        {R"({"voices": [{"envelope": [0, 0, 2, 0]}]})", "sustain is 0..1"},
+        {R"({"voices": [{"from": 0}]})", "above 0 Hz"},
+        {R"({"voices": [{"duration": 0}]})", "duration must be above 0"},
+        {R"({"voices": [{"at": -1}]})", "0 s or later"},
+        {R"({"voices": [{"repeat": 0}]})", "repeats at least once"},
+        {R"({"length": 0, "voices": [{}]})", "\"length\" must be above 0"},
+        {R"({"voices": [{"duration": "long"}]})", "type must be number"},
+    };
+    for (const Case& c : cases) {
+        AudioClip clip;
+        clip.name = "untouched";
+        std::string error;
+        EXPECT_FALSE(ClipSynth::FromJson(nlohmann::json::parse(c.json), "x", clip, error)) << c.json;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " gave: " << error;
+        EXPECT_EQ(clip.name, "untouched") << c.json;
+    }
+}
+
+TEST(ClipSynth, AFolderLoadsDescriptionsAndWavFilesAndSkipsBrokenOnes) {
+    const auto folder = std::filesystem::temp_directory_path() / ("wavecity_clips_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto write = [&](const char* name, const char* text) { std::ofstream(folder / name) << text; };
+    write("tone.json", R"({"voices": [{"duration": 0.1}]})");
+    write("broken.json", R"({"voices": [{"wave": "organ"}]})");
+    write("junk.json", "not json");
+    write("notes.txt", "ignored");
+    AudioClip beep;
+    beep.name = "beep";
+    ClipSynth::Render(beep.samples, {ClipSynth::Wave::Sine, 440, 440, 0.05f, 0.5f, {}});
+    ASSERT_TRUE(SaveWav(folder / "beep.wav", beep));
     NullAudio audio;
-    audio.AddStockClips();
-    EXPECT_NEAR(audio.ClipDuration(audio.FindClip("music_loop")), 8, 1e-3);
+    {
+        LogCapture log;
+        EXPECT_EQ(audio.LoadClipFolder(folder), 2);
+        EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    }
+    EXPECT_NEAR(audio.ClipDuration(audio.FindClip("tone")), 0.1f, 1e-3);
+    EXPECT_NEAR(audio.ClipDuration(audio.FindClip("beep")), 0.05f, 1e-3);
+    EXPECT_FALSE(audio.FindClip("broken").IsValid());
+    std::filesystem::remove_all(folder);
+    LogCapture log;
+    EXPECT_EQ(audio.LoadClipFolder(folder), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST(NullAudio, RecordsTheSoundsThatStartedByClipAndGroup) {
+    NullAudio audio;
+    const ClipId shot = audio.AddClip(Tone("shot", 0.1f)), music = audio.AddClip(Tone("music", 1));
+    audio.Play(shot, {});
+    audio.Play(shot, {});
+    audio.Play(music, {.group = MixerGroup::Music, .loop = true});
+    audio.Play(ClipId{}, {}); // unknown: nothing started
+    EXPECT_EQ(audio.PlayCount("shot"), 2);
+    EXPECT_EQ(audio.PlayCount("music"), 1);
+    EXPECT_EQ(audio.PlayCount("none"), 0);
+    EXPECT_EQ(audio.PlayCount(MixerGroup::Effects), 2);
+    EXPECT_EQ(audio.PlayCount(MixerGroup::Music), 1);
+    // A one-shot started while the sound is off is dropped, and not heard later.
+    audio.SetPaused(true);
+    EXPECT_FALSE(audio.Play(shot, {}).IsValid());
+    EXPECT_EQ(audio.PlayCount("shot"), 2);
 }
 
 TEST(WavFile, RoundTripsAndResamplesAndRejectsJunk) {

@@ -443,6 +443,62 @@ TEST_F(PhysicsScene, CollidersMoveWithTheNearestBodyAndStayWhenItGoes) {
     EXPECT_EQ(physics->OverlapSphere({1, 0, 1}, 0.1f, PhysicsWorld::kAllLayers, true, hits, 2), 1);
 }
 
+TEST_F(PhysicsScene, AChildColliderIsFoundWhereverItsBodyCarriesIt) {
+    // A hit box one unit ahead of its body: after each change the box is looked for where the
+    // scene places it, and nowhere else.
+    SceneObject* root = Make("Root", {0, 0, 0});
+    Body* body = AddBody(root, BodyKind::Kinematic);
+    SceneObject* child = Make("Hurt", {0, 0, 1}, "Default", root);
+    SphereCollider* box = Sphere(child, 0.2f, true);
+    ASSERT_EQ(box->AttachedBody(), body);
+    Transform& rt = root->GetTransform();
+    Transform& ct = child->GetTransform();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the body moves",
+         [&] {
+             rt.SetPosition({3, 0, 0});
+         }},
+        {"the body turns about the vertical",
+         [&] {
+             rt.SetEulerAngles({0, 90, 0});
+         }},
+        {"the body moves and turns again",
+         [&] {
+             rt.SetPositionAndRotation({-2, 0, 5}, Quaternion::Euler(0, 200, 0));
+         }},
+        {"the child moves on the body",
+         [&] {
+             ct.SetLocalPosition({0, 0, 2});
+         }},
+        {"the body grows",
+         [&] {
+             rt.SetLocalScale({1.5f, 1.5f, 1.5f});
+         }},
+        {"the body tilts",
+         [&] {
+             rt.SetEulerAngles({60, 200, 0});
+         }},
+        {"the body turns upright again",
+         [&] {
+             rt.SetEulerAngles({0, 10, 0});
+         }},
+    };
+    Collider* hits[2];
+    for (const Step& step : steps) {
+        step.change();
+        Tick();
+        const Vector3 at = ct.Position();
+        ASSERT_EQ(physics->OverlapSphere(at, 0.05f, PhysicsWorld::kAllLayers, true, hits, 2), 1) << step.what;
+        EXPECT_EQ(hits[0], box) << step.what;
+        EXPECT_EQ(physics->OverlapSphere(rt.Position(), 0.05f, PhysicsWorld::kAllLayers, true, hits, 2), 0)
+            << step.what << ": the box is not left at the body";
+    }
+}
+
 TEST_F(PhysicsScene, ABodyThatGoesHandsItsCollidersToTheBodyAboveEvenOnesMovedAway) {
     SceneObject* outer = Make("Outer", {0, 0, 0});
     SceneObject* inner = Make("Inner", {1, 0, 0}, "Default", outer);

@@ -10,6 +10,10 @@
 #include <new>
 #include <vector>
 
+// The replaced operators below pair new with free on purpose; the compiler, inlining them into the
+// test factory, takes the pair for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 bool counting = false;

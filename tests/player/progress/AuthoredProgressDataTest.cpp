@@ -1,4 +1,4 @@
-#include "support/AllGameTypes.h"
+#include "support/GameWorld.h"
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
@@ -69,7 +69,7 @@ protected:
         physics = Engine::PhysicsWorld::Load(TestSupport::DataDir() / "physics/layers.json");
         db = std::make_unique<Engine::AssetDatabase>(TestSupport::DataDir());
         db->SetLayerNames(physics.get());
-        RunTest::RegisterAllGameTypes(*db);
+        GameTest::RegisterGameTypes(*db);
         names = &db->Get<StatNamesDef>("player/stat_names");
     }
     template <typename T>

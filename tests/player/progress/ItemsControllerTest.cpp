@@ -5,7 +5,7 @@
 #include "toolkit/features/ABFeaturesController.h"
 #include "toolkit/random/Random.h"
 
-#include "support/GameTestWorld.h"
+#include "support/GameWorld.h"
 
 #include <gmock/gmock.h>
 

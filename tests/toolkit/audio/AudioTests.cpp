@@ -1,6 +1,7 @@
 // Music changes as a player hears them (a cross-fade ends with one track, whatever interrupts it),
 // the sound switches, one-shot effects that clean up after themselves, and the pitch steps.
 #include "engine/audio/NullAudio.h"
+#include "support/TestData.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "toolkit/audio/AudioManager.h"
@@ -27,7 +28,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class AudioFixture : public ::testing::Test {
 protected:
     AudioFixture() {
-        audio.AddStockClips();
+        audio.LoadClipFolder(TestSupport::DataDir() / "audio");
         SceneObject* root = scene.CreateObject("Audio");
         manager = root->AddComponent<AudioManager>();
         manager->mixer = &audio;
@@ -36,7 +37,7 @@ protected:
     AudioSource* Track(const char* name) {
         SceneObject* o = scene.CreateObject(name, &manager->Object());
         auto* source = o->AddComponent<AudioSource>();
-        source->clip = "music_loop";
+        source->clip = "music_menu";
         source->group = MixerGroup::Music;
         source->loop = true;
         return source;
@@ -122,6 +123,18 @@ TEST_F(AudioFixture, ACrossFadeMovesBothVolumesWithGameTime) {
     EXPECT_FLOAT_EQ(b->Volume(), 1.0f);
 }
 
+TEST_F(AudioFixture, ACrossFadeEndsWhileTheGameIsPaused) {
+    AudioSource* a = Track("A");
+    AudioSource* b = Track("B");
+    manager->PlayMusic(a);
+    scene.GetTime().SetTimeScale(0); // a menu over the run
+    manager->CrossFadeMusic(b, 0.5f);
+    Frames(40);
+    EXPECT_FALSE(a->IsPlaying());
+    EXPECT_FLOAT_EQ(b->Volume(), 1.0f);
+    EXPECT_FALSE(manager->IsCrossFading());
+}
+
 // ---- Switches
 
 TEST_F(AudioFixture, SwitchesDriveTheListenerPauseAndTheGroupVolumes) {
@@ -134,6 +147,26 @@ TEST_F(AudioFixture, SwitchesDriveTheListenerPauseAndTheGroupVolumes) {
     EXPECT_TRUE(audio.Paused());
     EXPECT_EQ(gain(MixerGroup::Effects), 1.0f);
     EXPECT_EQ(gain(MixerGroup::Music), 0.0f);
+}
+
+TEST_F(AudioFixture, VolumesAreHeardOnlyWhileTheirGroupIsOn) {
+    auto gain = [this](MixerGroup g) { return Engine::DecibelsToGain(audio.GroupVolumeDb(g)); };
+    struct Case {
+        bool on;
+        float volume;
+        float expectedGain;
+    };
+    for (const Case& c : {Case{true, 1, 1}, Case{true, 0.5f, 0.5f}, Case{true, 0, 0}, Case{false, 0.5f, 0},
+                          Case{true, 7, 1}}) {
+        manager->Setup(true, c.on, c.on);
+        manager->SetMusicVolume(c.volume);
+        manager->SetSFXVolume(c.volume / 2);
+        EXPECT_NEAR(gain(MixerGroup::Music), c.expectedGain, 1e-4) << c.on << " " << c.volume;
+        EXPECT_NEAR(gain(MixerGroup::Effects), c.on ? std::min(c.volume / 2, 1.0f) : 0, 1e-4);
+        // Switching back on restores the volume that was set while off.
+        manager->SetMusicEnabled(true);
+        EXPECT_NEAR(gain(MixerGroup::Music), std::min(c.volume, 1.0f), 1e-4);
+    }
 }
 
 // ---- One-shot effects

@@ -3,7 +3,12 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/NullAudio.h"
 #include "engine/core/Log.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
+#include "support/TestData.h"
 #include "toolkit/audio/AudioManager.h"
 #include "toolkit/audio/AudioTypes.h"
 #include "toolkit/fx/FX.h"
@@ -41,7 +46,14 @@ protected:
              "particles": {"maxParticles": 32, "bursts": [[0, 10]]},
              "particlesArray": [{"maxParticles": 16}, {"maxParticles": 8, "offset": [0, 1, 0]}]}]})");
         Write("templates/fx/puff.json", R"({"name": "Puff", "components": [{"type": "FX"}]})");
-        audio.AddStockClips();
+        // An effect whose sparks come from an emitter child that plays as soon as it is enabled.
+        Engine::RegisterRenderComponents(db.ComponentTypes());
+        Write("templates/fx/sparks.json", R"({"name": "Sparks", "components": [
+            {"type": "PooledObject"}, {"type": "FX", "particles": {"maxParticles": 8}}],
+            "children": [{"name": "Emitter", "components": [
+                {"type": "ParticleEmitter", "playOnAwake": true, "burst": 6, "speed": [0, 0],
+                 "gravity": [0, 0, 0], "shapeRadius": 0}]}]})");
+        audio.LoadClipFolder(TestSupport::DataDir() / "audio");
     }
     ~FxTest() override {
         std::error_code ec;
@@ -66,7 +78,7 @@ protected:
         managers->AddComponent<Toolkit::AudioManager>()->mixer = &audio;
         SceneObject* cam = scene.CreateObject("Camera", nullptr, false);
         camera = cam->AddComponent<Toolkit::FXCamAnimator>();
-        camera->triggers = {"Shake"};
+        camera->shakes = {{"Shake", 0.3f, 0.25f, 18}};
         cam->SetActive(true);
     }
     const Engine::ObjectTemplate& Hit() { return db.GetTemplate("fx/hit"); }
@@ -182,6 +194,58 @@ TEST_F(FxTest, APooledEffectIsTakenAgainAfterItsRelease) {
     EXPECT_EQ(second, first);
     EXPECT_TRUE(second->animator.IsTriggerSet("Play"));
     EXPECT_EQ(pools->FindPool(Hit())->totalObjectsCount, 1);
+}
+
+TEST_F(FxTest, AnEmitterThatPlaysWhenEnabledBurstsAtTheSpawnerNotAtTheOrigin) {
+    StartManagers();
+    SceneObject* container = scene.CreateObject("Container");
+    SceneObject* spawner = scene.CreateObject("Spawner");
+    spawner->GetTransform().SetPosition({12, 0, -7});
+    FX* fx = FX::PlayInstance(db.GetTemplate("fx/sparks"), spawner, container);
+    ASSERT_NE(fx, nullptr);
+    const auto* emitter = fx->GetComponentInChildren<Engine::ParticleEmitter>();
+    ASSERT_NE(emitter, nullptr);
+    ASSERT_EQ(emitter->System().Particles().size(), 6u) << "the first burst is fired on enable";
+    for (const auto& p : emitter->System().Particles())
+        EXPECT_NEAR((p.position - Vector3{12, 0, -7}).Magnitude(), 0, 1e-4f);
+}
+
+TEST_F(FxTest, TheEffectsOwnSystemsAreDrawnWhileItIsActive) {
+    Engine::NullRenderer renderer;
+    Engine::RenderSystem render(renderer);
+    render.Attach(scene);
+    StartManagers();
+    SceneObject* spawner = scene.CreateObject("Spawner");
+    FX* fx = FX::PlayInstance(Hit(), spawner, nullptr);
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(render.LooseParticleSystemCount(), 3u);
+    Frame();
+    render.Render(320, 240);
+    EXPECT_EQ(renderer.Queue().ParticleSystems().size(), 3u) << "each playing system is submitted";
+
+    PoolsManager::ReleaseObject(&fx->Object());
+    EXPECT_EQ(render.LooseParticleSystemCount(), 0u) << "a released copy draws nothing";
+    FX* again = FX::PlayInstance(Hit(), spawner, nullptr);
+    EXPECT_EQ(render.LooseParticleSystemCount(), 3u);
+    again->Object().Destroy();
+    Frame();
+    EXPECT_EQ(render.LooseParticleSystemCount(), 0u);
+}
+
+TEST_F(FxTest, TheCameraShakesOnItsTriggerScaledByTheSetting) {
+    StartManagers();
+    FX::PlayInstance(Hit(), scene.CreateObject("Spawner"), nullptr);
+    EXPECT_TRUE(camera->Shake().IsShaking());
+    Frame();
+    const float full = camera->Offset().Magnitude();
+    EXPECT_GT(full, 0);
+    camera->SetShakeScale(0);
+    EXPECT_EQ(camera->Offset().Magnitude(), 0);
+    FX::PlayInstance(Hit(), scene.CreateObject("Other"), nullptr);
+    EXPECT_FALSE(camera->Shake().IsShaking()) << "switched off, a new trigger shakes nothing";
+    camera->SetShakeScale(1);
+    camera->Trigger("NoSuchShake");
+    EXPECT_FALSE(camera->Shake().IsShaking());
 }
 
 } // namespace

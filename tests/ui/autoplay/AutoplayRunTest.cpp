@@ -2,34 +2,22 @@
 // builds (run objects, feature switches, the local publisher kit, the interface), with a fixed seed:
 // it must bring the run to a victory or a game over within bounded simulated time, and the report
 // of the run must hold what was played.
-#include "support/AllGameTypes.h"
+#include "support/GameWorld.h"
 
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputState.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/scene/MethodRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
-#include "player/PlayerTypes.h"
 #include "publisher/PublisherSceneBuilder.h"
-#include "publisher/PublisherTypes.h"
 #include "run/CoreController.h"
 #include "run/GameSceneBuilder.h"
-#include "run/RunTypes.h"
-#include "run/pickups/PickupsTypes.h"
 #include "support/TestData.h"
-#include "toolkit/features/ABFeaturesController.h"
 #include "toolkit/features/ABFeaturesDef.h"
 #include "toolkit/random/EngineRandom.h"
 #include "toolkit/random/Random.h"
 #include "ui/autoplay/Autoplay.h"
 #include "ui/autoplay/AutoplayBot.h"
 #include "ui/hud/Hud.h"
-#include "ui/hud/HudTypes.h"
-#include "ui/levelup/LevelUpTypes.h"
-#include "weapons/WeaponsTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -54,41 +42,22 @@ PlayedRun PlayFirstWorld(int32_t seed, double maxSeconds) {
     Toolkit::Random::MakeUnseededReproducible(uint64_t(seed));
     Toolkit::EngineRandom::Reseed(seed);
     const std::filesystem::path data = TestSupport::DataDir();
-    std::unique_ptr<Engine::PhysicsWorld> physics = Engine::PhysicsWorld::Load(data / "physics/layers.json");
-    Engine::AssetDatabase db(data);
-    db.SetLayerNames(physics.get());
-    RunTest::RegisterAllGameTypes(db);
-    // The interface's own, which the run's tests do not need.
-    if (!db.ComponentTypes().Contains("UILevelUp")) RegisterLevelUpTypes(db.ComponentTypes());
-    if (!db.ComponentTypes().Contains("UICoreGame")) RegisterHudTypes(db.ComponentTypes());
-    Engine::MethodRegistry methods;
-    RegisterRunMethods(methods);
-    RegisterPlayerMethods(methods);
-    RegisterPickupsMethods(methods);
-    RegisterWeaponsMethods(methods);
-    RegisterLevelUpMethods(methods);
-    RegisterHudMethods(methods);
-    Engine::RegisterRenderMethods(methods);
-
-    Engine::Scene scene;
-    scene.SetMethodRegistry(&methods);
-    physics->Attach(scene);
-    const Toolkit::ABFeaturesDef features =
-        Toolkit::ABFeaturesDef::LoadFile(data / "features" / "defaults.json", "features/defaults.json");
-    Engine::SceneObject* featuresObj = scene.CreateObject("Features", nullptr, false);
-    featuresObj->AddComponent<Toolkit::ABFeaturesController>()->def =
-        Engine::AssetRef<Toolkit::ABFeaturesDef>(&features);
-    featuresObj->SetActive(true);
-    LocalKitSettings kit = LocalKitSettings::Load(LocalKitSettings::DefaultFile(data));
-    kit.interactive = false; // headless: every video ends at once
-    BuildPublisherServices(scene, nullptr, kit);
-    scene.CreateObject("Interface");
-    GameSceneBuilder::Build(scene, db);
-
+    // Before the world: the scene's interface reads them until the scene is gone.
     Engine::InputState input;
     input.SetScreenSize(540, 960);
     Engine::Canvas canvas;
     canvas.SetScreenSize(540, 960);
+    GameTest::GameWorld world(data);
+    world.features =
+        Toolkit::ABFeaturesDef::LoadFile(data / "features" / "defaults.json", "features/defaults.json");
+    world.SwitchFeatures();
+    LocalKitSettings kit = LocalKitSettings::Load(LocalKitSettings::DefaultFile(data));
+    kit.interactive = false; // headless: every video ends at once
+    BuildPublisherServices(world.scene, nullptr, kit);
+    world.scene.CreateObject("Interface");
+    world.BuildRun(GameSceneBuilder::DefaultCoreDef, GameSceneBuilder::DefaultAmbiances);
+    Engine::Scene& scene = world.scene;
+
     HudOptions options;
     options.input = &input;
     options.level = 1;
@@ -97,7 +66,7 @@ PlayedRun PlayFirstWorld(int32_t seed, double maxSeconds) {
     HudObjects hud;
     {
         Engine::LogCapture log;
-        hud = AddHud(scene, canvas, &db, options);
+        hud = AddHud(scene, canvas, world.db.get(), options);
         EXPECT_FALSE(log.Contains("tuning could not be loaded")) << "the interface's template loads";
     }
     AutoplayBot* bot = AddAutoplay(scene, hud, input);

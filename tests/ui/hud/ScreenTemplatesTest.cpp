@@ -3,7 +3,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
-#include "support/AllGameTypes.h"
+#include "support/GameWorld.h"
 #include "support/TestData.h"
 #include "toolkit/localization/LocaleDef.h"
 #include "ui/hud/HudTypes.h"
@@ -21,9 +21,7 @@ using namespace Wavecity;
 class ScreenTemplates : public ::testing::Test {
 protected:
     void SetUp() override {
-        RunTest::RegisterAllGameTypes(db);
-        RegisterHudTypes(db.ComponentTypes());
-        RegisterLevelUpTypes(db.ComponentTypes());
+        GameTest::RegisterGameTypes(db);
         locales = Toolkit::LocalesList::LoadFolder(TestSupport::DataDir() / "localization", "localization");
     }
     template <typename T>
