@@ -7,7 +7,9 @@
 #include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/audio/NullAudio.h"
 #include "engine/core/Log.h"
+#include "engine/input/ScriptedPresses.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/RenderComponents.h"
@@ -34,9 +36,7 @@
 #include "run/GameSceneBuilder.h"
 #include "run/RunCounts.h"
 #include "stats/BuffDef.h"
-#include "engine/audio/NullAudio.h"
 #include "toolkit/audio/AudioManager.h"
-#include "ui/sound/GameSounds.h"
 #include "toolkit/audio/VibrationManager.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
@@ -56,6 +56,7 @@
 #include "ui/menu/CampaignAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
 #include "ui/pause/PauseWiring.h"
+#include "ui/sound/GameSounds.h"
 #include "weapons/SpecialAttackDef.h"
 
 #include <algorithm>
@@ -121,6 +122,15 @@ bool WriteSummary(const std::string& path, const nlohmann::json& summary) {
 
 // Until the meta game decides which in-run items a player has unlocked, every authored item that can
 // be offered (a weight above 0) is in each character's level-up pool.
+// --press NAME@FRAME: each press reaches the input model at its frame, as a player's would.
+void FeedScriptedPresses(Engine::AppRunner& runner, const std::vector<std::string>& texts) {
+    auto presses = std::make_shared<Engine::ScriptedPresses>();
+    for (const std::string& text : texts)
+        if (auto press = Engine::ParseScriptedPress(text)) presses->Add(*press);
+    if (presses->Empty()) return;
+    runner.beforeTick = [&runner, presses](float) { presses->Feed(runner.Input(), runner.Frames() + 2); };
+}
+
 void OfferAllItems(Wavecity::CoreController& core, Engine::AssetDatabase& assets) {
     Wavecity::ItemList items;
     std::vector<std::filesystem::path> files;
@@ -205,7 +215,8 @@ void ConnectAnalytics(Wavecity::AnalyticsController& analytics, const Wavecity::
 
 // Sound and haptics through the drivers of the runner: sound starts as the feature switch says
 // until the player's settings keep their own choice.
-void AddAudio(Engine::SceneObject& managers, Engine::AppRunner& runner, const std::filesystem::path& dataDir) {
+void AddAudio(Engine::SceneObject& managers, Engine::AppRunner& runner,
+              const std::filesystem::path& dataDir) {
     runner.Audio().LoadClipFolder(dataDir / "audio");
     auto* audio = managers.AddComponent<Toolkit::AudioManager>();
     audio->mixer = &runner.Audio();
@@ -588,6 +599,7 @@ bool GameSession::Open() {
         std::fprintf(stderr, "wavecity: cannot load the game data: %s\n", e.what());
         return false;
     }
+    FeedScriptedPresses(*runner, o.presses);
     // Headless, the program ends with the run; in a window the end panel offers the next one.
     if (runner->IsHeadless())
         runner->afterTick = [this](float) {
