@@ -23,6 +23,7 @@
 #include "ui/hud/UIRunEndPanel.h"
 #include "ui/levelup/GameIcons.h"
 #include "ui/levelup/UILevelUp.h"
+#include "ui/pause/UIPanelKeys.h"
 #include "ui/pause/UIPausePanel.h"
 
 #include <memory>
@@ -172,6 +173,7 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
         BakeGameIcons(IconSetOf(assets, options.iconsTemplate), render->Renderer(), canvas.Sprites(), assets);
     out.endPanel->BindWidgets(layer);
     out.pause->BindWidgets(canvas, layer);
+    root.AddComponent<UIPanelKeys>()->Bind(&canvas, out.endPanel->widget, options.input);
 
     if (options.routePointer && options.input) {
         auto* router = root.AddComponent<UICanvasInput>();

@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/scene/MethodRegistry.h"
+#include "ui/pause/UIPanelKeys.h"
 #include "ui/pause/UIPausePanel.h"
 
 namespace Wavecity {
@@ -9,6 +10,7 @@ namespace Wavecity {
 void RegisterPauseTypes(Engine::ComponentRegistry& components) {
     components.Register<UIPausePanel>();
     components.Register<UIPauseKeys>();
+    components.Register<UIPanelKeys>();
 }
 
 void RegisterPauseMethods(Engine::MethodRegistry& methods) {

@@ -6,6 +6,7 @@
 #include "engine/ui/ButtonWidget.h"
 #include "gamecore/InputController.h"
 #include "player/progress/ItemsController.h"
+#include "run/CoreController.h"
 #include "ui/levelup/UILevelUp.h"
 #include "ui/levelup/UILevelUpItemSlot.h"
 
@@ -171,6 +172,38 @@ TEST(PausePanel, OverTheLevelUpPanelItTakesTheKeysAndBOpensIt) {
     h.Press(Key::Num1);
     EXPECT_FALSE(h.w.panel->IsShowing());
     EXPECT_EQ(h.w.core->GetLevelRewardsPending(), pending - 1);
+}
+
+} // namespace
+
+namespace {
+
+using namespace Wavecity;
+using HudTest::HudWorld;
+
+// The end panel, another run panel, takes the keyboard and the gamepad as it takes taps.
+TEST(RunPanelKeys, TheEndPanelsButtonsTakeKeysAndTheGamepad) {
+    for (bool gamepad : {false, true}) {
+        SCOPED_TRACE(gamepad ? "gamepad" : "keyboard");
+        HudWorld h(true);
+        CoreController& core = *h.w.core;
+        UIRunEndPanel& panel = *h.hud.endPanel.Get();
+        h.Frame();
+        core.GameOver();
+        ASSERT_TRUE(panel.IsShowing());
+        ASSERT_TRUE(panel.respawnShown);
+        h.Frames(3);
+        // The first press shows the focus on the revive button, the second presses it.
+        if (gamepad) {
+            h.Press(Engine::GamepadButton::DPadDown);
+            h.Press(Engine::GamepadButton::A);
+        } else {
+            h.Press(Engine::Key::Down);
+            h.Press(Engine::Key::Enter);
+        }
+        ASSERT_EQ(h.w.kit.videosAsked.size(), 1u) << "the revive was pressed";
+        EXPECT_EQ(h.w.kit.videosAsked[0], "GameOver_Respawn");
+    }
 }
 
 } // namespace
