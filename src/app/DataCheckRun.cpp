@@ -12,6 +12,7 @@
 #include "stats/StatNamesDef.h"
 #include "toolkit/features/ABFeaturesDef.h"
 #include "toolkit/localization/LocaleDef.h"
+#include "ui/city/CityScreen.h"
 #include "ui/sound/GameSounds.h"
 
 #include <fmt/format.h>
@@ -34,6 +35,10 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(true, Wavecity::HudOptions().layoutTemplate),
             AssetDatabase::FileKey(true, kMetaAppTemplate),
             AssetDatabase::FileKey(true, kInterimMenuTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kCitySceneTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kCityScreenTemplate),
+            // The levels name their cities by template id; the city loads them.
+            AssetDatabase::FileKey(true, "city/"),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().coreGameTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().levelUpTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().iconsTemplate),

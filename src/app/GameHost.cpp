@@ -4,6 +4,7 @@
 #include "app/GameTypes.h"
 #include "app/StressRun.h"
 #include "app/Summary.h"
+#include "city/CitySummary.h"
 #include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
@@ -47,6 +48,8 @@
 #include "toolkit/pooling/PrefabPoolSpawner.h"
 #include "toolkit/random/EngineRandom.h"
 #include "ui/autoplay/Autoplay.h"
+#include "ui/city/CityAutoplay.h"
+#include "ui/city/CityScreen.h"
 #include "ui/hud/Hud.h"
 #include "ui/hud/HudWidgets.h"
 #include "ui/hud/RunFlowController.h"
@@ -458,6 +461,9 @@ void GameSession::AddMetaGame() {
         menu->version = services->applicationVersion;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);
     Wavecity::WirePausePanel(hud, app, *menu, *runner);
+    // The city of the playing world, its screen on a layer above the menu.
+    UICity* city = AddCityScreen(*scene, *assets, *controller, *menuObject,
+                                 HudWidgets::Layer(hud.canvas->Root(), "City"), menu, &runner->Input());
 
     // The end panel's answers lead back to the menu: the same world again, or the next one.
     const Engine::ComponentHandle<AppController> a = app;
@@ -478,6 +484,8 @@ void GameSession::AddMetaGame() {
         campaign->menu = Engine::HandleOf(menu);
         campaign->endPanel = hud.endPanel;
         campaign->Bind(&runner->Input(), hud.canvas);
+        campaign->city =
+            Engine::HandleOf(AddCityAutoplay(*menuObject, *city, *menu, &runner->Input(), hud.canvas));
     }
     // In a window the game starts behind the loading screen, which wakes the meta game once the
     // publisher's kit is ready and a second has passed. Headless runs have no screen to show and
@@ -541,7 +549,9 @@ nlohmann::json GameSession::CampaignJson() const {
             {"bestScore", controller->GetBestScore()},
             {"saveWrites", saved ? saved->SaveWrites() : 0},
             {"saveFile", file ? file->string() : std::string()},
-            {"saveKept", temporarySaveDir.empty()}};
+            {"saveKept", temporarySaveDir.empty()},
+            {"cities", Wavecity::CityBuilding::CitiesJson(*controller)},
+            {"worldsUnlocked", controller->GetPlayerLevel() + 1}};
 }
 
 bool GameSession::Open() {

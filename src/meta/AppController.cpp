@@ -6,6 +6,7 @@
 #include "gamecore/CoreDef.h"
 #include "gamecore/defs/ProgressionDef.h"
 #include "meta/AppInventoryController.h"
+#include "meta/CityWorlds.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
 #include "publisher/NotificationSystem.h"
@@ -214,9 +215,40 @@ void AppController::ResetProgress() {
     Quit();
 }
 
+void AppController::SetCityWorlds(Engine::Component* owner, ICityWorlds* worlds) {
+    cityWorldsOwner = Engine::HandleOf(owner);
+    cityWorlds = worlds;
+    SynchronizeCityWorlds();
+}
+
+ICityWorlds* AppController::CityWorlds() const {
+    return cityWorldsOwner.Get() && cityWorlds->CitiesDecideWorlds() ? cityWorlds : nullptr;
+}
+
 void AppController::SynchronizeCityWorlds() {
-    // Levels advance by completing cities; until the cities exist, a won world unlocks the next one
-    // (UnlockNextWorld), and there is nothing to derive at start-up.
+    ICityWorlds* cities = CityWorlds();
+    const CoreDef* def = coreGame ? Core().def.Get() : nullptr;
+    const ProgressionDef* progression = def ? def->GetProgression() : nullptr;
+    if (!cities || !progression) return;
+    int64_t playerLevel = GetPlayerLevel();
+    const int64_t before = playerLevel;
+    for (size_t i = 0; i < progression->levels.size(); ++i) {
+        const std::string& city = progression->levels[i].city;
+        if (city.empty()) continue;
+        if (cities->IsCityCompleted(city)) {
+            if (int64_t(i) >= playerLevel) {
+                Saved().GetSavedData().inventory.AddReward(SavedDataTUType::LEVEL_IDX, 1);
+                playerLevel = GetPlayerLevel();
+            }
+        } else if (int64_t(i) < playerLevel) {
+            cities->CompleteCity(city, false);
+        }
+    }
+    // Saved at once, so the world opened survives an end before the next save.
+    if (playerLevel != before) {
+        Saved().SaveData();
+        Engine::Log::Info("World {} unlocked", playerLevel);
+    }
 }
 
 void AppController::Warmup() {
@@ -240,7 +272,7 @@ void AppController::OnGameEnded() {
     weapons.special.clear();
     weapons.selectedSpecialWeaponIndex = 0;
     Saved().SaveData();
-    UnlockNextWorld();
+    if (!CityWorlds()) UnlockNextWorld();
     RegisterBestScore();
     Saved().SaveData();
     onLevelCleared.Raise();

@@ -5,10 +5,10 @@
 // they are caught, the best score, and the worlds unlocked. It owns the player's level (the highest
 // unlocked level) and the level chosen for play.
 //
-// Until the customizables, the buffs' owner and the cities exist, three things stand in for them
-// here: the special attack is the one configured below; the pending buffs live in this component;
-// and winning the highest unlocked world unlocks the next (the cities will do it by completing the
-// world's city).
+// Until the customizables and the buffs' owner exist, two things stand in for them here: the special
+// attack is the one configured below, and the pending buffs live in this component. Worlds open by
+// completing cities (ICityWorlds); with no cities set (or their feature off), winning the highest
+// unlocked world unlocks the next.
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
@@ -26,6 +26,7 @@ namespace Wavecity {
 
 class AppInventoryController;
 class CoreController;
+class ICityWorlds;
 class NotificationSystem;
 struct NotificationReminder;
 class SavedDataController;
@@ -84,8 +85,11 @@ public:
     void Go();
     void Quit();
     void Restart();
-    // The world progression from the cities: there are none yet, so nothing changes.
+    // The world progression from the cities: every completed city from the player level on opens
+    // one more world, and every city below the player level counts as completed.
     void SynchronizeCityWorlds();
+    // The cities that open the worlds; `owner` is the component whose life bounds theirs.
+    void SetCityWorlds(Engine::Component* owner, ICityWorlds* worlds);
     // Asks once for the permission to send reminders, when the feature "Notifications" is on and the
     // run's level is high enough; `callback` (may be empty) follows the answer, or comes at once.
     void AskPermissionForNotificationIfNeeded(std::function<void()> callback = {});
@@ -114,7 +118,10 @@ private:
     void UnlockNextWorld();
     SavedDataController& Saved() const;
     CoreController& Core() const;
+    ICityWorlds* CityWorlds() const;
     bool listening = false;
+    Engine::ComponentHandle<Engine::Component> cityWorldsOwner;
+    ICityWorlds* cityWorlds = nullptr;
 };
 
 } // namespace Wavecity

@@ -168,7 +168,12 @@ TEST_F(Campaign, ASecondCampaignStartsWhereTheFirstEnded) {
         end = session.CampaignJson();
     }
     ASSERT_EQ(end["runsPlayed"], 3);
-    EXPECT_EQ(end["playerLevel"], std::min<int64_t>(end["runsWon"].get<int64_t>(), 3));
+    // Worlds open by completing cities: one more world per completed city.
+    int64_t completed = 0;
+    for (const auto& [id, city] : end["cities"].items())
+        completed += city["completed"].get<bool>() ? 1 : 0;
+    EXPECT_EQ(end["playerLevel"].get<int64_t>(), std::min<int64_t>(completed, 3));
+    EXPECT_EQ(end["worldsUnlocked"].get<int64_t>(), end["playerLevel"].get<int64_t>() + 1);
     EXPECT_GT(end["saveWrites"].get<int64_t>(), 3);
     const SavedData saved = OnDisk();
     EXPECT_EQ(saved.inventory.GetCount(SavedDataTUType::CURRENCY), end["coins"].get<int64_t>());

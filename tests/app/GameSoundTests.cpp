@@ -68,8 +68,8 @@ TEST_F(GameSoundTest, AShortRunIsHeardMomentByMomentWithTheMusicOfItsWorldAndOfT
     const Engine::NullAudio& heard = Heard(session);
     session.Run();
     ASSERT_EQ(session.Hud().core->CurrentState(), &session.Hud().core->GS_WON);
-    for (const char* clip :
-         {"shot", "hit", "kill", "pickup", "levelup", "music_menu", "music_world_0", "click"})
+    for (const char* clip : {"shot", "hit", "kill", "pickup", "levelup", "spin_stop", "select", "music_menu",
+                             "music_world_0", "click"})
         EXPECT_GT(heard.PlayCount(clip), 0) << clip;
     EXPECT_GT(heard.PlayCount(MixerGroup::Effects), 50);
     EXPECT_GE(heard.PlayCount(MixerGroup::Music), 2);

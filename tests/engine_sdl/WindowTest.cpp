@@ -63,6 +63,22 @@ TEST_F(WindowTest, OpensPortraitByDefault) {
     EXPECT_FALSE(platform->Window().QuitRequested());
 }
 
+TEST_F(WindowTest, TakesEachWindowModeAndComesBackToAFramedWindow) {
+    IWindow& window = platform->Window();
+    InputState input;
+    for (WindowMode mode : {WindowMode::Borderless, WindowMode::Fullscreen, WindowMode::Windowed,
+                            WindowMode::Borderless, WindowMode::Windowed}) {
+        window.SetMode(mode);
+        platform->PumpEvents(input);
+        input.BeginFrame();
+        // The mode is kept only once the window took it.
+        EXPECT_EQ(window.Mode(), mode);
+        EXPECT_EQ(window.IsFullscreen(), mode != WindowMode::Windowed);
+    }
+    EXPECT_EQ(WindowModeNamed("borderless"), WindowMode::Borderless);
+    EXPECT_EQ(WindowModeNamed("Fullscreen"), std::nullopt);
+}
+
 TEST_F(WindowTest, DrawsSceneAndWidgetsWhereExpected) {
     IRenderer& r = platform->Renderer();
     MaterialLibrary& mats = r.Materials();

@@ -205,7 +205,8 @@ TEST(GameProgression, EveryEndlessGroundIsOnePiece) {
         std::ifstream in(path);
         return nlohmann::json::parse(in);
     };
-    for (const nlohmann::json& id : read(data / "defs/levels/progression.json").at("sections")) {
+    const nlohmann::json progression = read(data / "defs/levels/progression.json");
+    for (const nlohmann::json& id : progression.at("sections")) {
         SCOPED_TRACE(id.get<std::string>());
         const nlohmann::json section = read(data / "templates" / (id.get<std::string>() + ".json"));
         std::vector<std::string> rows;

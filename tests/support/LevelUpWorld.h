@@ -189,7 +189,8 @@ public:
         dynamic = objects.dynamic;
 
         // The game's own panel, closed at the start as its template says.
-        dir.Write("templates/ui/levelup.json", TestSupport::ReadDataFile("templates/ui/levelup.json"));
+        for (const char* file : {"templates/ui/levelup.json", "templates/ui/levelup_slot.json"})
+            dir.Write(file, TestSupport::ReadDataFile(file));
         Engine::SceneObject* panelObj =
             Engine::Instantiate(db->GetTemplate("ui/levelup"), scene, nullptr, false);
         panel = panelObj->GetComponent<Wavecity::UILevelUp>();

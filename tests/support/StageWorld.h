@@ -68,7 +68,8 @@ public:
         options.routePointer = true;
         options.layoutTemplate = "";
         // The game's own screens.
-        for (const char* file : {"templates/ui/core_game.json", "templates/ui/levelup.json"})
+        for (const char* file :
+             {"templates/ui/core_game.json", "templates/ui/levelup.json", "templates/ui/levelup_slot.json"})
             dir.Write(file, TestSupport::ReadDataFile(file));
         hud = Wavecity::AddHud(scene, canvas, db.get(), options);
     }

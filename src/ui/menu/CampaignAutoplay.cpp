@@ -4,6 +4,7 @@
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
 #include "meta/AppController.h"
+#include "ui/city/CityAutoplay.h"
 #include "ui/hud/UIRunEndPanel.h"
 #include "ui/menu/UIInterimMenu.h"
 
@@ -34,6 +35,7 @@ void CampaignAutoplay::Update() {
     }
     AppController* a = app.Get();
     if (!a || !input || !canvas) return;
+    if (const CityAutoplay* c = city.Get(); c && c->Busy()) return;
     Engine::Widget* target = nullptr;
     if (UIRunEndPanel* panel = endPanel.Get(); panel && panel->IsFinal()) {
         const bool nextWorld = panel->victory && a->LevelUnlocked(a->GetPlayingLevel() + 1) &&
