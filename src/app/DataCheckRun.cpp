@@ -1,5 +1,7 @@
 #include "app/DataCheckRun.h"
 
+#include "ui/screens/MenuScreens.h"
+
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
 #include "engine/assets/AssetDatabase.h"
@@ -43,6 +45,12 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(true, Wavecity::HudOptions().levelUpTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().iconsTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().pauseTemplate),
+            AssetDatabase::FileKey(true, Wavecity::HudOptions().victoryTemplate),
+            AssetDatabase::FileKey(true, Wavecity::HudOptions().gameOverTemplate),
+            AssetDatabase::FileKey(true, Wavecity::HudOptions().itemChestTemplate),
+            AssetDatabase::FileKey(true, Wavecity::MenuScreensOptions().mainMenuTemplate),
+            AssetDatabase::FileKey(true, Wavecity::MenuScreensOptions().navBarTemplate),
+            AssetDatabase::FileKey(true, Wavecity::MenuScreensOptions().leaderboardTemplate),
             AssetDatabase::FileKey(true, Wavecity::kGameSoundsTemplate),
             AssetDatabase::FileKey(false, kQualityLevelsDef),
             // The names every stat field is held against.

@@ -24,6 +24,8 @@
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
+#include "meta/items/MetaControllers.h"
+#include "meta/leaderboard/LeaderboardController.h"
 #include "player/Player.h"
 #include "player/progress/ItemsController.h"
 #include "player/progress/PlayerLevelHandler.h"
@@ -54,11 +56,13 @@
 #include "ui/hud/HudWidgets.h"
 #include "ui/hud/RunFlowController.h"
 #include "ui/hud/UICoreGame.h"
-#include "ui/hud/UIRunEndPanel.h"
 #include "ui/levelup/UILevelUp.h"
 #include "ui/menu/CampaignAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
 #include "ui/pause/PauseWiring.h"
+#include "ui/screens/MenuScreens.h"
+#include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIRootController.h"
 #include "ui/sound/GameSounds.h"
 #include "weapons/SpecialAttackDef.h"
 
@@ -170,9 +174,10 @@ void EquipRunBuffs(Wavecity::CoreController& core, Engine::AssetDatabase& assets
     for (const auto& file : files)
         authored.push_back(&assets.Get<Wavecity::BuffDef>("buffs/" + file.stem().string()));
     core.onBuffRecordReceived.Subscribe(&core, [authored](Wavecity::PendingBuffData& record) {
-        if (Wavecity::RunFeatures::IsActive(Wavecity::RunFeatures::BuffsCollection))
-            record.availableBuffs = authored;
-        else
+        if (Wavecity::RunFeatures::IsActive(Wavecity::RunFeatures::BuffsCollection)) {
+            // The meta game hands the buffs the player has reached; a run without it drops them all.
+            if (record.availableBuffs.empty()) record.availableBuffs = authored;
+        } else
             record = {};
     });
 }
@@ -437,7 +442,7 @@ void GameSession::AddMetaGame() {
     for (const std::string& problem : saved->Problems())
         std::fprintf(stderr, "wavecity: %s\n", problem.c_str());
 
-    // The menu between runs, over the run's interface.
+    // The settings screen, over the menu's screens.
     Engine::SceneObject* menuObject =
         Engine::Instantiate(assets->GetTemplate(kInterimMenuTemplate), *scene, hud.root.Get(), false);
     auto* menu = menuObject->GetComponent<UIInterimMenu>();
@@ -449,8 +454,6 @@ void GameSession::AddMetaGame() {
     menu->savedData = Engine::HandleOf(saved);
     menu->inventory = Engine::HandleOf(inventory);
     menu->core = hud.core;
-    menu->coreGame = hud.coreGame;
-    menu->endPanel = hud.endPanel;
     menu->input = &runner->Input();
     menu->firstPage = UIInterimMenu::PageNamed(options.menuPage);
     menu->onQuit = [this, a = app] {
@@ -461,31 +464,53 @@ void GameSession::AddMetaGame() {
         menu->version = services->applicationVersion;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);
     Wavecity::WirePausePanel(hud, app, *menu, *runner);
+
+    // The main menu, its navigation bar and the leaderboard; the end screens lead back to the menu.
+    MenuScreensOptions screenOptions;
+    screenOptions.app = app;
+    screenOptions.inventory = Engine::HandleOf(inventory);
+    screenOptions.savedData = Engine::HandleOf(saved);
+    screenOptions.settings = Engine::HandleOf(menu);
+    screenOptions.input = &runner->Input();
+    screens = AddMenuScreens(*scene, *assets, hud, screenOptions);
     // The city of the playing world, its screen on a layer above the menu.
     UICity* city = AddCityScreen(*scene, *assets, *controller, *menuObject,
-                                 HudWidgets::Layer(hud.canvas->Root(), "City"), menu, &runner->Input());
-
-    // The end panel's answers lead back to the menu: the same world again, or the next one.
+                                 HudWidgets::Layer(hud.canvas->Root(), "City"), screens.mainMenu.Get(), menu,
+                                 &runner->Input());
+    if (UIRootController* root = screens.root.Get()) {
+        if (UIRootController::IsScreenName(options.menuPage)) root->firstScreen = options.menuPage;
+        root->Object().SetActive(true);
+    }
     const Engine::ComponentHandle<AppController> a = app;
-    const Engine::ComponentHandle<CoreController> core = hud.core;
-    hud.endPanel->onPlayAgain = [a] {
-        if (AppController* c = a.Get()) c->Quit();
-    };
-    hud.endPanel->onNextLevel = [a, core] {
-        if (AppController* c = a.Get(); c && core) c->SetPlayingLevel(core->CurrentLevelIdx + 1);
-    };
     hud.flow->onRunEnded.Subscribe(menu, [this](bool won) {
         ++runsEnded;
         if (won) ++runsWon;
+        if (const auto* counts = scene->FindComponent<RunCountsTracker>())
+            if (Wavecity::CoreController* core = hud.core.Get())
+                runsLog.push_back(counts->Counts().EquipmentJson(core->CurrentLevelIdx, won,
+                                                                 core->GameTime() - core->StartTime));
     });
+    if (LeaderboardController* board = controller->GetLeaderboardController()) {
+        const Engine::ComponentHandle<CoreController> runCore = hud.core;
+        leaderboardSub = board->onFinishedGame.Subscribe([this, runCore](const GameResult& r) {
+            leaderboardRuns.push_back({{"level", runCore ? runCore->CurrentLevelIdx : -1},
+                                       {"kills", r.newScore - r.prevScore},
+                                       {"rank", r.newRank}});
+        });
+    }
     if (options.autoplay) {
         auto* campaign = menuObject->AddComponent<CampaignAutoplay>();
         campaign->app = app;
-        campaign->menu = Engine::HandleOf(menu);
-        campaign->endPanel = hud.endPanel;
+        campaign->settings = Engine::HandleOf(menu);
+        campaign->mainMenu = screens.mainMenu;
+        campaign->navBar = screens.navBar;
+        campaign->leaderboard = screens.leaderboard;
+        campaign->victory = hud.victory;
+        campaign->gameOver = hud.gameOver;
+        campaign->itemChest = hud.itemChest;
         campaign->Bind(&runner->Input(), hud.canvas);
-        campaign->city =
-            Engine::HandleOf(AddCityAutoplay(*menuObject, *city, *menu, &runner->Input(), hud.canvas));
+        campaign->city = Engine::HandleOf(
+            AddCityAutoplay(*menuObject, *city, *screens.mainMenu.Get(), menu, &runner->Input(), hud.canvas));
     }
     // In a window the game starts behind the loading screen, which wakes the meta game once the
     // publisher's kit is ready and a second has passed. Headless runs have no screen to show and
@@ -535,23 +560,37 @@ bool GameSession::RunsDone() const {
     return runsEnded >= options.runs.value_or(1);
 }
 
+// What the bot did on the screens between runs, and whether one is left blocking play.
+nlohmann::json GameSession::ScreensJson() const {
+    const auto* bot = scene->FindComponent<Wavecity::CampaignAutoplay>(true);
+    return {{"leaderboardVisits", bot ? bot->leaderboardVisits : 0},
+            {"multipliersTaken", bot ? bot->multipliersTaken : 0},
+            {"inputBlockers", Wavecity::InputController::BlockerCount()}};
+}
+
 nlohmann::json GameSession::CampaignJson() const {
     Wavecity::AppController* controller = app.Get();
     if (!controller) return nlohmann::json::object();
     Wavecity::SavedDataController* saved = controller->savedDataController.Get();
     Wavecity::AppInventoryController* inventory = controller->appInventoryController.Get();
     std::optional<std::filesystem::path> file = saved ? saved->FullPath() : std::nullopt;
-    return {{"runsPlayed", runsEnded},
-            {"runsWon", runsWon},
-            {"playerLevel", controller->GetPlayerLevel()},
-            {"coins", inventory ? inventory->GetCurrencies() : 0},
-            {"cityCoins", inventory ? inventory->GetCityCurrencies() : 0},
-            {"bestScore", controller->GetBestScore()},
-            {"saveWrites", saved ? saved->SaveWrites() : 0},
-            {"saveFile", file ? file->string() : std::string()},
-            {"saveKept", temporarySaveDir.empty()},
-            {"cities", Wavecity::CityBuilding::CitiesJson(*controller)},
-            {"worldsUnlocked", controller->GetPlayerLevel() + 1}};
+    nlohmann::json out = {{"runsPlayed", runsEnded},
+                          {"runsWon", runsWon},
+                          {"playerLevel", controller->GetPlayerLevel()},
+                          {"coins", inventory ? inventory->GetCurrencies() : 0},
+                          {"cityCoins", inventory ? inventory->GetCityCurrencies() : 0},
+                          {"bestScore", controller->GetBestScore()},
+                          {"saveWrites", saved ? saved->SaveWrites() : 0},
+                          {"leaderboardRank", Wavecity::LeaderboardRank(*controller)},
+                          {"leaderboardRuns", leaderboardRuns},
+                          {"screens", ScreensJson()},
+                          {"saveFile", file ? file->string() : std::string()},
+                          {"saveKept", temporarySaveDir.empty()},
+                          {"cities", Wavecity::CityBuilding::CitiesJson(*controller)},
+                          {"worldsUnlocked", controller->GetPlayerLevel() + 1}};
+    if (Wavecity::MetaControllers* meta = controller->Meta()) out.update(meta->SummaryJson());
+    out["runs"] = runsLog;
+    return out;
 }
 
 bool GameSession::Open() {

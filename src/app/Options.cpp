@@ -73,8 +73,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option(
            "--menu-page", o.menuPage,
            "Open this page of the menu the first time it shows (for screenshots): settings, controls, "
-           "about, privacy")
-        ->check(CLI::IsMember({"settings", "controls", "about", "privacy"}));
+           "about, privacy; or a screen: leaderboard, or victory, game_over, item_chest a few seconds into "
+           "the first run")
+        ->check(CLI::IsMember({"settings", "controls", "about", "privacy", "leaderboard", "victory",
+                               "game_over", "item_chest"}));
     cli.add_option(
            "--press", o.presses,
            "Press a key or button at a frame, NAME@FRAME (escape@600, pad-start@40, 1@900); repeatable")

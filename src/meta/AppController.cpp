@@ -9,6 +9,11 @@
 #include "meta/CityWorlds.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "meta/items/MetaControllers.h"
+#include "meta/items/MetaDef.h"
+#include "meta/leaderboard/LeaderBoardDef.h"
+#include "meta/leaderboard/LeaderboardController.h"
+#include "publisher/MetaServices.h"
 #include "publisher/NotificationSystem.h"
 #include "run/CoreController.h"
 #include "run/pickups/CoreCurrenciesController.h"
@@ -22,15 +27,20 @@
 
 namespace Wavecity {
 
+AppController::AppController() = default;
+AppController::~AppController() = default;
+
 void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("coreGame", coreGame);
     v.Field("savedDataController", savedDataController);
     v.Field("appInventoryController", appInventoryController);
     v.Field("specialAttack", specialAttack);
+    v.Field("metaDef", metaDef);
     v.Field("notificationSystem", notificationSystem);
     v.Field("notificationReminders", notificationReminders);
     v.Field("askNotificationPermissionMinLevel", askNotificationPermissionMinLevel);
     v.Field("metaItemToAskNotifications", metaItemToAskNotifications);
+    v.Field("leaderboard", leaderboard);
     v.Field("onGameExited", onGameExited);
     v.Field("onLevelChanged", onLevelChanged);
     v.Field("onLevelCleared", onLevelCleared);
@@ -56,6 +66,8 @@ void AppController::Awake() {
     listening = true;
     core->onGameOver.Subscribe(this, &AppController::OnGameOver);
     core->onGameWon.Subscribe(this, &AppController::OnGameEnded);
+    // A new run counts its kills for the leaderboard from zero.
+    core->onGameStarted.Subscribe(this, [this] { leaderboardRun = {}; });
     // Every coin and city coin caught during a run is banked and saved at once.
     if (CoreCurrenciesController* currencies = core->Currencies()) {
         const Engine::ComponentHandle<AppInventoryController> inventory = appInventoryController;
@@ -75,7 +87,17 @@ void AppController::Start() {
     Quit(); // the first frame is the menu state, the playing level pre-warmed
 }
 
+MetaControllers* AppController::Meta() {
+    if (meta) return meta.get();
+    const MetaDef* def = metaDef.Get();
+    AppInventoryController* inventory = appInventoryController.Get();
+    if (!def || !inventory) return nullptr;
+    meta = MakeMetaControllers(Saved(), *inventory, *def, coreGame, GetScene());
+    return meta.get();
+}
+
 void AppController::Update() {
+    if (MetaControllers* m = Meta()) m->Items().UpdateFreeUpgrade(GetPlayerLevel());
     if (needRestart) {
         needRestart = false;
         Quit();
@@ -210,7 +232,10 @@ void AppController::Restart() {
 
 void AppController::ResetProgress() {
     Saved().ResetData();
+    leaderboardRun = {};
+    if (leaderboardController) leaderboardController->ClearLastResult();
     *pendingBuffs = PendingBuffData{};
+    meta.reset(); // what was won last and the free offers belong to the old player
     onLevelChanged.Raise();
     Quit();
 }
@@ -253,16 +278,19 @@ void AppController::SynchronizeCityWorlds() {
 
 void AppController::Warmup() {
     CoreController& core = Core();
-    // The player's choices, before the level is built. The owners of skins, pets and weapons will
-    // hand theirs here (SetPlayerSkin, SetPet, SetUnlockedWeaponsDef); until they exist a run keeps
-    // the default character, no pet and its base weapon, with the configured special attack.
-    if (const SpecialAttackDef* attack = specialAttack.Get()) core.SetSpecialAttack(attack);
+    // The player's choices, before the level is built.
+    MetaControllers* m = Meta();
+    if (m)
+        pendingBuffs = m->BeforeWarmup(core, GetPlayerLevel());
+    else if (const SpecialAttackDef* attack = specialAttack.Get())
+        core.SetSpecialAttack(attack);
     const int64_t level = GetPlayingLevel();
     if (nextRunSeed) {
         core.PreWarm(level); // selects the level; the seed then holds through the warm-up
         core.currentLevelSeed = *nextRunSeed;
     }
     core.Warmup(level, pendingBuffs);
+    if (m) m->AfterWarmup(core, GetPlayerLevel());
     nextRunLevel.reset();
     nextRunSeed.reset();
 }
@@ -273,9 +301,11 @@ void AppController::OnGameEnded() {
     weapons.selectedSpecialWeaponIndex = 0;
     Saved().SaveData();
     if (!CityWorlds()) UnlockNextWorld();
+    if (MetaControllers* m = Meta()) m->AfterVictory(GetPlayerLevel());
     RegisterBestScore();
     Saved().SaveData();
     onLevelCleared.Raise();
+    RecordLeaderboardRun();
 }
 
 void AppController::OnGameOver() {
@@ -284,6 +314,30 @@ void AppController::OnGameOver() {
     weapons.selectedSpecialWeaponIndex = 0;
     Saved().SaveData();
     RegisterBestScore();
+    RecordLeaderboardRun();
+}
+
+LeaderboardController* AppController::GetLeaderboardController() {
+    const LeaderBoardDef* def = leaderboard.Get();
+    if (!leaderboardController && def)
+        leaderboardController = std::make_unique<LeaderboardController>(Saved(), *def);
+    return leaderboardController.get();
+}
+
+void AppController::RecordLeaderboardRun() {
+    LeaderboardController* board = GetLeaderboardController();
+    if (!board) return;
+    const int32_t kills = Core().AiKilledLevel;
+    board->OnFinishedGame(kills - leaderboardRun.killsRecorded);
+    // A revived run that ends again climbs on from where its first end left it, and the screen
+    // shows the whole run's climb.
+    if (leaderboardRun.first && board->LastGameResult) {
+        board->LastGameResult->prevRank = leaderboardRun.first->prevRank;
+        board->LastGameResult->prevScore = leaderboardRun.first->prevScore;
+    } else {
+        leaderboardRun.first = board->LastGameResult;
+    }
+    leaderboardRun.killsRecorded = kills;
 }
 
 void AppController::UnlockNextWorld() {

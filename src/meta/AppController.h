@@ -5,14 +5,15 @@
 // they are caught, the best score, and the worlds unlocked. It owns the player's level (the highest
 // unlocked level) and the level chosen for play.
 //
-// Until the customizables and the buffs' owner exist, two things stand in for them here: the special
-// attack is the one configured below, and the pending buffs live in this component. Worlds open by
-// completing cities (ICityWorlds); with no cities set (or their feature off), winning the highest
-// unlocked world unlocks the next.
+// With a meta definition it owns the meta controllers (what the player owns, chooses and upgrades)
+// and equips each run with them; without one, the special attack configured below stands in. Worlds
+// open by completing cities (ICityWorlds); with no cities set (or their feature off), winning the
+// highest unlocked world unlocks the next.
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
+#include "meta/leaderboard/LeaderboardController.h"
 #include "stats/PendingBuffData.h"
 
 #include <cstdint>
@@ -25,8 +26,11 @@
 namespace Wavecity {
 
 class AppInventoryController;
+struct LeaderBoardDef;
 class CoreController;
 class ICityWorlds;
+class MetaControllers;
+class MetaDef;
 class NotificationSystem;
 struct NotificationReminder;
 class SavedDataController;
@@ -35,11 +39,15 @@ class SpecialAttackDef;
 class AppController : public Engine::Component {
     WAVECITY_COMPONENT(AppController)
 public:
+    AppController();
+    ~AppController() override;
     Engine::ComponentHandle<CoreController> coreGame;
     Engine::ComponentHandle<SavedDataController> savedDataController;
     Engine::ComponentHandle<AppInventoryController> appInventoryController;
-    // The special attack every run is given, until the player can own and choose one.
+    // The special attack every run is given when there is no meta definition to choose from.
     Engine::AssetRef<SpecialAttackDef> specialAttack;
+    // What the player can own, choose and upgrade.
+    Engine::AssetRef<MetaDef> metaDef;
     Engine::ComponentHandle<NotificationSystem> notificationSystem;
     // The reminders scheduled when the player leaves, in order, and the level from which the
     // permission to send them is asked.
@@ -48,6 +56,8 @@ public:
     // The meta item whose upgrade asks for the permission (with no meta items yet, the return to the
     // menu asks instead).
     std::string metaItemToAskNotifications;
+    // The local leaderboard's tuning.
+    Engine::AssetRef<LeaderBoardDef> leaderboard;
 
     // Each time the game returns to the menu state.
     Engine::SceneEvent<> onGameExited;
@@ -65,8 +75,12 @@ public:
     std::optional<int64_t> nextRunLevel;
     std::optional<int32_t> nextRunSeed;
 
-    // Buffs won in a run and carried to the next one.
+    // Buffs won in a run and carried to the next one (with a meta definition, the record the buffs'
+    // owner handed the last run).
     std::shared_ptr<PendingBuffData> pendingBuffs = std::make_shared<PendingBuffData>();
+
+    // The customizables and meta items; made on first use, null without a meta definition.
+    MetaControllers* Meta();
 
     // ---- what the session played (not stored)
     int32_t runsStarted = 0;
@@ -98,6 +112,8 @@ public:
     void OnApplicationPause(bool paused);
     // Back to a new player's data, saved, in the menu state.
     void ResetProgress();
+    // Made on first use; none without a leaderboard definition.
+    LeaderboardController* GetLeaderboardController();
     // The player leaves the game (the Quit button, or closing the window): a run under way is left
     // as going back to the menu leaves it, the record is written, and the reminders are scheduled as
     // on going to the background.
@@ -119,9 +135,18 @@ private:
     SavedDataController& Saved() const;
     CoreController& Core() const;
     ICityWorlds* CityWorlds() const;
+    // Each end of a run (a game over, a victory) is saved on the leaderboard at once; a run revived
+    // after a game over adds only the kills made since, so no kill counts twice.
+    void RecordLeaderboardRun();
     bool listening = false;
     Engine::ComponentHandle<Engine::Component> cityWorldsOwner;
     ICityWorlds* cityWorlds = nullptr;
+    struct LeaderboardRun {
+        int32_t killsRecorded = 0;
+        std::optional<GameResult> first;
+    } leaderboardRun;
+    std::unique_ptr<LeaderboardController> leaderboardController;
+    std::unique_ptr<MetaControllers> meta;
 };
 
 } // namespace Wavecity

@@ -8,6 +8,9 @@
 #include "meta/AppSettings.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "meta/items/MetaDef.h"
+#include "meta/leaderboard/LeaderBoardDef.h"
+#include "meta/leaderboard/NamesDef.h"
 
 namespace Wavecity {
 
@@ -17,6 +20,9 @@ void RegisterMetaTypes(Engine::ComponentRegistry& components, Engine::AssetRegis
     components.Register<AppSettings>();
     components.Register<AppController>();
     assets.Register<NotificationReminder>();
+    assets.Register<LeaderBoardDef>();
+    assets.Register<NamesDef>();
+    assets.Register<MetaDef>();
 }
 
 void RegisterMetaMethods(Engine::MethodRegistry& methods) {

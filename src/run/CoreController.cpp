@@ -149,9 +149,9 @@ void CoreController::Restart() {
     Go();
 }
 
-void CoreController::SetUnlockedWeaponsDef(const WeaponDef* /*baseWeapon*/,
-                                           std::vector<const WeaponDef*> weapons,
+void CoreController::SetUnlockedWeaponsDef(const WeaponDef* baseWeapon, std::vector<const WeaponDef*> weapons,
                                            const WeaponDef* lastReward) {
+    baseWeaponDef = baseWeapon;
     unlockedWeaponsDef = std::move(weapons);
     lastRewardWeaponDef = lastReward;
 }

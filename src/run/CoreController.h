@@ -119,14 +119,18 @@ public:
     void Go();
     void Restart();
     // The player's choices, used from the next warm-up on: the skin (its template is the
-    // character's), the pet (none for no pet), and the owned weapons beside the base one with the
-    // one won last (the base weapon is the character's own and is not kept).
+    // character's), the pet (none for no pet), the base weapon (its arm item puts it in the hands)
+    // and the owned weapons beside it, the only weapons level-ups then offer, with the one won last.
     void SetPlayerSkin(const PlayerSkinDef* skin) { playerSkinDef = skin; }
     void SetPet(const PetDef* pet) { petDef = pet; }
     void SetUnlockedWeaponsDef(const WeaponDef* baseWeapon, std::vector<const WeaponDef*> weapons,
                                const WeaponDef* lastReward);
     const std::vector<const WeaponDef*>& UnlockedWeaponsDef() const { return unlockedWeaponsDef; }
     const WeaponDef* LastRewardWeaponDef() const { return lastRewardWeaponDef; }
+    const WeaponDef* BaseWeaponDef() const { return baseWeaponDef; }
+    const PlayerSkinDef* PlayerSkin() const { return playerSkinDef; }
+    const PetDef* PetDefinition() const { return petDef; }
+    const SpecialAttackDef* SpecialAttack() const { return attackDef; }
     // The special attack of the run (kept for the next warm-up, and handed to the character at once
     // when one exists).
     void SetSpecialAttack(const SpecialAttackDef* attack);
@@ -141,7 +145,8 @@ public:
     // In the started state.
     bool IsPlaying() const override { return CurrentState() == &GS_STARTED; }
     int32_t GetLevelRewardsPending() const;
-    // False only for the item offered to hurt players while the player is at full health.
+    // False for the item offered to hurt players while the player is at full health, and, once the
+    // meta game handed the run its weapons, for the weapon items of weapons the player does not own.
     bool CanWinItem(const std::string& itemName) const;
     bool CanWinItem(const ItemDef& item) const;
     bool IsLevelCleared() const;
@@ -248,6 +253,7 @@ private:
     const PetDef* petDef = nullptr;
     std::vector<const WeaponDef*> unlockedWeaponsDef;
     const WeaponDef* lastRewardWeaponDef = nullptr;
+    const WeaponDef* baseWeaponDef = nullptr;
     std::vector<Engine::TemplateRef> currentLevelPrefabs;
     std::unique_ptr<Toolkit::Random> globalRandom;
     std::unique_ptr<GameStateMachine> gameStateMachine;

@@ -41,6 +41,7 @@
 #include "toolkit/pooling/PrefabPoolSpawner.h"
 #include "weapons/Pet.h"
 #include "weapons/SpecialAttackHandler.h"
+#include "weapons/WeaponDef.h"
 
 namespace Wavecity {
 
@@ -82,6 +83,13 @@ void CoreController::LinkPlayerCreated() {
     Player* player = character ? character->GetComponent<Player>() : nullptr;
     CurrentPlayer = Engine::ComponentHandle<Player>(player);
     if (!player) return;
+    // The base weapon's arm item comes after the character's base items: its weapon is the one in
+    // the hands (unless it is a base item already).
+    if (const CoreDef* def = GetCoreDef(); baseWeaponDef && baseWeaponDef->armItem) {
+        const auto& base = def ? def->itemsDef.baseItem : std::vector<Engine::AssetRef<ItemDef>>{};
+        if (std::find(base.begin(), base.end(), baseWeaponDef->armItem) == base.end())
+            player->additionalItems.push_back(baseWeaponDef->armItem);
+    }
     player->Setup(pendingBuffData);
     if (DeathHandler* death = DeathOf(player)) death->onDie.Subscribe(runLifetime, [this] { GameOver(); });
     if (PickupCatcher* catcher = CatcherOf(player))
@@ -113,7 +121,10 @@ int32_t CoreController::LinkLevelRewardsPending() const {
 }
 
 bool CoreController::CanWinItem(const ItemDef& item) const {
-    return CanWinItem(item.itemName);
+    if (!CanWinItem(item.itemName)) return false;
+    if (!baseWeaponDef || !item.weaponPrefab || item.isArmWeapon) return true;
+    return std::any_of(unlockedWeaponsDef.begin(), unlockedWeaponsDef.end(),
+                       [&](const WeaponDef* w) { return w && w->prefab == item.weaponPrefab; });
 }
 
 void CoreController::SetSpecialAttack(const SpecialAttackDef* attack) {

@@ -2,15 +2,17 @@
 
 #include "enemies/AI.h"
 #include "enemies/AIManager.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "gamecore/Pickup.h"
 #include "player/Player.h"
-#include "stats/BuffDef.h"
-#include "stats/BuffsHandler.h"
 #include "player/progress/ItemDef.h"
 #include "player/progress/ItemHandler.h"
 #include "player/progress/ItemsController.h"
 #include "publisher/LocalPublisherKit.h"
 #include "run/CoreController.h"
-#include "gamecore/Pickup.h"
+#include "stats/BuffDef.h"
+#include "stats/BuffsHandler.h"
+#include "weapons/PetDef.h"
 #include "weapons/SpecialAttackDef.h"
 #include "weapons/SpecialAttackHandler.h"
 
@@ -32,11 +34,19 @@ nlohmann::json RunCounts::ToJson() const {
             {"buffsStarted", buffsStarted},
             {"itemsTaken", itemsTaken},
             {"specialAttacks", specialAttacks},
+            {"weapons", weapons},
+            {"pet", pet},
+            {"specialAttack", specialAttack},
             {"freezes", freezes},
             {"stuns", stuns},
             {"slows", slows},
             {"mapPartsSmashed", mapPartsSmashed},
             {"analytics", analytics}};
+}
+
+nlohmann::json RunCounts::EquipmentJson(int64_t level, bool won, double seconds) const {
+    return {{"level", level}, {"won", won},         {"seconds", int64_t(seconds)},
+            {"pet", pet},     {"weapons", weapons}, {"specialAttack", specialAttack}};
 }
 
 void RunCountsTracker::Awake() {
@@ -102,13 +112,35 @@ void RunCountsTracker::ListenToCharacter() {
     }
 }
 
+namespace {
+std::string TemplateName(const Engine::TemplateRef& t) {
+    const std::string& id = t->Id();
+    const size_t slash = id.rfind('/');
+    return slash == std::string::npos ? id : id.substr(slash + 1);
+}
+} // namespace
+
 RunCounts RunCountsTracker::Counts() const {
     RunCounts out = counts;
     const CoreController* c = core.Get();
     const Player* player = c ? c->CurrentPlayer.Get() : nullptr;
-    if (const ItemsController* items = player ? player->Items() : nullptr)
-        for (const auto& handler : items->OwnedItems())
-            if (handler && handler->Item) out.itemsTaken[handler->Item->AssetName()] = handler->Level + 1;
+    if (const ItemsController* items = player ? player->Items() : nullptr) {
+        const ItemHandler* arm = nullptr; // the last arm weapon routed is the one in the hands
+        for (const auto& handler : items->OwnedItems()) {
+            if (!handler || !handler->Item) continue;
+            out.itemsTaken[handler->Item->AssetName()] = handler->Level + 1;
+            if (!handler->Item->weaponPrefab) continue;
+            if (handler->Item->isArmWeapon)
+                arm = handler.get();
+            else
+                out.weapons[TemplateName(handler->Item->weaponPrefab)] = handler->Level + 1;
+        }
+        if (arm) out.weapons[TemplateName(arm->Item->weaponPrefab)] = arm->Level + 1;
+    }
+    if (c) {
+        out.pet = c->PetDefinition() ? c->PetDefinition()->AssetName() : "";
+        out.specialAttack = c->SpecialAttack() ? c->SpecialAttack()->AssetName() : "";
+    }
     return out;
 }
 

@@ -27,6 +27,11 @@ struct RunCounts {
     PerName buffsStarted;
     PerName itemsTaken; // the item's final level (1 for an item taken once)
     PerName specialAttacks;
+    // What the character went with: its weapons (by weapon template, with the item's final level;
+    // the arm weapon is the one in its hands), its pet and its special attack ("" for none).
+    PerName weapons;
+    std::string pet;
+    std::string specialAttack;
     int32_t freezes = 0;
     int32_t stuns = 0;
     int32_t slows = 0;
@@ -34,6 +39,9 @@ struct RunCounts {
     PerName analytics; // by event; design events as "design:<name>"
 
     nlohmann::json ToJson() const;
+    // The level, the outcome, the run's length in game seconds and what the character went with, for
+    // a campaign's list of runs.
+    nlohmann::json EquipmentJson(int64_t level, bool won, double seconds) const;
 };
 
 class RunCountsTracker : public Engine::Component {

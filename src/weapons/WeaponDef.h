@@ -9,6 +9,8 @@
 
 namespace Wavecity {
 
+class ItemDef;
+
 class WeaponDef : public Engine::Asset {
 public:
     WAVECITY_ASSET(WeaponDef)
@@ -21,6 +23,9 @@ public:
     std::string thumbnail;
     // A template carrying a Weapon.
     Engine::TemplateRef prefab;
+    // The arm item that puts this weapon in the character's hands when it is the run's base weapon;
+    // empty: the weapon is only ever offered by level-ups.
+    Engine::AssetRef<ItemDef> armItem;
     int64_t unlockAfterLevel = 10;
     int32_t spawnAmmunitions = 0;
     int32_t maxAmmunitions = 0;

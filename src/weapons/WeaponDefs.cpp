@@ -55,6 +55,7 @@ std::string WeaponDef::GetLocalizedName(std::string_view weaponId) {
 void WeaponDef::VisitFields(Engine::FieldVisitor& v) {
     VisitCustomizable(v, purchaseCost, unlocked, thumbnail);
     v.Field("prefab", prefab);
+    v.Field("armItem", armItem);
     v.Field("unlockAfterLevel", unlockAfterLevel);
     v.Field("spawnAmmunitions", spawnAmmunitions);
     v.Field("maxAmmunitions", maxAmmunitions);

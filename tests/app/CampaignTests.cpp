@@ -12,18 +12,26 @@
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
+#include "meta/items/MetaControllers.h"
+#include "player/Player.h"
 #include "player/PlayerSkinDef.h"
+#include "player/progress/ItemDef.h"
 #include "run/CoreController.h"
+#include "run/RunCounts.h"
 #include "run/pickups/CoreCurrenciesController.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "ui/hud/UICoreGame.h"
-#include "ui/menu/UIInterimMenu.h"
+#include "ui/screens/UIMainMenu.h"
 #include "weapons/Pet.h"
 #include "weapons/PetDef.h"
+#include "weapons/SpecialAttackDef.h"
+#include "weapons/SpecialAttackHandler.h"
+#include "weapons/WeaponDef.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -57,9 +65,7 @@ protected:
         return SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
     }
 
-    static UIInterimMenu& Menu(App::GameSession& s) {
-        return *s.GetScene().FindComponent<UIInterimMenu>(true);
-    }
+    static UIMainMenu& Menu(App::GameSession& s) { return *s.GetScene().FindComponent<UIMainMenu>(true); }
     static CoreController& Core(App::GameSession& s) { return *s.Hud().core.Get(); }
     static bool Playing(App::GameSession& s) { return Core(s).CurrentState() == &Core(s).GS_STARTED; }
 
@@ -84,18 +90,27 @@ TEST_F(Campaign, AReturningPlayerStartsFromTheMenu) {
     ASSERT_TRUE(session.Open());
     for (int frame = 0; frame < 3; ++frame)
         ASSERT_TRUE(session.Step());
-    UIInterimMenu& menu = Menu(session);
+    UIMainMenu& menu = Menu(session);
     ASSERT_TRUE(menu.IsShowing());
     EXPECT_FALSE(Playing(session));
-    EXPECT_EQ(menu.BrowsedWorld(), 2); // the highest unlocked world until one is chosen
+    EXPECT_EQ(session.App()->GetPlayingLevel(), 2); // the highest unlocked world until one is chosen
     EXPECT_EQ(Core(session).CurrentLevelIdx, 2) << "pre-warmed behind the menu";
+    EXPECT_EQ(menu.TextOf("level"), "World 3");
 
-    // A locked world cannot be started; an unlocked one is chosen, saved and played.
-    menu.BrowseWorld(+1);
-    menu.Play();
+    // A locked world has no start button, and the way back to the unlocked ones blinks.
+    menu.NextWorld();
+    EXPECT_EQ(Core(session).CurrentLevelIdx, 3) << "each world is pre-warmed as it is browsed";
+    EXPECT_FALSE(menu.Showing("start"));
+    EXPECT_TRUE(menu.Showing("locked"));
+    EXPECT_TRUE(menu.prevBlinks);
+    EXPECT_FALSE(menu.Showing("nextWorld")) << "the last world";
+    menu.StartGame();
     EXPECT_FALSE(Playing(session));
-    menu.BrowseWorld(-2);
-    menu.Play();
+    menu.PrevWorld();
+    menu.PrevWorld();
+    EXPECT_TRUE(menu.nextBlinks) << "a later world is unlocked";
+    EXPECT_FALSE(menu.prevBlinks);
+    menu.StartGame();
     ASSERT_TRUE(Playing(session));
     EXPECT_EQ(Core(session).CurrentLevelIdx, 1);
     EXPECT_EQ(OnDisk().playingLevel, 1);
@@ -112,15 +127,15 @@ TEST_F(Campaign, ADamagedSaveIsToldAndTheGamePlaysOn) {
     ASSERT_TRUE(session.Open());
     session.Step();
     ASSERT_TRUE(Menu(session).IsShowing());
-    EXPECT_NE(Menu(session).Message().find("restored from the backup"), std::string::npos)
-        << Menu(session).Message();
+    EXPECT_NE(Menu(session).TextOf("message").find("restored from the backup"), std::string::npos)
+        << Menu(session).TextOf("message");
     EXPECT_EQ(session.App()->GetPlayerLevel(), 2);
     EXPECT_EQ(session.App()->appInventoryController.Get()->GetCurrencies(), 70);
     int setAside = 0;
     for (const auto& e : std::filesystem::directory_iterator(saves.Path()))
         setAside += e.path().filename().string().rfind("save.json.unreadable-", 0) == 0;
     EXPECT_EQ(setAside, 1);
-    Menu(session).Play();
+    Menu(session).StartGame();
     EXPECT_TRUE(Playing(session));
 }
 
@@ -132,8 +147,8 @@ TEST_F(Campaign, TheLevelFlagIsForTheFirstRunOnly) {
     App::GameSession session(o);
     ASSERT_TRUE(session.Open());
     session.Step();
-    ASSERT_EQ(Menu(session).BrowsedWorld(), 1);
-    Menu(session).Play();
+    ASSERT_EQ(session.App()->GetPlayingLevel(), 1);
+    Menu(session).StartGame();
     EXPECT_EQ(Core(session).CurrentLevelIdx, 1);
     EXPECT_EQ(OnDisk().playingLevel, 2);
     session.App()->Quit(); // back to the menu: the saved choice again
@@ -190,9 +205,19 @@ TEST_F(Campaign, ASecondCampaignStartsWhereTheFirstEnded) {
     EXPECT_EQ(start["bestScore"], end["bestScore"]);
     session.Run();
     const nlohmann::json after = session.CampaignJson();
+    EXPECT_EQ(start["owned"], end["owned"]);
+    EXPECT_EQ(start["selected"], end["selected"]);
+    EXPECT_EQ(start["metaItemLevels"], end["metaItemLevels"]);
     EXPECT_EQ(after["runsPlayed"], 1);
-    EXPECT_GE(after["coins"].get<int64_t>(), end["coins"].get<int64_t>());
     EXPECT_GE(after["playerLevel"].get<int64_t>(), end["playerLevel"].get<int64_t>());
+    // The bot spends between runs: what it owns and its meta item levels only grow.
+    for (const auto& [kind, ids] : end["owned"].items())
+        for (const auto& id : ids) {
+            const auto& now = after["owned"][kind];
+            EXPECT_NE(std::find(now.begin(), now.end(), id), now.end()) << kind << " " << id;
+        }
+    for (const auto& [item, level] : end["metaItemLevels"].items())
+        EXPECT_GE(after["metaItemLevels"][item].get<int64_t>(), level.get<int64_t>()) << item;
 }
 
 // The skin and the pet chosen between runs are the next run's character and pet.
@@ -202,22 +227,66 @@ TEST_F(Campaign, ThePlayersChoicesReachTheNextRun) {
     ASSERT_TRUE(session.Open());
     session.Step();
     CoreController& core = Core(session);
-    PlayerSkinDef skin;
-    skin.prefab = session.Assets().TemplateOf("player/diver");
-    core.SetPlayerSkin(&skin);
-    core.SetPet(&session.Assets().Get<PetDef>("weapons/pets/pup"));
+    MetaControllers* meta = session.App()->Meta();
+    ASSERT_NE(meta, nullptr);
+    Customizables& owned = meta->Owned();
+    owned.Skins().SetOwned(session.Assets().Get<PlayerSkinDef>("customizables/skins/diver"));
+    owned.Pets().SetOwned(session.Assets().Get<PetDef>("weapons/pets/drone"));
+    ASSERT_TRUE(owned.Select(CustomizableKind::CK_PLAYER_SKIN, "diver"));
+    ASSERT_TRUE(owned.Select(CustomizableKind::CK_PET, "drone"));
     session.App()->Go();
     ASSERT_NE(core.CurrentPlayerObject(), nullptr);
     EXPECT_NE(core.CurrentPlayerObject()->Name().find("Diver"), std::string::npos)
         << core.CurrentPlayerObject()->Name();
     ASSERT_NE(core.CurrentPet.Get(), nullptr);
+    EXPECT_EQ(core.PetDefinition(), &session.Assets().Get<PetDef>("weapons/pets/drone"));
 
-    core.SetPlayerSkin(nullptr);
-    core.SetPet(nullptr);
+    ASSERT_TRUE(owned.Select(CustomizableKind::CK_PLAYER_SKIN, "courier"));
+    ASSERT_TRUE(owned.Select(CustomizableKind::CK_PET, "pup"));
     session.App()->Restart();
     ASSERT_NE(core.CurrentPlayerObject(), nullptr);
     EXPECT_EQ(core.CurrentPlayerObject()->Name().find("Diver"), std::string::npos) << "the default character";
-    EXPECT_EQ(core.CurrentPet.Get(), nullptr);
+    EXPECT_EQ(core.PetDefinition(), &session.Assets().Get<PetDef>("weapons/pets/pup"));
+}
+
+// What the player owns and chose is what the run plays with: the chosen weapon in the hands, level-ups
+// offering only the other owned weapons, the meta items at their levels and the special attack.
+TEST_F(Campaign, TheRunPlaysWithWhatThePlayerOwnsAndChose) {
+    WriteSave(1, 0);
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    session.Step();
+    CoreController& core = Core(session);
+    MetaControllers& meta = *session.App()->Meta();
+    Engine::AssetDatabase& assets = session.Assets();
+    Customizables& owned = meta.Owned();
+    owned.Weapons().SetOwned(assets.Get<WeaponDef>("weapons/lance"));
+    owned.Weapons().SetOwned(assets.Get<WeaponDef>("weapons/boomerang"));
+    EXPECT_FALSE(owned.Select(CustomizableKind::CK_WEAPON, "saw_ring")) << "not owned";
+    ASSERT_TRUE(owned.Select(CustomizableKind::CK_WEAPON, "lance"));
+    owned.SpecialAttacks().SetOwned(assets.Get<SpecialAttackDef>("weapons/special/thunder_ring"));
+    ASSERT_TRUE(owned.Select(CustomizableKind::CK_SPECIAL_ATTACK, "thunder_ring"));
+    meta.Items().GetItemData(assets.Get<ItemDef>("meta/items/toughness")).level = 2;
+    session.App()->Go();
+    ASSERT_TRUE(Playing(session));
+
+    const RunCounts counts = session.GetScene().FindComponent<RunCountsTracker>()->Counts();
+    EXPECT_EQ(counts.weapons, (RunCounts::PerName{{"lance", 1}}))
+        << "the lance in the hands, not the blaster";
+    EXPECT_EQ(counts.itemsTaken.at("toughness"), 2);
+    EXPECT_EQ(counts.specialAttack, "thunder_ring");
+    const SpecialAttackHandler* special = core.CurrentPlayer->specialAttackController.Get();
+    ASSERT_NE(special, nullptr);
+    EXPECT_EQ(special->mainAttackDef.Get(), &assets.Get<SpecialAttackDef>("weapons/special/thunder_ring"));
+    struct Offer {
+        const char* item;
+        bool offered;
+    } offers[] = {{"items/boomerang", true},
+                  {"items/saw_ring", false},
+                  {"items/lance", false},
+                  {"items/vitality", true}};
+    for (const Offer& o : offers)
+        EXPECT_EQ(core.CanWinItem(assets.Get<ItemDef>(o.item)), o.offered) << o.item;
 }
 
 // The on-screen stick follows the saved setting, off for a new player, and a change shows at once.

@@ -17,6 +17,7 @@
 #include "support/TestData.h"
 #include "ui/city/UICity.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "ui/screens/UIMainMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST_F(CityCampaign, HoldingToBuildCompletesTheCityAndOpensTheNextWorld) {
 
     App::GameSession session(Headless(false));
     ASSERT_TRUE(session.Open());
-    auto* menu = session.GetScene().FindComponent<UIInterimMenu>(true);
+    auto* menu = session.GetScene().FindComponent<UIMainMenu>(true);
     for (int frame = 0; frame < 600 && !menu->IsShowing(); ++frame)
         ASSERT_TRUE(session.Step());
     ASSERT_TRUE(menu->IsShowing());
@@ -166,7 +167,7 @@ TEST_F(CityCampaign, KeysAndTheGamepadHoldToPayAndMoveBetweenCities) {
         o.saveDir = folder.Path().string();
         App::GameSession session(o);
         ASSERT_TRUE(session.Open());
-        auto* menu = session.GetScene().FindComponent<UIInterimMenu>(true);
+        auto* menu = session.GetScene().FindComponent<UIMainMenu>(true);
         for (int frame = 0; frame < 600 && !menu->IsShowing(); ++frame)
             ASSERT_TRUE(session.Step());
         auto* city = session.GetScene().FindComponent<UICity>(true);

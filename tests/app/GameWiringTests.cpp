@@ -110,10 +110,11 @@ TEST_F(GameWiringTest, FeatureSwitchesFollowTheCohortAndTheRemoteSettings) {
         StartPlaying(session);
         EXPECT_EQ(FeatureOn("Ads_Banner"), c.banner);
         EXPECT_EQ(FeatureOn("Buffs_Collection"), c.buffsCollection);
-        // The buffs that may drop: every authored one while the collection is on, none when it is off.
+        // The buffs that may drop: while the collection is on, those a new player has reached (one
+        // unlocks at level 0), none when it is off.
         const auto* pickups = session.GetScene().FindComponent<Wavecity::PickupsController>();
         ASSERT_NE(pickups, nullptr);
-        EXPECT_EQ(pickups->buffsLootPool.size(), c.buffsCollection ? 6u : 0u);
+        EXPECT_EQ(pickups->buffsLootPool.size(), c.buffsCollection ? 1u : 0u);
     }
 }
 

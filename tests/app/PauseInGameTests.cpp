@@ -17,6 +17,7 @@
 #include "ui/hud/Hud.h"
 #include "ui/menu/UIInterimMenu.h"
 #include "ui/pause/UIPausePanel.h"
+#include "ui/screens/UIMainMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ protected:
     static UIInterimMenu& Menu(App::GameSession& s) {
         return *s.GetScene().FindComponent<UIInterimMenu>(true);
     }
+    static UIMainMenu& MainMenu(App::GameSession& s) { return *s.GetScene().FindComponent<UIMainMenu>(true); }
     static float TimeScale(App::GameSession& s) { return s.GetScene().GetTime().TimeScale(); }
     static void Play(App::GameSession& s, int frames = 30) {
         for (int i = 0; i < 600 && !Playing(s); ++i)
@@ -83,8 +85,8 @@ TEST_F(PauseInGame, QuittingAsksFirstThenLeavesTheRunForTheMenu) {
     auto s = Open();
     for (int i = 0; i < 10; ++i)
         s->Step();
-    ASSERT_TRUE(Menu(*s).IsShowing());
-    Menu(*s).Play();
+    ASSERT_TRUE(MainMenu(*s).IsShown());
+    MainMenu(*s).StartGame();
     Play(*s);
     Press(*s, Engine::Key::Escape);
     ASSERT_TRUE(Pause(*s).IsShowing());
@@ -104,7 +106,7 @@ TEST_F(PauseInGame, QuittingAsksFirstThenLeavesTheRunForTheMenu) {
     Click(*s, "confirmYes");
     EXPECT_FALSE(Pause(*s).IsShowing());
     EXPECT_FALSE(Playing(*s));
-    EXPECT_TRUE(Menu(*s).IsShowing());
+    EXPECT_TRUE(MainMenu(*s).IsShown());
     EXPECT_FLOAT_EQ(TimeScale(*s), 1);
     const InputController* input = InputController::Instance();
     ASSERT_NE(input, nullptr);
@@ -114,6 +116,8 @@ TEST_F(PauseInGame, QuittingAsksFirstThenLeavesTheRunForTheMenu) {
 TEST_F(PauseInGame, TheSettingsOpenOverTheRunAndGiveItBack) {
     auto s = Open();
     Play(*s);
+    // (A new player's first run may still wait, frozen, for the first touch.)
+    const float before = TimeScale(*s);
     Press(*s, Engine::Key::P);
     ASSERT_TRUE(Pause(*s).IsShowing());
     Click(*s, "settings");
@@ -128,7 +132,7 @@ TEST_F(PauseInGame, TheSettingsOpenOverTheRunAndGiveItBack) {
     EXPECT_TRUE(Playing(*s));
     Press(*s, Engine::Key::Escape);
     EXPECT_FALSE(Pause(*s).IsShowing());
-    EXPECT_FLOAT_EQ(TimeScale(*s), 1);
+    EXPECT_FLOAT_EQ(TimeScale(*s), before);
 }
 
 TEST_F(PauseInGame, LosingTheFocusPausesTheRunAndMinimisingGoesToTheBackground) {

@@ -29,7 +29,17 @@ namespace fs = std::filesystem;
 struct Progress {
     int64_t coins = 0, citiesCompleted = 0, cityCoinsAndPaid = 0, playerLevel = 0, bestScore = 0;
     std::pair<int64_t, int64_t> CityWorth() const { return {citiesCompleted, cityCoinsAndPaid}; }
+    // What coins bought: the meta item levels summed, and the definitions owned of every kind.
+    int64_t metaLevels = 0, owned = 0;
 };
+
+template <typename Collection>
+int64_t OwnedIn(const Collection& c) {
+    int64_t n = 0;
+    for (const auto& entry : c.customizablesList)
+        n += entry.unlocked ? 1 : 0;
+    return n;
+}
 
 Progress Of(const SavedData& d) {
     Progress p{d.inventory.GetCount(SavedDataTUType::CURRENCY), 0,
@@ -41,6 +51,10 @@ Progress Of(const SavedData& d) {
         for (const BuildingData& b : city.buildings)
             p.cityCoinsAndPaid += b.paid;
     }
+    for (const MetaItemSavedData& item : d.metaItems.items)
+        p.metaLevels += item.level;
+    p.owned =
+        OwnedIn(d.playerSkins) + OwnedIn(d.petsData) + OwnedIn(d.weaponsData) + OwnedIn(d.specialAttacksData);
     return p;
 }
 
@@ -98,11 +112,17 @@ TEST(SaveUnderKill, EveryKillLeavesAReadableSaveThatNeverGoesBack) {
         SavedData data;
         ASSERT_NO_THROW(data = SavedDataFromText(read.text));
         const Progress now = Of(data);
-        EXPECT_GE(now.coins, last.coins);
+        // The bot spends between runs: coins go down only when something was bought with them.
+        EXPECT_GE(now.metaLevels, last.metaLevels);
+        EXPECT_GE(now.owned, last.owned);
+        if (now.metaLevels == last.metaLevels && now.owned == last.owned) {
+            EXPECT_GE(now.coins, last.coins);
+        }
         EXPECT_GE(now.CityWorth(), last.CityWorth());
         EXPECT_GE(now.playerLevel, last.playerLevel);
         EXPECT_GE(now.bestScore, last.bestScore);
-        if (now.coins > last.coins) ++progressed;
+        if (now.coins > last.coins || now.metaLevels > last.metaLevels || now.owned > last.owned)
+            ++progressed;
         last = now;
     }
     // The campaigns did save between kills: the test saw progress, not one untouched file.

@@ -12,6 +12,7 @@
 #include "run/CoreController.h"
 #include "ui/city/UICity.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "ui/screens/UIMainMenu.h"
 
 namespace Wavecity {
 
@@ -31,10 +32,11 @@ void CityAutoplay::Bind(Engine::InputState* in, Engine::Canvas* c) {
 
 bool CityAutoplay::WantsToSpend() const {
     const UICity* c = city.Get();
-    const UIInterimMenu* m = menu.Get();
+    const UIMainMenu* m = menu.Get();
+    const UIInterimMenu* s = settings.Get();
     AppController* a = c ? c->App() : nullptr;
     CityBuilding::CityBuildingController* controller = c ? c->Controller() : nullptr;
-    if (!a || !controller || !m || !m->IsShowing() || m->SettingsShowing()) return false;
+    if (!a || !controller || !m || !m->IsShowing() || (s && s->IsShowing())) return false;
     if (!CityBuilding::CityBuildingController::IsFeatureActive()) return false;
     if (a->GetPlayingLevel() != a->GetPlayerLevel()) return false;
     const AppInventoryController* inventory = a->appInventoryController.Get();

@@ -18,12 +18,14 @@ namespace Wavecity {
 
 class UICity;
 class UIInterimMenu;
+class UIMainMenu;
 
 class CityAutoplay : public Engine::Component {
     WAVECITY_COMPONENT(CityAutoplay)
 public:
     Engine::ComponentHandle<UICity> city;
-    Engine::ComponentHandle<UIInterimMenu> menu;
+    Engine::ComponentHandle<UIMainMenu> menu;
+    Engine::ComponentHandle<UIInterimMenu> settings;
     int32_t framesBeforeTap = 20;
 
     void Bind(Engine::InputState* input, Engine::Canvas* canvas);

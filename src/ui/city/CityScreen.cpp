@@ -11,6 +11,7 @@
 #include "ui/city/CityAutoplay.h"
 #include "ui/city/UICity.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "ui/screens/UIMainMenu.h"
 
 #include <string_view>
 
@@ -22,8 +23,8 @@ void RegisterCityScreenTypes(Engine::ComponentRegistry& components) {
 }
 
 UICity* AddCityScreen(Engine::Scene& scene, Engine::AssetDatabase& assets, AppController& app,
-                      Engine::SceneObject& host, Engine::Widget& layer, UIInterimMenu* menu,
-                      Engine::InputState* input) {
+                      Engine::SceneObject& host, Engine::Widget& layer, UIMainMenu* menu,
+                      UIInterimMenu* settings, Engine::InputState* input) {
     Engine::SceneObject* cityObject =
         Engine::Instantiate(assets.GetTemplate(std::string(kCitySceneTemplate)), scene, nullptr, false);
     auto* cityScene = cityObject->GetComponent<CityBuilding::CityBuildingScene>();
@@ -39,16 +40,18 @@ UICity* AddCityScreen(Engine::Scene& scene, Engine::AssetDatabase& assets, AppCo
                                  "the city screen needs UICity");
     screen->scene = Engine::HandleOf(cityScene);
     screen->menu = Engine::HandleOf(menu);
+    screen->settings = Engine::HandleOf(settings);
     screen->input = input;
     screen->BindWidgets(layer);
     return screen;
 }
 
-CityAutoplay* AddCityAutoplay(Engine::SceneObject& host, UICity& city, UIInterimMenu& menu,
-                              Engine::InputState* input, Engine::Canvas* canvas) {
+CityAutoplay* AddCityAutoplay(Engine::SceneObject& host, UICity& city, UIMainMenu& menu,
+                              UIInterimMenu* settings, Engine::InputState* input, Engine::Canvas* canvas) {
     auto* bot = host.AddComponent<CityAutoplay>();
     bot->city = Engine::HandleOf(&city);
     bot->menu = Engine::HandleOf(&menu);
+    bot->settings = Engine::HandleOf(settings);
     bot->Bind(input, canvas);
     return bot;
 }

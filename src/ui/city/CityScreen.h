@@ -23,14 +23,15 @@ class AppController;
 class CityAutoplay;
 class UICity;
 class UIInterimMenu;
+class UIMainMenu;
 
 void RegisterCityScreenTypes(Engine::ComponentRegistry& components);
 
 // `host` carries the screen's component (it wakes with the menu); `layer` is the screen's layer.
 UICity* AddCityScreen(Engine::Scene& scene, Engine::AssetDatabase& assets, AppController& app,
-                      Engine::SceneObject& host, Engine::Widget& layer, UIInterimMenu* menu,
-                      Engine::InputState* input);
-CityAutoplay* AddCityAutoplay(Engine::SceneObject& host, UICity& city, UIInterimMenu& menu,
-                              Engine::InputState* input, Engine::Canvas* canvas);
+                      Engine::SceneObject& host, Engine::Widget& layer, UIMainMenu* menu,
+                      UIInterimMenu* settings, Engine::InputState* input);
+CityAutoplay* AddCityAutoplay(Engine::SceneObject& host, UICity& city, UIMainMenu& menu,
+                              UIInterimMenu* settings, Engine::InputState* input, Engine::Canvas* canvas);
 
 } // namespace Wavecity

@@ -17,6 +17,7 @@
 #include "run/CoreController.h"
 #include "toolkit/menus/UIText.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "ui/screens/UIMainMenu.h"
 
 #include <algorithm>
 #include <array>
@@ -148,7 +149,7 @@ void UICity::Show(bool isUnlocked) {
     Show(screen, true);
     Show(bound.Find("openCity"), false);
     // The city takes the whole screen and every key; the menu waits under it.
-    if (UIInterimMenu* m = menu.Get()) m->Hide();
+    if (UIMainMenu* m = menu.Get()) m->Hide();
     s->Show(unlocked);
     RefreshBuilding();
     if (!controller->WasCityEverOpened() && pendingRewards.empty()) {
@@ -162,7 +163,7 @@ void UICity::Close() {
     if (CityBuildingController* controller = Controller()) controller->OnCityOpen();
     Show(screen, false);
     if (CityBuilding::CityBuildingScene* s = scene.Get()) s->Hide();
-    if (UIInterimMenu* m = menu.Get(); m && !m->IsShowing()) m->ShowMainMenu();
+    if (UIMainMenu* m = menu.Get(); m && !m->IsShowing()) m->Show();
 }
 
 void UICity::RefreshBuilding() {
@@ -268,7 +269,7 @@ void UICity::BrowseCity(int32_t step) {
     if (next < 0 || next > a->GetMaxLevelIdx()) return;
     StopUpgrade();
     a->SetPlayingLevel(next); // re-enters the menu state with that world pre-warmed
-    if (UIInterimMenu* m = menu.Get()) m->Hide();
+    if (UIMainMenu* m = menu.Get()) m->Hide();
     unlocked = a->LevelUnlocked(next);
     if (CityBuilding::CityBuildingScene* s = scene.Get()) s->Show(unlocked);
     RefreshBuilding();
@@ -387,8 +388,9 @@ void UICity::HandleKeys() {
 }
 
 void UICity::Update() {
-    UIInterimMenu* m = menu.Get();
-    const bool inMenu = m && m->IsShowing() && !m->SettingsShowing();
+    const UIMainMenu* m = menu.Get();
+    const UIInterimMenu* s = settings.Get();
+    const bool inMenu = m && m->IsShowing() && !(s && s->IsShowing());
     Show(bound.Find("openCity"), inMenu && !IsOpen() && CityBuildingController::IsFeatureActive());
     if (!IsOpen()) return;
     HandleKeys();

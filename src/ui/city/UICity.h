@@ -30,6 +30,7 @@ class Widget;
 namespace Wavecity {
 class AppController;
 class UIInterimMenu;
+class UIMainMenu;
 } // namespace Wavecity
 
 namespace Wavecity::CityBuilding {
@@ -46,8 +47,9 @@ public:
     Engine::WidgetNode layout;
 
     Engine::ComponentHandle<CityBuilding::CityBuildingScene> scene;
-    // The menu under which the city button shows.
-    Engine::ComponentHandle<UIInterimMenu> menu;
+    // The main menu, under which the city button shows, and the settings that may cover it.
+    Engine::ComponentHandle<UIMainMenu> menu;
+    Engine::ComponentHandle<UIInterimMenu> settings;
     Engine::InputState* input = nullptr;
 
     Engine::Event<> onUpdate;

@@ -20,11 +20,12 @@
 #include "ui/hud/UICanvasInput.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
-#include "ui/hud/UIRunEndPanel.h"
 #include "ui/levelup/GameIcons.h"
 #include "ui/levelup/UILevelUp.h"
-#include "ui/pause/UIPanelKeys.h"
 #include "ui/pause/UIPausePanel.h"
+#include "ui/screens/UIGameOver.h"
+#include "ui/screens/UIItemChest.h"
+#include "ui/screens/UIVictory.h"
 
 #include <memory>
 #include <stdexcept>
@@ -92,7 +93,10 @@ struct BuiltHud {
     UIHud* wallet = nullptr;
     UILevelUp* levelUp = nullptr;
     UIPausePanel* pause = nullptr;
-    UIRunEndPanel* endPanel = nullptr;
+    UIVictory* victory = nullptr;
+    UIGameOver* gameOver = nullptr;
+    UIItemChest* itemChest = nullptr;
+    Engine::Widget* screensLayer = nullptr;
     RunFlowController* flow = nullptr;
     RunStatsTracker* stats = nullptr;
     RunDebugKeys* debugKeys = nullptr;
@@ -109,7 +113,10 @@ HudObjects Handles(const BuiltHud& b) {
     h.wallet = Engine::HandleOf(b.wallet);
     h.levelUp = Engine::HandleOf(b.levelUp);
     h.pause = Engine::HandleOf(b.pause);
-    h.endPanel = Engine::HandleOf(b.endPanel);
+    h.victory = Engine::HandleOf(b.victory);
+    h.gameOver = Engine::HandleOf(b.gameOver);
+    h.itemChest = Engine::HandleOf(b.itemChest);
+    h.screensLayer = b.screensLayer;
     h.flow = Engine::HandleOf(b.flow);
     h.stats = Engine::HandleOf(b.stats);
     h.debugKeys = Engine::HandleOf(b.debugKeys);
@@ -144,13 +151,15 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     out.levelUp = scene.FindComponent<UILevelUp>(true);
     if (!out.levelUp)
         out.levelUp = ScreenOrCreate<UILevelUp>(scene, assets, options.levelUpTemplate, root, "LevelUp");
-    out.endPanel = FindOrCreate<UIRunEndPanel>(scene, root, "RunEnd");
     out.pause = ScreenOrCreate<UIPausePanel>(scene, assets, options.pauseTemplate, root, "Pause");
     out.pause->core = core;
     out.pause->levelUp = Engine::ComponentHandle<UILevelUp>(out.levelUp);
     out.pause->SetInput(options.input);
     auto* pauseKeys = root.AddComponent<UIPauseKeys>();
     pauseKeys->panel = Engine::HandleOf(out.pause);
+    out.victory = ScreenOrCreate<UIVictory>(scene, assets, options.victoryTemplate, root, "Victory");
+    out.gameOver = ScreenOrCreate<UIGameOver>(scene, assets, options.gameOverTemplate, root, "GameOver");
+    out.itemChest = ScreenOrCreate<UIItemChest>(scene, assets, options.itemChestTemplate, root, "ItemChest");
 
     UICoreGame& game = *out.coreGame;
     game.core = core;
@@ -161,7 +170,9 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     game.virtualJoystick = Engine::ComponentHandle<VirtualJoystick>(stick);
     if (!out.levelUp->core) out.levelUp->core = core;
     out.levelUp->SetInput(options.input);
-    out.endPanel->core = core;
+    for (UIMenu* screen : std::initializer_list<UIMenu*>{out.victory, out.gameOver, out.itemChest})
+        screen->core = core;
+    game.chestPopup = Engine::ComponentHandle<Toolkit::UIMenuBase>(out.itemChest);
 
     // Widgets, bottom to top.
     Engine::Widget& layer = HudWidgets::Layer(canvas.Root(), "Hud");
@@ -171,9 +182,11 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     if (!out.levelUp->PanelWidget()) out.levelUp->BindWidgets(layer);
     if (Engine::RenderSystem* render = Engine::RenderSystem::Of(scene))
         BakeGameIcons(IconSetOf(assets, options.iconsTemplate), render->Renderer(), canvas.Sprites(), assets);
-    out.endPanel->BindWidgets(layer);
     out.pause->BindWidgets(canvas, layer);
-    root.AddComponent<UIPanelKeys>()->Bind(&canvas, out.endPanel->widget, options.input);
+    // The screens between and around runs draw over the run's interface.
+    out.screensLayer = &HudWidgets::Layer(canvas.Root(), "Screens");
+    for (UIMenu* screen : std::initializer_list<UIMenu*>{out.victory, out.gameOver, out.itemChest})
+        screen->BindWidgets(*out.screensLayer);
 
     if (options.routePointer && options.input) {
         auto* router = root.AddComponent<UICanvasInput>();
@@ -193,7 +206,8 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     if (!out.flow) out.flow = root.AddComponent<RunFlowController>();
     out.flow->core = core;
     out.flow->coreGame = Engine::ComponentHandle<UICoreGame>(out.coreGame);
-    out.flow->endPanel = Engine::ComponentHandle<UIRunEndPanel>(out.endPanel);
+    out.flow->victory = Engine::ComponentHandle<UIVictory>(out.victory);
+    out.flow->gameOver = Engine::ComponentHandle<UIGameOver>(out.gameOver);
     out.flow->hud = Engine::ComponentHandle<UIHud>(out.wallet);
     out.flow->levelIdx = options.level;
     out.flow->forcedSeed = options.seed;

@@ -123,7 +123,7 @@ void UILevelUp::Show() {
         const int32_t count = playerDef ? playerDef->itemNumberDisplayedDuringLevelUp : 3;
         CoreController* run = Core();
         offer = player->Items()->GetItemsToShow(
-            Draws(), count, [run](const ItemDef& item) { return !run || run->CanWinItem(item.itemName); });
+            Draws(), count, [run](const ItemDef& item) { return !run || run->CanWinItem(item); });
     }
     if (offer.empty()) {
         Engine::Log::Warning("Cannot open item shop : all items already at max level. Player is level {}",

@@ -2,7 +2,6 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/scene/MethodRegistry.h"
-#include "ui/pause/UIPanelKeys.h"
 #include "ui/pause/UIPausePanel.h"
 
 namespace Wavecity {
@@ -10,7 +9,6 @@ namespace Wavecity {
 void RegisterPauseTypes(Engine::ComponentRegistry& components) {
     components.Register<UIPausePanel>();
     components.Register<UIPauseKeys>();
-    components.Register<UIPanelKeys>();
 }
 
 void RegisterPauseMethods(Engine::MethodRegistry& methods) {

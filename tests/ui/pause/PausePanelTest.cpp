@@ -175,35 +175,3 @@ TEST(PausePanel, OverTheLevelUpPanelItTakesTheKeysAndBOpensIt) {
 }
 
 } // namespace
-
-namespace {
-
-using namespace Wavecity;
-using HudTest::HudWorld;
-
-// The end panel, another run panel, takes the keyboard and the gamepad as it takes taps.
-TEST(RunPanelKeys, TheEndPanelsButtonsTakeKeysAndTheGamepad) {
-    for (bool gamepad : {false, true}) {
-        SCOPED_TRACE(gamepad ? "gamepad" : "keyboard");
-        HudWorld h(true);
-        CoreController& core = *h.w.core;
-        UIRunEndPanel& panel = *h.hud.endPanel.Get();
-        h.Frame();
-        core.GameOver();
-        ASSERT_TRUE(panel.IsShowing());
-        ASSERT_TRUE(panel.respawnShown);
-        h.Frames(3);
-        // The first press shows the focus on the revive button, the second presses it.
-        if (gamepad) {
-            h.Press(Engine::GamepadButton::DPadDown);
-            h.Press(Engine::GamepadButton::A);
-        } else {
-            h.Press(Engine::Key::Down);
-            h.Press(Engine::Key::Enter);
-        }
-        ASSERT_EQ(h.w.kit.videosAsked.size(), 1u) << "the revive was pressed";
-        EXPECT_EQ(h.w.kit.videosAsked[0], "GameOver_Respawn");
-    }
-}
-
-} // namespace
