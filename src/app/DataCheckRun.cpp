@@ -44,6 +44,8 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(true, "city/"),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().coreGameTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().levelUpTemplate),
+            AssetDatabase::FileKey(true, Wavecity::HudOptions().iconsTemplate),
+            AssetDatabase::FileKey(true, Wavecity::HudOptions().pauseTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().victoryTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().gameOverTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().itemChestTemplate),

@@ -23,6 +23,7 @@
 #include "ui/hud/HudTypes.h"
 #include "ui/levelup/LevelUpTypes.h"
 #include "ui/menu/MenuTypes.h"
+#include "ui/pause/PauseTypes.h"
 #include "weapons/WeaponsTypes.h"
 
 namespace Wavecity {
@@ -65,6 +66,8 @@ void RegisterGameTypes(Engine::AssetDatabase& assets, Engine::MethodRegistry& me
     RegisterMenuTypes(components);
     RegisterCityScreenTypes(components);
     RegisterMenuMethods(methods);
+    RegisterPauseTypes(components);
+    RegisterPauseMethods(methods);
 }
 
 } // namespace Wavecity
