@@ -35,7 +35,7 @@ allowed[weapons]="${allowed[enemies]} enemies"
 allowed[player]="${allowed[weapons]} weapons levelgen"
 allowed[run]="${allowed[player]} player"
 allowed[meta]="${allowed[run]} run"
-allowed[city]="${allowed[run]} run"
+allowed[city]="${allowed[meta]} meta"
 allowed[ui]="${allowed[run]} run meta city"
 allowed[app]="${allowed[ui]} ui engine/sdl"
 

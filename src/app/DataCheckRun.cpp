@@ -1,5 +1,7 @@
 #include "app/DataCheckRun.h"
 
+#include "ui/screens/MenuScreens.h"
+
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
 #include "engine/assets/AssetDatabase.h"
@@ -12,6 +14,7 @@
 #include "stats/StatNamesDef.h"
 #include "toolkit/features/ABFeaturesDef.h"
 #include "toolkit/localization/LocaleDef.h"
+#include "ui/city/CityScreen.h"
 #include "ui/sound/GameSounds.h"
 
 #include <fmt/format.h>
@@ -34,8 +37,18 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(true, Wavecity::HudOptions().layoutTemplate),
             AssetDatabase::FileKey(true, kMetaAppTemplate),
             AssetDatabase::FileKey(true, kInterimMenuTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kCitySceneTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kCityScreenTemplate),
+            // The levels name their cities by template id; the city loads them.
+            AssetDatabase::FileKey(true, "city/"),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().coreGameTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().levelUpTemplate),
+            AssetDatabase::FileKey(true, Wavecity::HudOptions().victoryTemplate),
+            AssetDatabase::FileKey(true, Wavecity::HudOptions().gameOverTemplate),
+            AssetDatabase::FileKey(true, Wavecity::HudOptions().itemChestTemplate),
+            AssetDatabase::FileKey(true, Wavecity::MenuScreensOptions().mainMenuTemplate),
+            AssetDatabase::FileKey(true, Wavecity::MenuScreensOptions().navBarTemplate),
+            AssetDatabase::FileKey(true, Wavecity::MenuScreensOptions().leaderboardTemplate),
             AssetDatabase::FileKey(true, Wavecity::kGameSoundsTemplate),
             AssetDatabase::FileKey(false, kQualityLevelsDef),
             // The names every stat field is held against.

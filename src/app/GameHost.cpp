@@ -4,9 +4,11 @@
 #include "app/GameTypes.h"
 #include "app/StressRun.h"
 #include "app/Summary.h"
+#include "city/CitySummary.h"
 #include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/audio/NullAudio.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/DataFolder.h"
@@ -21,6 +23,7 @@
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
+#include "meta/leaderboard/LeaderboardController.h"
 #include "player/Player.h"
 #include "player/progress/ItemsController.h"
 #include "player/progress/PlayerLevelHandler.h"
@@ -34,9 +37,7 @@
 #include "run/GameSceneBuilder.h"
 #include "run/RunCounts.h"
 #include "stats/BuffDef.h"
-#include "engine/audio/NullAudio.h"
 #include "toolkit/audio/AudioManager.h"
-#include "ui/sound/GameSounds.h"
 #include "toolkit/audio/VibrationManager.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
@@ -47,14 +48,19 @@
 #include "toolkit/pooling/PrefabPoolSpawner.h"
 #include "toolkit/random/EngineRandom.h"
 #include "ui/autoplay/Autoplay.h"
+#include "ui/city/CityAutoplay.h"
+#include "ui/city/CityScreen.h"
 #include "ui/hud/Hud.h"
 #include "ui/hud/HudWidgets.h"
 #include "ui/hud/RunFlowController.h"
 #include "ui/hud/UICoreGame.h"
-#include "ui/hud/UIRunEndPanel.h"
 #include "ui/levelup/UILevelUp.h"
 #include "ui/menu/CampaignAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "ui/screens/MenuScreens.h"
+#include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIRootController.h"
+#include "ui/sound/GameSounds.h"
 #include "weapons/SpecialAttackDef.h"
 
 #include <algorithm>
@@ -204,7 +210,8 @@ void ConnectAnalytics(Wavecity::AnalyticsController& analytics, const Wavecity::
 
 // Sound and haptics through the drivers of the runner: sound starts as the feature switch says
 // until the player's settings keep their own choice.
-void AddAudio(Engine::SceneObject& managers, Engine::AppRunner& runner, const std::filesystem::path& dataDir) {
+void AddAudio(Engine::SceneObject& managers, Engine::AppRunner& runner,
+              const std::filesystem::path& dataDir) {
     runner.Audio().LoadClipFolder(dataDir / "audio");
     auto* audio = managers.AddComponent<Toolkit::AudioManager>();
     audio->mixer = &runner.Audio();
@@ -422,7 +429,7 @@ void GameSession::AddMetaGame() {
     for (const std::string& problem : saved->Problems())
         std::fprintf(stderr, "wavecity: %s\n", problem.c_str());
 
-    // The menu between runs, over the run's interface.
+    // The settings screen, over the menu's screens.
     Engine::SceneObject* menuObject =
         Engine::Instantiate(assets->GetTemplate(kInterimMenuTemplate), *scene, hud.root.Get(), false);
     auto* menu = menuObject->GetComponent<UIInterimMenu>();
@@ -434,8 +441,6 @@ void GameSession::AddMetaGame() {
     menu->savedData = Engine::HandleOf(saved);
     menu->inventory = Engine::HandleOf(inventory);
     menu->core = hud.core;
-    menu->coreGame = hud.coreGame;
-    menu->endPanel = hud.endPanel;
     menu->input = &runner->Input();
     menu->firstPage = UIInterimMenu::PageNamed(options.menuPage);
     menu->onQuit = [this, a = app] {
@@ -446,25 +451,48 @@ void GameSession::AddMetaGame() {
         menu->version = services->applicationVersion;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);
 
-    // The end panel's answers lead back to the menu: the same world again, or the next one.
+    // The main menu, its navigation bar and the leaderboard; the end screens lead back to the menu.
+    MenuScreensOptions screenOptions;
+    screenOptions.app = app;
+    screenOptions.inventory = Engine::HandleOf(inventory);
+    screenOptions.savedData = Engine::HandleOf(saved);
+    screenOptions.settings = Engine::HandleOf(menu);
+    screenOptions.input = &runner->Input();
+    screens = AddMenuScreens(*scene, *assets, hud, screenOptions);
+    // The city of the playing world, its screen on a layer above the menu.
+    UICity* city = AddCityScreen(*scene, *assets, *controller, *menuObject,
+                                 HudWidgets::Layer(hud.canvas->Root(), "City"), screens.mainMenu.Get(), menu,
+                                 &runner->Input());
+    if (UIRootController* root = screens.root.Get()) {
+        if (UIRootController::IsScreenName(options.menuPage)) root->firstScreen = options.menuPage;
+        root->Object().SetActive(true);
+    }
     const Engine::ComponentHandle<AppController> a = app;
-    const Engine::ComponentHandle<CoreController> core = hud.core;
-    hud.endPanel->onPlayAgain = [a] {
-        if (AppController* c = a.Get()) c->Quit();
-    };
-    hud.endPanel->onNextLevel = [a, core] {
-        if (AppController* c = a.Get(); c && core) c->SetPlayingLevel(core->CurrentLevelIdx + 1);
-    };
     hud.flow->onRunEnded.Subscribe(menu, [this](bool won) {
         ++runsEnded;
         if (won) ++runsWon;
     });
+    if (LeaderboardController* board = controller->GetLeaderboardController()) {
+        const Engine::ComponentHandle<CoreController> runCore = hud.core;
+        leaderboardSub = board->onFinishedGame.Subscribe([this, runCore](const GameResult& r) {
+            leaderboardRuns.push_back({{"level", runCore ? runCore->CurrentLevelIdx : -1},
+                                       {"kills", r.newScore - r.prevScore},
+                                       {"rank", r.newRank}});
+        });
+    }
     if (options.autoplay) {
         auto* campaign = menuObject->AddComponent<CampaignAutoplay>();
         campaign->app = app;
-        campaign->menu = Engine::HandleOf(menu);
-        campaign->endPanel = hud.endPanel;
+        campaign->settings = Engine::HandleOf(menu);
+        campaign->mainMenu = screens.mainMenu;
+        campaign->navBar = screens.navBar;
+        campaign->leaderboard = screens.leaderboard;
+        campaign->victory = hud.victory;
+        campaign->gameOver = hud.gameOver;
+        campaign->itemChest = hud.itemChest;
         campaign->Bind(&runner->Input(), hud.canvas);
+        campaign->city = Engine::HandleOf(
+            AddCityAutoplay(*menuObject, *city, *screens.mainMenu.Get(), menu, &runner->Input(), hud.canvas));
     }
     // In a window the game starts behind the loading screen, which wakes the meta game once the
     // publisher's kit is ready and a second has passed. Headless runs have no screen to show and
@@ -514,6 +542,14 @@ bool GameSession::RunsDone() const {
     return runsEnded >= options.runs.value_or(1);
 }
 
+// What the bot did on the screens between runs, and whether one is left blocking play.
+nlohmann::json GameSession::ScreensJson() const {
+    const auto* bot = scene->FindComponent<Wavecity::CampaignAutoplay>(true);
+    return {{"leaderboardVisits", bot ? bot->leaderboardVisits : 0},
+            {"multipliersTaken", bot ? bot->multipliersTaken : 0},
+            {"inputBlockers", Wavecity::InputController::BlockerCount()}};
+}
+
 nlohmann::json GameSession::CampaignJson() const {
     Wavecity::AppController* controller = app.Get();
     if (!controller) return nlohmann::json::object();
@@ -527,8 +563,13 @@ nlohmann::json GameSession::CampaignJson() const {
             {"cityCoins", inventory ? inventory->GetCityCurrencies() : 0},
             {"bestScore", controller->GetBestScore()},
             {"saveWrites", saved ? saved->SaveWrites() : 0},
+            {"leaderboardRank", Wavecity::LeaderboardRank(*controller)},
+            {"leaderboardRuns", leaderboardRuns},
+            {"screens", ScreensJson()},
             {"saveFile", file ? file->string() : std::string()},
-            {"saveKept", temporarySaveDir.empty()}};
+            {"saveKept", temporarySaveDir.empty()},
+            {"cities", Wavecity::CityBuilding::CitiesJson(*controller)},
+            {"worldsUnlocked", controller->GetPlayerLevel() + 1}};
 }
 
 bool GameSession::Open() {

@@ -5,6 +5,7 @@
 #include "app/Options.h"
 #include "engine/scene/Handle.h"
 #include "ui/hud/Hud.h"
+#include "ui/screens/MenuScreens.h"
 
 #include <nlohmann/json.hpp>
 
@@ -90,6 +91,7 @@ public:
     Wavecity::AppController* App() const;
     int32_t RunsEnded() const { return runsEnded; }
     nlohmann::json CampaignJson() const;
+    nlohmann::json ScreensJson() const;
 
 private:
     // The save, the application controller and the menu between runs, wired to the run's interface.
@@ -111,10 +113,14 @@ private:
     std::unique_ptr<Toolkit::LocalesList> locales;
     std::unique_ptr<Engine::Scene> scene;
     Wavecity::HudObjects hud;
+    Wavecity::MenuScreens screens;
     Engine::ComponentHandle<Wavecity::AppController> app;
     std::filesystem::path temporarySaveDir; // removed at the end
     int32_t runsEnded = 0;
     int32_t runsWon = 0;
+    // Each run's place on the leaderboard as it ended: (world, kills, new rank).
+    nlohmann::json leaderboardRuns = nlohmann::json::array();
+    Engine::Subscription leaderboardSub;
 };
 
 } // namespace App

@@ -71,8 +71,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option(
            "--menu-page", o.menuPage,
            "Open this page of the menu the first time it shows (for screenshots): settings, controls, "
-           "about, privacy")
-        ->check(CLI::IsMember({"settings", "controls", "about", "privacy"}));
+           "about, privacy; or a screen: leaderboard, or victory, game_over, item_chest a few seconds into "
+           "the first run")
+        ->check(CLI::IsMember({"settings", "controls", "about", "privacy", "leaderboard", "victory",
+                               "game_over", "item_chest"}));
     cli.add_option("--cohort", o.cohort, "A/B cohort name for feature switches");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     std::string window;

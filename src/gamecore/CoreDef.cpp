@@ -23,6 +23,7 @@ void LevelDef::VisitFields(Engine::FieldVisitor& v) {
     v.Field("bossPool", bossPool);
     v.Field("bossHp", bossHp, Engine::FieldRule::Range(1, 1e9));
     v.Field("gameCityCurRewards", gameCityCurRewards);
+    v.Field("city", city);
     v.Field("randomDiffPool", randomDiffPool);
     v.Field("randomDiffPoolAlt", randomDiffPoolAlt);
     v.Field("forcedSections", forcedSections);

@@ -1,5 +1,6 @@
 #include "gamecore/Pickup.h"
 
+#include "engine/render/TrailRenderer.h"
 #include "engine/scene/Scene.h"
 #include "toolkit/audio/VibrationManager.h"
 #include "toolkit/pooling/PoolsManager.h"
@@ -30,6 +31,15 @@ void Pickup::Awake() {
     authoredQty = qty;
     authoredMoveToTarget = moveToTarget;
     authoredCanBeCatched = canBeCatched;
+    trail = Engine::HandleOf(GetComponentInChildren<Engine::TrailRenderer>(true));
+    SetTrail(false);
+}
+
+void Pickup::SetTrail(bool on) {
+    if (Engine::TrailRenderer* t = trail.Get()) {
+        if (!on) t->Clear();
+        t->SetEmitting(on);
+    }
 }
 
 void Pickup::OnReset() {
@@ -43,6 +53,7 @@ void Pickup::OnReset() {
     qty = authoredQty;
     moveToTarget = authoredMoveToTarget;
     canBeCatched = authoredCanBeCatched;
+    SetTrail(false);
 }
 
 void Pickup::Catch(std::function<void()> done, Engine::SceneObject* catcher) {
@@ -51,6 +62,7 @@ void Pickup::Catch(std::function<void()> done, Engine::SceneObject* catcher) {
     if (flies) {
         target = catcher->Handle();
         startMoveTime = float(GetTime().Now());
+        SetTrail(true);
     }
     if (Engine::Animator* a = Anim()) a->SetTrigger("Catch");
     isCatched = true;

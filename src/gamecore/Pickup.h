@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <functional>
 
+namespace Engine {
+class TrailRenderer;
+}
+
 namespace Wavecity {
 
 class Pickup : public Engine::Component, public Toolkit::PooledObjectListener {
@@ -75,6 +79,9 @@ private:
     void CompleteCatch();
 
     bool isCatched = false;
+    // A trail below the pickup draws only while the magnet pulls it in.
+    void SetTrail(bool on);
+    Engine::ComponentHandle<Engine::TrailRenderer> trail;
     Engine::Animator anim;
     // Authored values restored when a pooled copy is used again.
     int32_t authoredQty = 1;

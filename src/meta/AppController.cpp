@@ -6,8 +6,11 @@
 #include "gamecore/CoreDef.h"
 #include "gamecore/defs/ProgressionDef.h"
 #include "meta/AppInventoryController.h"
+#include "meta/CityWorlds.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "meta/leaderboard/LeaderBoardDef.h"
+#include "meta/leaderboard/LeaderboardController.h"
 #include "publisher/NotificationSystem.h"
 #include "run/CoreController.h"
 #include "run/pickups/CoreCurrenciesController.h"
@@ -21,6 +24,9 @@
 
 namespace Wavecity {
 
+AppController::AppController() = default;
+AppController::~AppController() = default;
+
 void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("coreGame", coreGame);
     v.Field("savedDataController", savedDataController);
@@ -30,6 +36,7 @@ void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("notificationReminders", notificationReminders);
     v.Field("askNotificationPermissionMinLevel", askNotificationPermissionMinLevel);
     v.Field("metaItemToAskNotifications", metaItemToAskNotifications);
+    v.Field("leaderboard", leaderboard);
     v.Field("onGameExited", onGameExited);
     v.Field("onLevelChanged", onLevelChanged);
     v.Field("onLevelCleared", onLevelCleared);
@@ -55,6 +62,8 @@ void AppController::Awake() {
     listening = true;
     core->onGameOver.Subscribe(this, &AppController::OnGameOver);
     core->onGameWon.Subscribe(this, &AppController::OnGameEnded);
+    // A new run counts its kills for the leaderboard from zero.
+    core->onGameStarted.Subscribe(this, [this] { leaderboardRun = {}; });
     // Every coin and city coin caught during a run is banked and saved at once.
     if (CoreCurrenciesController* currencies = core->Currencies()) {
         const Engine::ComponentHandle<AppInventoryController> inventory = appInventoryController;
@@ -209,14 +218,47 @@ void AppController::Restart() {
 
 void AppController::ResetProgress() {
     Saved().ResetData();
+    leaderboardRun = {};
+    if (leaderboardController) leaderboardController->ClearLastResult();
     *pendingBuffs = PendingBuffData{};
     onLevelChanged.Raise();
     Quit();
 }
 
+void AppController::SetCityWorlds(Engine::Component* owner, ICityWorlds* worlds) {
+    cityWorldsOwner = Engine::HandleOf(owner);
+    cityWorlds = worlds;
+    SynchronizeCityWorlds();
+}
+
+ICityWorlds* AppController::CityWorlds() const {
+    return cityWorldsOwner.Get() && cityWorlds->CitiesDecideWorlds() ? cityWorlds : nullptr;
+}
+
 void AppController::SynchronizeCityWorlds() {
-    // Levels advance by completing cities; until the cities exist, a won world unlocks the next one
-    // (UnlockNextWorld), and there is nothing to derive at start-up.
+    ICityWorlds* cities = CityWorlds();
+    const CoreDef* def = coreGame ? Core().def.Get() : nullptr;
+    const ProgressionDef* progression = def ? def->GetProgression() : nullptr;
+    if (!cities || !progression) return;
+    int64_t playerLevel = GetPlayerLevel();
+    const int64_t before = playerLevel;
+    for (size_t i = 0; i < progression->levels.size(); ++i) {
+        const std::string& city = progression->levels[i].city;
+        if (city.empty()) continue;
+        if (cities->IsCityCompleted(city)) {
+            if (int64_t(i) >= playerLevel) {
+                Saved().GetSavedData().inventory.AddReward(SavedDataTUType::LEVEL_IDX, 1);
+                playerLevel = GetPlayerLevel();
+            }
+        } else if (int64_t(i) < playerLevel) {
+            cities->CompleteCity(city, false);
+        }
+    }
+    // Saved at once, so the world opened survives an end before the next save.
+    if (playerLevel != before) {
+        Saved().SaveData();
+        Engine::Log::Info("World {} unlocked", playerLevel);
+    }
 }
 
 void AppController::Warmup() {
@@ -240,10 +282,11 @@ void AppController::OnGameEnded() {
     weapons.special.clear();
     weapons.selectedSpecialWeaponIndex = 0;
     Saved().SaveData();
-    UnlockNextWorld();
+    if (!CityWorlds()) UnlockNextWorld();
     RegisterBestScore();
     Saved().SaveData();
     onLevelCleared.Raise();
+    RecordLeaderboardRun();
 }
 
 void AppController::OnGameOver() {
@@ -252,6 +295,30 @@ void AppController::OnGameOver() {
     weapons.selectedSpecialWeaponIndex = 0;
     Saved().SaveData();
     RegisterBestScore();
+    RecordLeaderboardRun();
+}
+
+LeaderboardController* AppController::GetLeaderboardController() {
+    const LeaderBoardDef* def = leaderboard.Get();
+    if (!leaderboardController && def)
+        leaderboardController = std::make_unique<LeaderboardController>(Saved(), *def);
+    return leaderboardController.get();
+}
+
+void AppController::RecordLeaderboardRun() {
+    LeaderboardController* board = GetLeaderboardController();
+    if (!board) return;
+    const int32_t kills = Core().AiKilledLevel;
+    board->OnFinishedGame(kills - leaderboardRun.killsRecorded);
+    // A revived run that ends again climbs on from where its first end left it, and the screen
+    // shows the whole run's climb.
+    if (leaderboardRun.first && board->LastGameResult) {
+        board->LastGameResult->prevRank = leaderboardRun.first->prevRank;
+        board->LastGameResult->prevScore = leaderboardRun.first->prevScore;
+    } else {
+        leaderboardRun.first = board->LastGameResult;
+    }
+    leaderboardRun.killsRecorded = kills;
 }
 
 void AppController::UnlockNextWorld() {

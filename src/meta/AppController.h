@@ -5,14 +5,15 @@
 // they are caught, the best score, and the worlds unlocked. It owns the player's level (the highest
 // unlocked level) and the level chosen for play.
 //
-// Until the customizables, the buffs' owner and the cities exist, three things stand in for them
-// here: the special attack is the one configured below; the pending buffs live in this component;
-// and winning the highest unlocked world unlocks the next (the cities will do it by completing the
-// world's city).
+// Until the customizables and the buffs' owner exist, two things stand in for them here: the special
+// attack is the one configured below, and the pending buffs live in this component. Worlds open by
+// completing cities (ICityWorlds); with no cities set (or their feature off), winning the highest
+// unlocked world unlocks the next.
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
+#include "meta/leaderboard/LeaderboardController.h"
 #include "stats/PendingBuffData.h"
 
 #include <cstdint>
@@ -25,7 +26,9 @@
 namespace Wavecity {
 
 class AppInventoryController;
+struct LeaderBoardDef;
 class CoreController;
+class ICityWorlds;
 class NotificationSystem;
 struct NotificationReminder;
 class SavedDataController;
@@ -34,6 +37,8 @@ class SpecialAttackDef;
 class AppController : public Engine::Component {
     WAVECITY_COMPONENT(AppController)
 public:
+    AppController();
+    ~AppController() override;
     Engine::ComponentHandle<CoreController> coreGame;
     Engine::ComponentHandle<SavedDataController> savedDataController;
     Engine::ComponentHandle<AppInventoryController> appInventoryController;
@@ -47,6 +52,8 @@ public:
     // The meta item whose upgrade asks for the permission (with no meta items yet, the return to the
     // menu asks instead).
     std::string metaItemToAskNotifications;
+    // The local leaderboard's tuning.
+    Engine::AssetRef<LeaderBoardDef> leaderboard;
 
     // Each time the game returns to the menu state.
     Engine::SceneEvent<> onGameExited;
@@ -84,8 +91,11 @@ public:
     void Go();
     void Quit();
     void Restart();
-    // The world progression from the cities: there are none yet, so nothing changes.
+    // The world progression from the cities: every completed city from the player level on opens
+    // one more world, and every city below the player level counts as completed.
     void SynchronizeCityWorlds();
+    // The cities that open the worlds; `owner` is the component whose life bounds theirs.
+    void SetCityWorlds(Engine::Component* owner, ICityWorlds* worlds);
     // Asks once for the permission to send reminders, when the feature "Notifications" is on and the
     // run's level is high enough; `callback` (may be empty) follows the answer, or comes at once.
     void AskPermissionForNotificationIfNeeded(std::function<void()> callback = {});
@@ -94,6 +104,8 @@ public:
     void OnApplicationPause(bool paused);
     // Back to a new player's data, saved, in the menu state.
     void ResetProgress();
+    // Made on first use; none without a leaderboard definition.
+    LeaderboardController* GetLeaderboardController();
     // The player leaves the game (the Quit button, or closing the window): a run under way is left
     // as going back to the menu leaves it, the record is written, and the reminders are scheduled as
     // on going to the background.
@@ -114,7 +126,18 @@ private:
     void UnlockNextWorld();
     SavedDataController& Saved() const;
     CoreController& Core() const;
+    ICityWorlds* CityWorlds() const;
+    // Each end of a run (a game over, a victory) is saved on the leaderboard at once; a run revived
+    // after a game over adds only the kills made since, so no kill counts twice.
+    void RecordLeaderboardRun();
     bool listening = false;
+    Engine::ComponentHandle<Engine::Component> cityWorldsOwner;
+    ICityWorlds* cityWorlds = nullptr;
+    struct LeaderboardRun {
+        int32_t killsRecorded = 0;
+        std::optional<GameResult> first;
+    } leaderboardRun;
+    std::unique_ptr<LeaderboardController> leaderboardController;
 };
 
 } // namespace Wavecity

@@ -8,6 +8,8 @@
 #include "meta/AppSettings.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "meta/leaderboard/LeaderBoardDef.h"
+#include "meta/leaderboard/NamesDef.h"
 
 namespace Wavecity {
 
@@ -17,6 +19,8 @@ void RegisterMetaTypes(Engine::ComponentRegistry& components, Engine::AssetRegis
     components.Register<AppSettings>();
     components.Register<AppController>();
     assets.Register<NotificationReminder>();
+    assets.Register<LeaderBoardDef>();
+    assets.Register<NamesDef>();
 }
 
 void RegisterMetaMethods(Engine::MethodRegistry& methods) {

@@ -17,6 +17,7 @@
 #include "run/StagesController.h"
 #include "run/pickups/PickupsController.h"
 #include "toolkit/fx/FXCamAnimator.h"
+#include "toolkit/fx/OccluderFader.h"
 #include "toolkit/pooling/PoolsManager.h"
 
 namespace Wavecity {
@@ -68,6 +69,8 @@ GameSceneObjects GameSceneBuilder::Build(Engine::Scene& scene, Engine::AssetRef<
     camera->AddComponent<Engine::CameraComponent>()->fov = 50;
     camera->AddComponent<Toolkit::FXCamAnimator>();
     cam->renderCamera = camera->Handle();
+    // Walls between the camera and the character it follows are drawn see-through.
+    rig->AddComponent<Toolkit::OccluderFader>()->eye = camera->Handle();
 
     // Everything a run creates lives under the dynamic container, which the run's clean-up empties:
     // the spawner's enemies too, or a new run would start inside the last one's horde.

@@ -1,5 +1,6 @@
 #include "ui/GameTypes.h"
 
+#include "city/CityTypes.h"
 #include "enemies/EnemiesTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -18,6 +19,7 @@
 #include "toolkit/localization/LocalizationTypes.h"
 #include "toolkit/menus/MenusTypes.h"
 #include "toolkit/pooling/PoolingTypes.h"
+#include "ui/city/CityScreen.h"
 #include "ui/hud/HudTypes.h"
 #include "ui/levelup/LevelUpTypes.h"
 #include "ui/menu/MenuTypes.h"
@@ -59,7 +61,9 @@ void RegisterGameTypes(Engine::AssetDatabase& assets, Engine::MethodRegistry& me
     RegisterHudMethods(methods);
     RegisterMetaTypes(components, defs);
     RegisterMetaMethods(methods);
+    CityBuilding::RegisterCityTypes(components, defs);
     RegisterMenuTypes(components);
+    RegisterCityScreenTypes(components);
     RegisterMenuMethods(methods);
 }
 

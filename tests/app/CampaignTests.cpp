@@ -18,7 +18,7 @@
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "ui/hud/UICoreGame.h"
-#include "ui/menu/UIInterimMenu.h"
+#include "ui/screens/UIMainMenu.h"
 #include "weapons/Pet.h"
 #include "weapons/PetDef.h"
 
@@ -57,9 +57,7 @@ protected:
         return SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
     }
 
-    static UIInterimMenu& Menu(App::GameSession& s) {
-        return *s.GetScene().FindComponent<UIInterimMenu>(true);
-    }
+    static UIMainMenu& Menu(App::GameSession& s) { return *s.GetScene().FindComponent<UIMainMenu>(true); }
     static CoreController& Core(App::GameSession& s) { return *s.Hud().core.Get(); }
     static bool Playing(App::GameSession& s) { return Core(s).CurrentState() == &Core(s).GS_STARTED; }
 
@@ -84,18 +82,27 @@ TEST_F(Campaign, AReturningPlayerStartsFromTheMenu) {
     ASSERT_TRUE(session.Open());
     for (int frame = 0; frame < 3; ++frame)
         ASSERT_TRUE(session.Step());
-    UIInterimMenu& menu = Menu(session);
+    UIMainMenu& menu = Menu(session);
     ASSERT_TRUE(menu.IsShowing());
     EXPECT_FALSE(Playing(session));
-    EXPECT_EQ(menu.BrowsedWorld(), 2); // the highest unlocked world until one is chosen
+    EXPECT_EQ(session.App()->GetPlayingLevel(), 2); // the highest unlocked world until one is chosen
     EXPECT_EQ(Core(session).CurrentLevelIdx, 2) << "pre-warmed behind the menu";
+    EXPECT_EQ(menu.TextOf("level"), "World 3");
 
-    // A locked world cannot be started; an unlocked one is chosen, saved and played.
-    menu.BrowseWorld(+1);
-    menu.Play();
+    // A locked world has no start button, and the way back to the unlocked ones blinks.
+    menu.NextWorld();
+    EXPECT_EQ(Core(session).CurrentLevelIdx, 3) << "each world is pre-warmed as it is browsed";
+    EXPECT_FALSE(menu.Showing("start"));
+    EXPECT_TRUE(menu.Showing("locked"));
+    EXPECT_TRUE(menu.prevBlinks);
+    EXPECT_FALSE(menu.Showing("nextWorld")) << "the last world";
+    menu.StartGame();
     EXPECT_FALSE(Playing(session));
-    menu.BrowseWorld(-2);
-    menu.Play();
+    menu.PrevWorld();
+    menu.PrevWorld();
+    EXPECT_TRUE(menu.nextBlinks) << "a later world is unlocked";
+    EXPECT_FALSE(menu.prevBlinks);
+    menu.StartGame();
     ASSERT_TRUE(Playing(session));
     EXPECT_EQ(Core(session).CurrentLevelIdx, 1);
     EXPECT_EQ(OnDisk().playingLevel, 1);
@@ -112,15 +119,15 @@ TEST_F(Campaign, ADamagedSaveIsToldAndTheGamePlaysOn) {
     ASSERT_TRUE(session.Open());
     session.Step();
     ASSERT_TRUE(Menu(session).IsShowing());
-    EXPECT_NE(Menu(session).Message().find("restored from the backup"), std::string::npos)
-        << Menu(session).Message();
+    EXPECT_NE(Menu(session).TextOf("message").find("restored from the backup"), std::string::npos)
+        << Menu(session).TextOf("message");
     EXPECT_EQ(session.App()->GetPlayerLevel(), 2);
     EXPECT_EQ(session.App()->appInventoryController.Get()->GetCurrencies(), 70);
     int setAside = 0;
     for (const auto& e : std::filesystem::directory_iterator(saves.Path()))
         setAside += e.path().filename().string().rfind("save.json.unreadable-", 0) == 0;
     EXPECT_EQ(setAside, 1);
-    Menu(session).Play();
+    Menu(session).StartGame();
     EXPECT_TRUE(Playing(session));
 }
 
@@ -132,8 +139,8 @@ TEST_F(Campaign, TheLevelFlagIsForTheFirstRunOnly) {
     App::GameSession session(o);
     ASSERT_TRUE(session.Open());
     session.Step();
-    ASSERT_EQ(Menu(session).BrowsedWorld(), 1);
-    Menu(session).Play();
+    ASSERT_EQ(session.App()->GetPlayingLevel(), 1);
+    Menu(session).StartGame();
     EXPECT_EQ(Core(session).CurrentLevelIdx, 1);
     EXPECT_EQ(OnDisk().playingLevel, 2);
     session.App()->Quit(); // back to the menu: the saved choice again
@@ -168,7 +175,12 @@ TEST_F(Campaign, ASecondCampaignStartsWhereTheFirstEnded) {
         end = session.CampaignJson();
     }
     ASSERT_EQ(end["runsPlayed"], 3);
-    EXPECT_EQ(end["playerLevel"], std::min<int64_t>(end["runsWon"].get<int64_t>(), 3));
+    // Worlds open by completing cities: one more world per completed city.
+    int64_t completed = 0;
+    for (const auto& [id, city] : end["cities"].items())
+        completed += city["completed"].get<bool>() ? 1 : 0;
+    EXPECT_EQ(end["playerLevel"].get<int64_t>(), std::min<int64_t>(completed, 3));
+    EXPECT_EQ(end["worldsUnlocked"].get<int64_t>(), end["playerLevel"].get<int64_t>() + 1);
     EXPECT_GT(end["saveWrites"].get<int64_t>(), 3);
     const SavedData saved = OnDisk();
     EXPECT_EQ(saved.inventory.GetCount(SavedDataTUType::CURRENCY), end["coins"].get<int64_t>());

@@ -1,4 +1,4 @@
-// The menu and its settings screen played as a player does, in a headless game built as the
+// The main menu and the settings screen over it played as a player does, in a headless game built as the
 // executable builds it: settings buttons change the settings and the save, resetting and quitting
 // ask first, and keys and the gamepad move the focus and go back.
 #include "app/GameHost.h"
@@ -17,9 +17,12 @@
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIRootController.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -46,11 +49,14 @@ protected:
         session = std::make_unique<App::GameSession>(o);
         ASSERT_TRUE(session->Open());
         ASSERT_TRUE(session->Step());
-        ASSERT_TRUE(Menu().IsShowing());
+        ASSERT_TRUE(MainMenu().IsShowing());
+        ASSERT_FALSE(Menu().IsShowing()) << "the settings open from the main menu";
     }
     void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
 
     UIInterimMenu& Menu() { return *session->GetScene().FindComponent<UIInterimMenu>(true); }
+    UIMainMenu& MainMenu() { return *session->GetScene().FindComponent<UIMainMenu>(true); }
+    UIRootController& Root() { return *session->GetScene().FindComponent<UIRootController>(true); }
     AppSettings& Settings() { return *session->GetScene().FindComponent<AppSettings>(true); }
     SavedData OnDisk() const {
         return SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
@@ -70,7 +76,13 @@ protected:
         in.GamepadButtonUp(button);
         session->Step();
     }
-    // Focuses the button bound as `bind` and presses Enter on it.
+    // The main menu's settings button, focused and pressed.
+    void OpenSettings() {
+        ASSERT_TRUE(Root().Focus().Focus(MainMenu().Button("settings")));
+        Press(Engine::Key::Enter);
+        ASSERT_TRUE(Menu().IsShowing());
+    }
+    // Focuses the settings screen's button bound as `bind` and presses Enter on it.
     void Choose(std::string_view bind) {
         ASSERT_NE(Menu().Button(bind), nullptr) << bind;
         ASSERT_TRUE(Menu().Focus().Focus(Menu().Button(bind))) << bind << " cannot take the focus";
@@ -111,7 +123,7 @@ TEST_F(MenuScreens, EverySettingButtonChangesItsSettingAndTheSave) {
         {"screenShake", [&](const SavedData& d) { return b(d.screenShake); },
          [&](const AppSettings& s) { return b(s.ScreenShake()); }},
     };
-    Choose("settings");
+    OpenSettings();
     ASSERT_EQ(Menu().CurrentPage(), Page::Settings);
     const Engine::Canvas& canvas = *session->Hud().canvas;
     const Engine::Vector2 authoredFor = canvas.referenceResolution;
@@ -133,13 +145,17 @@ TEST_F(MenuScreens, EverySettingButtonChangesItsSettingAndTheSave) {
     Choose("language");
     EXPECT_EQ(Settings().Language(), "fr");
     EXPECT_EQ(Menu().LabelOf("controls"), "Commandes") << "the screens speak the new language at once";
+    Press(Engine::Key::Escape);
+    EXPECT_EQ(MainMenu().TextOf("start"), "Jouer") << "and so does the main menu beneath, once they close";
+    EXPECT_EQ(MainMenu().TextOf("level"), "Monde 3");
+    OpenSettings();
     Choose("language");
     EXPECT_EQ(Settings().Language(), "");
     EXPECT_EQ(OnDisk().language, "");
 }
 
 TEST_F(MenuScreens, ResettingProgressAsksFirst) {
-    Choose("settings");
+    OpenSettings();
     Choose("resetProgress");
     ASSERT_TRUE(Menu().ConfirmShowing());
     EXPECT_EQ(Menu().Focus().Focused(), Menu().Button("confirmNo")) << "the safe answer is focused";
@@ -162,11 +178,12 @@ TEST_F(MenuScreens, ResettingProgressAsksFirst) {
     EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::CURRENCY), 0);
     EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::LEVEL_IDX), 0);
     EXPECT_FALSE(Menu().IsShowing());
+    EXPECT_FALSE(MainMenu().IsShowing()) << "a new player goes straight into a run";
     EXPECT_EQ(session->Hud().core->CurrentLevelIdx, 0);
 }
 
 TEST_F(MenuScreens, QuittingAsksFirst) {
-    Choose("settings");
+    OpenSettings();
     Choose("quit");
     ASSERT_TRUE(Menu().ConfirmShowing());
     Press(Engine::GamepadButton::B);
@@ -181,13 +198,22 @@ TEST_F(MenuScreens, QuittingAsksFirst) {
 
 TEST_F(MenuScreens, KeysAndGamepadMoveTheFocusAndGoBack) {
     UIInterimMenu& menu = Menu();
-    EXPECT_EQ(menu.Focus().Focused(), menu.PlayButton()) << "the main page opens on Play";
-    Press(Engine::Key::Down);
-    EXPECT_EQ(menu.Focus().Focused(), menu.SettingsButton());
-    Press(Engine::Key::Up);
-    EXPECT_EQ(menu.Focus().Focused(), menu.PlayButton());
-    Press(Engine::GamepadButton::DPadDown);
-    ASSERT_EQ(menu.Focus().Focused(), menu.SettingsButton());
+    Engine::FocusNavigator& focus = Root().Focus();
+    EXPECT_EQ(focus.Focused(), MainMenu().Button("start")) << "the main menu opens on Start";
+    // Tab steps through the page and the navigation bar alike, wrapping around.
+    std::vector<Engine::ButtonWidget*> seen;
+    for (int i = 0; i < 12 && (seen.empty() || focus.Focused() != seen.front()); ++i) {
+        seen.push_back(focus.Focused());
+        Press(Engine::Key::Tab);
+    }
+    EXPECT_EQ(focus.Focused(), seen.front()) << "the steps came round";
+    EXPECT_NE(std::find(seen.begin(), seen.end(), MainMenu().Button("settings")), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), MainMenu().Button("prevWorld")), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), MainMenu().Button("nextWorld")), seen.end());
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), MainMenu().Button("city")), seen.end())
+        << "a hidden button takes no focus";
+    while (focus.Focused() != MainMenu().Button("settings"))
+        Press(Engine::Key::Tab);
     Press(Engine::GamepadButton::A);
     ASSERT_EQ(menu.CurrentPage(), Page::Settings);
     EXPECT_EQ(menu.Focus().Focused(), menu.Button("vibration"));
@@ -197,20 +223,21 @@ TEST_F(MenuScreens, KeysAndGamepadMoveTheFocusAndGoBack) {
         Press(Engine::Key::Down);
     EXPECT_EQ(menu.Focus().Focused(), menu.Button("quit"));
 
-    // Each page's back goes one step up: about to settings (Escape), settings to main (B).
+    // Each page's back goes one step up: about to settings (Escape), settings to the main menu (B).
     Choose("about");
     ASSERT_EQ(menu.CurrentPage(), Page::About);
     Press(Engine::Key::Escape);
     EXPECT_EQ(menu.CurrentPage(), Page::Settings);
     Press(Engine::GamepadButton::B);
-    EXPECT_EQ(menu.CurrentPage(), Page::Main);
+    EXPECT_FALSE(menu.IsShowing());
+    EXPECT_TRUE(MainMenu().IsShowing());
+    EXPECT_EQ(focus.Focused(), MainMenu().Button("settings")) << "the focus is back where it was";
     Press(Engine::Key::Escape);
-    EXPECT_EQ(menu.CurrentPage(), Page::Main) << "the main page has nothing to go back to";
-    EXPECT_TRUE(menu.IsShowing());
+    EXPECT_TRUE(MainMenu().IsShowing()) << "the main menu has nothing to go back to";
 }
 
 TEST_F(MenuScreens, TheAboutPageNamesTheVersionAndEveryShippedLicence) {
-    Choose("settings");
+    OpenSettings();
     EXPECT_NE(Menu().LabelOf("version").find("1.0.0"), std::string::npos) << Menu().LabelOf("version");
     Choose("about");
     ASSERT_EQ(Menu().CurrentPage(), Page::About);

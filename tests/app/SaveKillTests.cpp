@@ -24,15 +24,24 @@ namespace {
 using namespace Wavecity;
 namespace fs = std::filesystem;
 
+// City coins are spent on the cities: what they are worth is the cities completed, then the coins
+// held and paid into the open cities' buildings, compared in that order.
 struct Progress {
-    int64_t coins = 0, cityCoins = 0, playerLevel = 0, bestScore = 0;
+    int64_t coins = 0, citiesCompleted = 0, cityCoinsAndPaid = 0, playerLevel = 0, bestScore = 0;
+    std::pair<int64_t, int64_t> CityWorth() const { return {citiesCompleted, cityCoinsAndPaid}; }
 };
 
 Progress Of(const SavedData& d) {
-    return {d.inventory.GetCount(SavedDataTUType::CURRENCY),
-            d.inventory.GetCount(SavedDataTUType::CITY_CURRENCY),
-            d.inventory.GetCount(SavedDataTUType::LEVEL_IDX),
-            d.inventory.GetCount(SavedDataTUType::BEST_SCORE_DEFAULT)};
+    Progress p{d.inventory.GetCount(SavedDataTUType::CURRENCY), 0,
+               d.inventory.GetCount(SavedDataTUType::CITY_CURRENCY),
+               d.inventory.GetCount(SavedDataTUType::LEVEL_IDX),
+               d.inventory.GetCount(SavedDataTUType::BEST_SCORE_DEFAULT)};
+    for (const CityData& city : d.cityData.cities) {
+        p.citiesCompleted += city.completed ? 1 : 0;
+        for (const BuildingData& b : city.buildings)
+            p.cityCoinsAndPaid += b.paid;
+    }
+    return p;
 }
 
 // Starts a campaign on `folder`; none when it could not be started.
@@ -90,7 +99,7 @@ TEST(SaveUnderKill, EveryKillLeavesAReadableSaveThatNeverGoesBack) {
         ASSERT_NO_THROW(data = SavedDataFromText(read.text));
         const Progress now = Of(data);
         EXPECT_GE(now.coins, last.coins);
-        EXPECT_GE(now.cityCoins, last.cityCoins);
+        EXPECT_GE(now.CityWorth(), last.CityWorth());
         EXPECT_GE(now.playerLevel, last.playerLevel);
         EXPECT_GE(now.bestScore, last.bestScore);
         if (now.coins > last.coins) ++progressed;

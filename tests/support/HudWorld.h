@@ -14,7 +14,9 @@
 #include "ui/hud/RunFlowController.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
-#include "ui/hud/UIRunEndPanel.h"
+#include "ui/screens/UIGameOver.h"
+#include "ui/screens/UIItemChest.h"
+#include "ui/screens/UIVictory.h"
 
 namespace HudTest {
 
@@ -39,6 +41,11 @@ public:
         options.debug = &debug;
         // The game's own in-run screen; the level-up panel is the world's, made from the game's template.
         w.dir.Write("templates/ui/core_game.json", TestSupport::ReadDataFile("templates/ui/core_game.json"));
+        // The game's own end-of-run screens and item chest.
+        for (const char* screen : {"victory", "game_over", "item_chest"}) {
+            const std::string file = std::string("templates/ui/") + screen + ".json";
+            w.dir.Write(file, TestSupport::ReadDataFile(file));
+        }
         hud = Wavecity::AddHud(w.scene, canvas, w.db.get(), options);
     }
 

@@ -48,7 +48,9 @@ void ParticleSystem::Emit(int count) {
         float cosT = 1 - Random01() * (1 - cosMax);
         float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));
         float phi = Random01() * 6.2831853f;
-        Vector3 dir = rotation * Vector3{sinT * std::cos(phi), cosT, sinT * std::sin(phi)};
+        Vector3 local{sinT * std::cos(phi), cosT, sinT * std::sin(phi)};
+        if (settings.flat) local = Vector3{std::cos(phi), 0, std::sin(phi)};
+        Vector3 dir = rotation * local;
         float r = settings.shapeRadius * Random01();
         p.position = position + dir * r;
         p.velocity = dir * Range(settings.speedMin, settings.speedMax);

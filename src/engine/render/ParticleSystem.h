@@ -32,6 +32,9 @@ struct ParticleSettings {
     float drag = 0.5f;        // fraction of speed lost per second
     float shapeRadius = 0.1f; // particles start within this sphere
     float coneAngle = 180;    // spread around the emitter's up axis, degrees (180: all around)
+    // Directions laid flat in the emitter's ground plane: a ring running out along the ground (a
+    // shock wave) instead of a ball.
+    bool flat = false;
     int maxParticles = 128;
     bool additive = false; // glows (sparks, muzzle flashes) rather than covers (smoke, dust)
 };

@@ -71,6 +71,7 @@ void ProceduralMotion::VisitFields(FieldVisitor& v) {
     v.Field("hover", hover);
     v.Field("hoverHeight", hoverHeight);
     v.Field("hoverPeriod", hoverPeriod);
+    v.Field("spinSpeed", spinSpeed);
 }
 
 SceneObject* ProceduralMotion::Source() const {
@@ -151,6 +152,10 @@ void ProceduralMotion::LateUpdate() {
     if (hover) {
         hoverTime += dt;
         position.y += Motion::Hover(hoverTime, hoverHeight, hoverPeriod);
+    }
+    if (spinSpeed != 0) {
+        spinAngle = std::fmod(spinAngle + spinSpeed * dt, 360.0f);
+        rotation = rotation * Quaternion::Euler(0, spinAngle, 0);
     }
     t.SetLocalPositionAndRotation(position, rotation);
 

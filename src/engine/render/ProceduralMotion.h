@@ -37,7 +37,7 @@ class MeshRenderer;
 //   - bobs, sways and leans it with the horizontal speed of `speedSource` (the parent when empty);
 //   - scales it up from 0 with a small overshoot each time it is enabled (a spawn, a pooled reuse);
 //   - flashes its MeshRenderers (its own and its children's) on Hit();
-//   - hovers it up and down when `hover` is on (pickups).
+//   - hovers it up and down when `hover` is on, and turns it at `spinSpeed` (pickups).
 //
 //     { "name": "Visual", "components": [ { "type": "ProceduralMotion", "fullSpeed": 4.5 },
 //                                         { "type": "MeshRenderer", "mesh": "capsule" } ] }
@@ -60,6 +60,8 @@ public:
     bool hover = false;
     float hoverHeight = 0.15f;
     float hoverPeriod = 1.2f;
+    // A turn about the local up axis, degrees per second (a coin, a gem); 0 for none.
+    float spinSpeed = 0;
 
     void VisitFields(FieldVisitor& v) override;
 
@@ -94,6 +96,7 @@ private:
     bool spawnDone = true;
     float sinceHit = 1e9f;
     float hoverTime = 0;
+    float spinAngle = 0;
     bool flashShown = false;
     std::vector<ComponentHandle<MeshRenderer>> renderers;
 };

@@ -198,6 +198,21 @@ MaterialId RenderSystem::GlowVariant(MaterialId base, Color emission) {
     return lib.Add(std::move(variant));
 }
 
+MaterialId RenderSystem::FadedVariant(MaterialId base, float alpha) {
+    MaterialLibrary& lib = renderer.Materials();
+    if (!lib.IsValid(base)) base = MissingMaterial();
+    const Material& source = lib.Get(base);
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    std::string name = source.name + " +faded " + std::to_string(int(alpha * 100));
+    MaterialId id = lib.Find(name);
+    if (id.IsValid()) return id;
+    Material variant = source;
+    variant.name = std::move(name);
+    variant.transparent = true;
+    variant.color.a *= alpha;
+    return lib.Add(std::move(variant));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Registration
 

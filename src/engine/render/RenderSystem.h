@@ -81,6 +81,8 @@ public:
     // A shared variant of `base` glowing with `emission` (made once per material and colour), so
     // objects that glow alike still share one batch. `base` itself when it already glows so.
     MaterialId GlowVariant(MaterialId base, Color emission);
+    // A shared see-through copy of `base` at opacity `alpha` (a wall that hides the character).
+    MaterialId FadedVariant(MaterialId base, float alpha);
 
     // ---- the frame
     // Draws one frame at this size in pixels (the camera's aspect and the overlays follow it).

@@ -42,6 +42,9 @@ struct LevelDef {
     int32_t bossHp = 100;
     // City currency granted when the final boss dies.
     int32_t gameCityCurRewards = 100;
+    // The world's city: the id of its template (loaded by the city, above the run); the template's
+    // root name is the city id.
+    std::string city;
     // Weighted difficulties of generated sections; the alternative pool, when not empty, serves every
     // odd section position.
     std::vector<DifficultyPoolElem> randomDiffPool;

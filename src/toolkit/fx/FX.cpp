@@ -32,6 +32,7 @@ Engine::ParticleSettings FXParticles::ToSettings() const {
     s.drag = drag;
     s.shapeRadius = shapeRadius;
     s.coneAngle = coneAngle;
+    s.flat = flat;
     s.maxParticles = std::max(maxParticles, 0);
     s.additive = additive;
     return s;
@@ -55,6 +56,7 @@ void FXParticles::VisitFields(Engine::FieldVisitor& v) {
     v.Field("drag", drag);
     v.Field("shapeRadius", shapeRadius);
     v.Field("coneAngle", coneAngle);
+    v.Field("flat", flat);
     v.Field("maxParticles", maxParticles);
     v.Field("additive", additive);
     v.Field("offset", offset);

@@ -39,6 +39,8 @@ struct FXParticles {
     float drag = 0.5f;
     float shapeRadius = 0.1f;
     float coneAngle = 180;
+    // Emitted along the ground only (a wave's ring).
+    bool flat = false;
     int32_t maxParticles = 64;
     bool additive = false;
     // Where it emits from, relative to the effect's object.

@@ -31,7 +31,8 @@ class FXCamAnimator : public UniqueInstance<FXCamAnimator> {
 public:
     Engine::Animator animator;
     // The shake triggers the camera knows, declared when it wakes.
-    std::vector<CamShakeDef> shakes{{"Shake", 0.2f, 0.25f, 18}, {"ShakeBig", 0.45f, 0.4f, 16}};
+    std::vector<CamShakeDef> shakes{
+        {"ShakeSmall", 0.1f, 0.2f, 20}, {"Shake", 0.2f, 0.25f, 18}, {"ShakeBig", 0.45f, 0.4f, 16}};
     // The player's setting: 1 full, 0 none.
     float shakeScale = 1;
 

@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "toolkit/fx/FX.h"
 #include "toolkit/fx/FXCamAnimator.h"
+#include "toolkit/fx/OccluderFader.h"
 #include "toolkit/helpers/MainCamera.h"
 #include "toolkit/helpers/SceneHelpers.h"
 #include "toolkit/helpers/UIUtils.h"
@@ -12,6 +13,7 @@ namespace Toolkit {
 void RegisterFxTypes(Engine::ComponentRegistry& components) {
     components.Register<FX>();
     components.Register<FXCamAnimator>();
+    components.Register<OccluderFader>();
     components.Register<MainCamera>();
     components.Register<PlaceBetween>();
     components.Register<DisableOnStart>();

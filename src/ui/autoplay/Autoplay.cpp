@@ -5,8 +5,9 @@
 #include "ui/autoplay/AutoplayBot.h"
 #include "ui/hud/Hud.h"
 #include "ui/hud/RunDebugKeys.h"
-#include "ui/hud/UIRunEndPanel.h"
 #include "ui/levelup/UILevelUp.h"
+#include "ui/screens/UIGameOver.h"
+#include "ui/screens/UIItemChest.h"
 
 #include <stdexcept>
 
@@ -37,7 +38,8 @@ AutoplayBot* AddAutoplay(Engine::Scene& scene, const HudObjects& hud, Engine::In
     auto* bot = obj->AddComponent<AutoplayBot>();
     bot->core = Engine::ComponentHandle<CoreController>(hud.core);
     bot->levelUp = Engine::ComponentHandle<UILevelUp>(hud.levelUp);
-    bot->endPanel = Engine::ComponentHandle<UIRunEndPanel>(hud.endPanel);
+    bot->gameOver = hud.gameOver;
+    bot->itemChest = hud.itemChest;
     bot->Bind(&input, hud.canvas);
     if (hud.debugKeys) {
         auto* lines = obj->AddComponent<AutoplayDebugLines>();

@@ -22,9 +22,10 @@
 #include "player/progress/ItemsController.h"
 #include "run/CoreController.h"
 #include "run/StagesController.h"
-#include "ui/hud/UIRunEndPanel.h"
 #include "ui/levelup/UILevelUp.h"
 #include "ui/levelup/UILevelUpItemSlot.h"
+#include "ui/screens/UIGameOver.h"
+#include "ui/screens/UIItemChest.h"
 #include "weapons/SpecialAttackHandler.h"
 
 #include <algorithm>
@@ -81,7 +82,8 @@ void AutoplayBot::VisitFields(Engine::FieldVisitor& v) {
     v.Field("pickupRadius", tuning.pickupRadius);
     v.Field("core", core);
     v.Field("levelUp", levelUp);
-    v.Field("endPanel", endPanel);
+    v.Field("gameOver", gameOver);
+    v.Field("itemChest", itemChest);
 }
 
 void AutoplayBot::Bind(Engine::InputState* in, Engine::Canvas* c) {
@@ -378,15 +380,25 @@ bool AutoplayBot::Tap(Engine::Widget& widget) {
     return true;
 }
 
-void AutoplayBot::HandleEndPanel() {
-    UIRunEndPanel* panel = endPanel.Get();
+void AutoplayBot::HandleItemChest() {
+    UIItemChest* chest = itemChest.Get();
+    if (!chest || !chest->CanCollect()) return;
+    const double now = GetTime().UnscaledNow();
+    if (waitSince < 0) waitSince = now;
+    if (now - waitSince < tapDelay) return;
+    waitSince = -1;
+    if (Engine::ButtonWidget* button = chest->Button("collect")) Tap(*button);
+}
+
+void AutoplayBot::HandleGameOver() {
+    UIGameOver* panel = gameOver.Get();
     if (!panel || !panel->IsShowing() || !panel->respawnShown || panel->respawnRequested) return;
     if (revivesUsed >= revivesAllowed) return;
     const double now = GetTime().UnscaledNow();
     if (waitSince < 0) waitSince = now;
     if (now - waitSince < tapDelay) return;
     waitSince = -1;
-    Engine::ButtonWidget* button = panel->RespawnButton();
+    Engine::ButtonWidget* button = panel->Button("respawn");
     if (!(button && Tap(*button))) panel->Respawn();
     ++revivesUsed;
     pulseAfterRevive = true;
@@ -477,7 +489,8 @@ void AutoplayBot::Update() {
         input->KeyUp(Engine::Key::Space);
         spaceHeld = false;
     }
-    HandleEndPanel();
+    HandleGameOver();
+    HandleItemChest();
     HandleLevelUp();
     const CoreController* c = core.Get();
     Player* player = PlayerOf();

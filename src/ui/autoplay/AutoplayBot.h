@@ -29,7 +29,8 @@ class GroundGenerator;
 class ItemDef;
 class Player;
 class UILevelUp;
-class UIRunEndPanel;
+class UIGameOver;
+class UIItemChest;
 
 class AutoplayBot : public Engine::Component {
     WAVECITY_COMPONENT(AutoplayBot)
@@ -46,7 +47,8 @@ public:
 
     Engine::ComponentHandle<CoreController> core;
     Engine::ComponentHandle<UILevelUp> levelUp;
-    Engine::ComponentHandle<UIRunEndPanel> endPanel;
+    Engine::ComponentHandle<UIGameOver> gameOver;
+    Engine::ComponentHandle<UIItemChest> itemChest;
 
     // ---- what it did (the debug panel, tests)
     SteeringChoice lastChoice;
@@ -79,7 +81,8 @@ private:
     Player* PlayerOf() const;
     void Steer(Player& player);
     void HandleLevelUp();
-    void HandleEndPanel();
+    void HandleGameOver();
+    void HandleItemChest();
     void HandleSpecialAttack(Player& player);
     // A touch down on the widget's centre now, and its release on a later frame.
     bool Tap(Engine::Widget& widget);

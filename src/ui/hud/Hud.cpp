@@ -19,8 +19,10 @@
 #include "ui/hud/UICanvasInput.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
-#include "ui/hud/UIRunEndPanel.h"
 #include "ui/levelup/UILevelUp.h"
+#include "ui/screens/UIGameOver.h"
+#include "ui/screens/UIItemChest.h"
+#include "ui/screens/UIVictory.h"
 
 #include <memory>
 #include <stdexcept>
@@ -87,7 +89,10 @@ struct BuiltHud {
     UICoreGame* coreGame = nullptr;
     UIHud* wallet = nullptr;
     UILevelUp* levelUp = nullptr;
-    UIRunEndPanel* endPanel = nullptr;
+    UIVictory* victory = nullptr;
+    UIGameOver* gameOver = nullptr;
+    UIItemChest* itemChest = nullptr;
+    Engine::Widget* screensLayer = nullptr;
     RunFlowController* flow = nullptr;
     RunStatsTracker* stats = nullptr;
     RunDebugKeys* debugKeys = nullptr;
@@ -103,7 +108,10 @@ HudObjects Handles(const BuiltHud& b) {
     h.coreGame = Engine::HandleOf(b.coreGame);
     h.wallet = Engine::HandleOf(b.wallet);
     h.levelUp = Engine::HandleOf(b.levelUp);
-    h.endPanel = Engine::HandleOf(b.endPanel);
+    h.victory = Engine::HandleOf(b.victory);
+    h.gameOver = Engine::HandleOf(b.gameOver);
+    h.itemChest = Engine::HandleOf(b.itemChest);
+    h.screensLayer = b.screensLayer;
     h.flow = Engine::HandleOf(b.flow);
     h.stats = Engine::HandleOf(b.stats);
     h.debugKeys = Engine::HandleOf(b.debugKeys);
@@ -138,7 +146,9 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     out.levelUp = scene.FindComponent<UILevelUp>(true);
     if (!out.levelUp)
         out.levelUp = ScreenOrCreate<UILevelUp>(scene, assets, options.levelUpTemplate, root, "LevelUp");
-    out.endPanel = FindOrCreate<UIRunEndPanel>(scene, root, "RunEnd");
+    out.victory = ScreenOrCreate<UIVictory>(scene, assets, options.victoryTemplate, root, "Victory");
+    out.gameOver = ScreenOrCreate<UIGameOver>(scene, assets, options.gameOverTemplate, root, "GameOver");
+    out.itemChest = ScreenOrCreate<UIItemChest>(scene, assets, options.itemChestTemplate, root, "ItemChest");
 
     UICoreGame& game = *out.coreGame;
     game.core = core;
@@ -148,7 +158,9 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     stick->inputController = Engine::ComponentHandle<InputController>(&input);
     game.virtualJoystick = Engine::ComponentHandle<VirtualJoystick>(stick);
     if (!out.levelUp->core) out.levelUp->core = core;
-    out.endPanel->core = core;
+    for (UIMenu* screen : std::initializer_list<UIMenu*>{out.victory, out.gameOver, out.itemChest})
+        screen->core = core;
+    game.chestPopup = Engine::ComponentHandle<Toolkit::UIMenuBase>(out.itemChest);
 
     // Widgets, bottom to top.
     Engine::Widget& layer = HudWidgets::Layer(canvas.Root(), "Hud");
@@ -156,7 +168,10 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     game.BindWidgets(canvas, layer);
     out.wallet->BindWidgets(layer);
     if (!out.levelUp->PanelWidget()) out.levelUp->BindWidgets(layer);
-    out.endPanel->BindWidgets(layer);
+    // The screens between and around runs draw over the run's interface.
+    out.screensLayer = &HudWidgets::Layer(canvas.Root(), "Screens");
+    for (UIMenu* screen : std::initializer_list<UIMenu*>{out.victory, out.gameOver, out.itemChest})
+        screen->BindWidgets(*out.screensLayer);
 
     if (options.routePointer && options.input) {
         auto* router = root.AddComponent<UICanvasInput>();
@@ -176,7 +191,8 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     if (!out.flow) out.flow = root.AddComponent<RunFlowController>();
     out.flow->core = core;
     out.flow->coreGame = Engine::ComponentHandle<UICoreGame>(out.coreGame);
-    out.flow->endPanel = Engine::ComponentHandle<UIRunEndPanel>(out.endPanel);
+    out.flow->victory = Engine::ComponentHandle<UIVictory>(out.victory);
+    out.flow->gameOver = Engine::ComponentHandle<UIGameOver>(out.gameOver);
     out.flow->hud = Engine::ComponentHandle<UIHud>(out.wallet);
     out.flow->levelIdx = options.level;
     out.flow->forcedSeed = options.seed;

@@ -1,6 +1,6 @@
 #pragma once
 // Puts the run's interface into a game scene built by GameSceneBuilder: the in-run interface, the
-// wallet, the level-up panel, the end panel and the flow between runs, the debug keys and the run's
+// wallet, the level-up panel, the end-of-run screens and the flow between runs, the debug keys and the run's
 // statistics, under one "Interface" object, with their widgets on `canvas`. Call it once, after the
 // run's objects exist; the game scene's input controller is created when it has none.
 //
@@ -23,6 +23,7 @@ class Canvas;
 class InputState;
 class Scene;
 class SceneObject;
+class Widget;
 struct DebugOverlay;
 } // namespace Engine
 
@@ -39,7 +40,9 @@ class RunFlowController;
 class UICoreGame;
 class UIHud;
 class UILevelUp;
-class UIRunEndPanel;
+class UIGameOver;
+class UIItemChest;
+class UIVictory;
 
 struct HudOptions {
     // Where touches, keys and the back key come from (not owned); none: the interface reads nothing.
@@ -61,6 +64,10 @@ struct HudOptions {
     // below the interface's root; missing: the menus with their defaults and no widgets.
     std::string coreGameTemplate = "ui/core_game";
     std::string levelUpTemplate = "ui/levelup";
+    // The end-of-run screens and the item chest.
+    std::string victoryTemplate = "ui/victory";
+    std::string gameOverTemplate = "ui/game_over";
+    std::string itemChestTemplate = "ui/item_chest";
 };
 
 // What AddHud made or found, as handles: whoever keeps this record for the game's life finds a piece
@@ -74,7 +81,11 @@ struct HudObjects {
     Engine::ComponentHandle<UICoreGame> coreGame;
     Engine::ComponentHandle<UIHud> wallet;
     Engine::ComponentHandle<UILevelUp> levelUp;
-    Engine::ComponentHandle<UIRunEndPanel> endPanel;
+    Engine::ComponentHandle<UIVictory> victory;
+    Engine::ComponentHandle<UIGameOver> gameOver;
+    Engine::ComponentHandle<UIItemChest> itemChest;
+    // The layer the screens between and around runs are built in.
+    Engine::Widget* screensLayer = nullptr;
     Engine::ComponentHandle<RunFlowController> flow;
     Engine::ComponentHandle<RunStatsTracker> stats;
     Engine::ComponentHandle<RunDebugKeys> debugKeys;

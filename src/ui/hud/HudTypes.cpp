@@ -8,7 +8,7 @@
 #include "ui/hud/UICanvasInput.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
-#include "ui/hud/UIRunEndPanel.h"
+#include "ui/screens/ScreensTypes.h"
 #include "ui/sound/GameSounds.h"
 
 namespace Wavecity {
@@ -16,7 +16,7 @@ namespace Wavecity {
 void RegisterHudTypes(Engine::ComponentRegistry& components) {
     components.Register<UICoreGame>();
     components.Register<UIHud>();
-    components.Register<UIRunEndPanel>();
+    RegisterScreensTypes(components);
     components.Register<RunFlowController>();
     components.Register<RunDebugKeys>();
     components.Register<RunStatsTracker>();
@@ -27,9 +27,7 @@ void RegisterHudTypes(Engine::ComponentRegistry& components) {
 void RegisterHudMethods(Engine::MethodRegistry& methods) {
     methods.Register<UICoreGame>("Show", &UICoreGame::Show);
     methods.Register<UICoreGame>("Hide", &UICoreGame::Hide);
-    methods.Register<UIRunEndPanel>("Respawn", &UIRunEndPanel::Respawn);
-    methods.Register<UIRunEndPanel>("PlayAgain", &UIRunEndPanel::PlayAgain);
-    methods.Register<UIRunEndPanel>("NextLevel", &UIRunEndPanel::NextLevel);
+    RegisterScreensMethods(methods);
     methods.Register<RunFlowController>("PlayAgain", &RunFlowController::PlayAgain);
     methods.Register<RunFlowController>("NextLevel", &RunFlowController::NextLevel);
     methods.Register<RunDebugKeys>("Restart", &RunDebugKeys::Restart);

@@ -8,7 +8,8 @@
 #include "run/CoreController.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
-#include "ui/hud/UIRunEndPanel.h"
+#include "ui/screens/UIGameOver.h"
+#include "ui/screens/UIVictory.h"
 #include "weapons/SpecialAttackDef.h"
 
 namespace Wavecity {
@@ -18,7 +19,8 @@ void RunFlowController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("autoStart", autoStart);
     v.Field("core", core);
     v.Field("coreGame", coreGame);
-    v.Field("endPanel", endPanel);
+    v.Field("victory", victory);
+    v.Field("gameOver", gameOver);
     v.Field("hud", hud);
     v.Field("specialAttack", specialAttack);
     v.Field("unlockedItems", unlockedItems);
@@ -41,11 +43,16 @@ void RunFlowController::Listen() {
     c->onRevive.Subscribe(this, &RunFlowController::OnRevive);
     c->onGameOver.Subscribe(this, &RunFlowController::OnGameOver);
     c->onGameWon.Subscribe(this, &RunFlowController::OnGameWon);
-    if (UIRunEndPanel* panel = endPanel.Get()) {
-        panel->onRespawnDeclined.Subscribe(this, &RunFlowController::OnRespawnDeclined);
-        panel->onPlayAgain = [this] { PlayAgain(); };
-        panel->onNextLevel = [this] { NextLevel(); };
+    // Without the meta game's menu, leaving an end screen plays the same level again.
+    const Engine::ComponentHandle<RunFlowController> self(this);
+    auto again = [self] {
+        if (RunFlowController* flow = self.Get()) flow->PlayAgain();
+    };
+    if (UIGameOver* screen = gameOver.Get()) {
+        screen->onRespawnDeclined.Subscribe(this, &RunFlowController::OnRespawnDeclined);
+        if (!screen->onBackToMenu) screen->onBackToMenu = again;
     }
+    if (UIVictory* screen = victory.Get(); screen && !screen->onBackToMenu) screen->onBackToMenu = again;
 }
 
 void RunFlowController::StartRun(int64_t level) {
@@ -101,7 +108,8 @@ void RunFlowController::OnGameStarted() {
     runWon = false;
     runLost = false;
     endReported = false;
-    if (UIRunEndPanel* panel = endPanel.Get(); panel && panel->IsShowing()) panel->Hide();
+    if (UIVictory* screen = victory.Get(); screen && screen->IsShowing()) screen->Hide();
+    if (UIGameOver* screen = gameOver.Get(); screen && screen->IsShowing()) screen->Hide();
     if (UICoreGame* game = coreGame.Get()) game->Show();
     if (UIHud* wallet = hud.Get()) wallet->KeepInventoryVisible(false);
 }
@@ -109,7 +117,7 @@ void RunFlowController::OnGameStarted() {
 void RunFlowController::OnRevive() {
     runLost = false;
     endReported = false;
-    if (UIRunEndPanel* panel = endPanel.Get(); panel && panel->IsShowing()) panel->Hide();
+    if (UIGameOver* screen = gameOver.Get(); screen && screen->IsShowing()) screen->Hide();
     if (UICoreGame* game = coreGame.Get()) game->Show();
     if (UIHud* wallet = hud.Get()) wallet->KeepInventoryVisible(false);
 }
@@ -117,8 +125,8 @@ void RunFlowController::OnRevive() {
 void RunFlowController::OnGameOver() {
     if (UICoreGame* game = coreGame.Get(); game && game->IsShown()) game->Hide();
     if (UIHud* wallet = hud.Get()) wallet->KeepInventoryVisible(true);
-    if (UIRunEndPanel* panel = endPanel.Get())
-        panel->ShowGameOver();
+    if (UIGameOver* screen = gameOver.Get())
+        screen->Show();
     else
         OnRespawnDeclined();
 }
@@ -127,7 +135,7 @@ void RunFlowController::OnGameWon() {
     runWon = true;
     if (UICoreGame* game = coreGame.Get(); game && game->IsShown()) game->Hide();
     if (UIHud* wallet = hud.Get()) wallet->KeepInventoryVisible(true);
-    if (UIRunEndPanel* panel = endPanel.Get()) panel->ShowVictory();
+    if (UIVictory* screen = victory.Get()) screen->Show();
     if (!endReported) {
         endReported = true;
         onRunEnded.Raise(true);

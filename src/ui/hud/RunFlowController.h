@@ -1,7 +1,7 @@
 #pragma once
-// Plays runs one after another while the game has no menus: it starts a run of the chosen level at
-// once, shows the in-run interface at each start and revive, and the end panel at the victory (once
-// the vehicle has the character) or at game over; from there the same level again or the next one.
+// Plays runs one after another: without the meta game it starts a run of the chosen level at once;
+// it shows the in-run interface at each start and revive, the victory screen once the vehicle has
+// the character and the game-over screen at a death, and tells when a run is over for good.
 // It drives the run controller as the application would: PreWarm, Warmup, Go, Respawn, equipping
 // the run with the special attack and the level-up items the meta game will choose one day.
 #include "engine/core/Event.h"
@@ -22,7 +22,8 @@ class ItemDef;
 class SpecialAttackDef;
 class UICoreGame;
 class UIHud;
-class UIRunEndPanel;
+class UIGameOver;
+class UIVictory;
 
 class RunFlowController : public Engine::Component {
     WAVECITY_COMPONENT(RunFlowController)
@@ -36,7 +37,8 @@ public:
 
     Engine::ComponentHandle<CoreController> core;
     Engine::ComponentHandle<UICoreGame> coreGame;
-    Engine::ComponentHandle<UIRunEndPanel> endPanel;
+    Engine::ComponentHandle<UIVictory> victory;
+    Engine::ComponentHandle<UIGameOver> gameOver;
     Engine::ComponentHandle<UIHud> hud;
     // Buffs carried from run to run.
     std::shared_ptr<PendingBuffData> pendingBuffs = std::make_shared<PendingBuffData>();

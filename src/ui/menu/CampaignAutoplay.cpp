@@ -4,20 +4,37 @@
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
 #include "meta/AppController.h"
-#include "ui/hud/UIRunEndPanel.h"
+#include "meta/leaderboard/LeaderboardController.h"
+#include "ui/city/CityAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "ui/screens/UIGameOver.h"
+#include "ui/screens/UIItemChest.h"
+#include "ui/screens/UILeaderboard.h"
+#include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIMainNavBar.h"
+#include "ui/screens/UIVictory.h"
 
 namespace Wavecity {
 
 namespace {
 // A pointer of its own, apart from the in-run bot's.
 constexpr int kCampaignPointerId = 7;
+
+// The button when it shows and takes a tap.
+Engine::Widget* Usable(Engine::ButtonWidget* b) {
+    return b && b->ActiveInHierarchy() && b->IsInteractable() ? b : nullptr;
+}
 } // namespace
 
 void CampaignAutoplay::VisitFields(Engine::FieldVisitor& v) {
     v.Field("app", app);
-    v.Field("menu", menu);
-    v.Field("endPanel", endPanel);
+    v.Field("settings", settings);
+    v.Field("mainMenu", mainMenu);
+    v.Field("navBar", navBar);
+    v.Field("leaderboard", leaderboard);
+    v.Field("victory", victory);
+    v.Field("gameOver", gameOver);
+    v.Field("itemChest", itemChest);
     v.Field("framesBeforeTap", framesBeforeTap);
 }
 
@@ -26,28 +43,49 @@ void CampaignAutoplay::Bind(Engine::InputState* in, Engine::Canvas* c) {
     canvas = c;
 }
 
+Engine::Widget* CampaignAutoplay::Target() {
+    AppController* a = app.Get();
+    if (!a) return nullptr;
+    if (UIInterimMenu* s = settings.Get(); s && s->IsShowing()) return s->BackButton();
+    // The in-run bot collects item chests and decides revives.
+    if (UIItemChest* chest = itemChest.Get(); chest && chest->IsShowing()) return nullptr;
+    if (UIVictory* v = victory.Get(); v && v->IsShowing()) {
+        if (v->IsCollecting()) return nullptr;
+        if (Engine::Widget* multiply = Usable(v->Button("multiply"))) return multiply;
+        if (v->gauge.Started || v->multiplierOffered) {
+            // Frozen and waiting for its video: nothing to tap until it is answered.
+            if (!Usable(v->Button("continueCoins")) && !Usable(v->Button("continueNoCoins"))) return nullptr;
+        }
+        if (Engine::Widget* go = Usable(v->Button("continueCoins"))) return go;
+        return Usable(v->Button("continueNoCoins"));
+    }
+    if (UIGameOver* g = gameOver.Get(); g && g->IsShowing())
+        return g->IsFinal() ? Usable(g->Button("backToMenu")) : nullptr;
+    if (UILeaderboard* board = leaderboard.Get(); board && board->IsShowing()) {
+        if (!board->ClimbDone()) return nullptr;
+        UIMainNavBar* bar = navBar.Get();
+        return bar ? Usable(bar->Button("main")) : nullptr;
+    }
+    UIMainMenu* menu = mainMenu.Get();
+    if (!menu || !menu->IsShowing()) return nullptr;
+    // After each run, a look at the leaderboard's climb first.
+    LeaderboardController* board = a->GetLeaderboardController();
+    if (board && board->LastGameResult)
+        if (UIMainNavBar* bar = navBar.Get())
+            if (Engine::Widget* open = Usable(bar->Button("leaderboard"))) return open;
+    if (a->GetPlayingLevel() < a->GetPlayerLevel()) return Usable(menu->Button("nextWorld"));
+    return Usable(menu->Button("start"));
+}
+
 void CampaignAutoplay::Update() {
     if (held) { // a tap lifts on the frame after it went down
         input->PointerUp(kCampaignPointerId, heldAt);
         held = false;
         return;
     }
-    AppController* a = app.Get();
-    if (!a || !input || !canvas) return;
-    Engine::Widget* target = nullptr;
-    if (UIRunEndPanel* panel = endPanel.Get(); panel && panel->IsFinal()) {
-        const bool nextWorld = panel->victory && a->LevelUnlocked(a->GetPlayingLevel() + 1) &&
-                               a->GetPlayingLevel() < a->GetMaxLevelIdx();
-        target = nextWorld ? panel->NextLevelButton() : panel->PlayAgainButton();
-    } else if (UIInterimMenu* m = menu.Get(); m && m->IsShowing()) {
-        if (m->SettingsShowing())
-            target = m->BackButton();
-        else if (m->BrowsedWorld() < a->GetPlayerLevel())
-            target = m->NextWorldButton();
-        else
-            target = m->PlayButton();
-    }
-    TapWhenReady(target);
+    if (!input || !canvas) return;
+    if (const CityAutoplay* c = city.Get(); c && c->Busy()) return;
+    TapWhenReady(Target());
 }
 
 void CampaignAutoplay::TapWhenReady(Engine::Widget* widget) {
@@ -62,6 +100,8 @@ void CampaignAutoplay::TapWhenReady(Engine::Widget* widget) {
     held = true;
     looking = nullptr;
     ++taps;
+    if (UIVictory* v = victory.Get(); v && widget == v->Button("multiply")) ++multipliersTaken;
+    if (UIMainNavBar* bar = navBar.Get(); bar && widget == bar->Button("leaderboard")) ++leaderboardVisits;
 }
 
 } // namespace Wavecity

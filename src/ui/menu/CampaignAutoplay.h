@@ -1,8 +1,10 @@
 #pragma once
-// The bot's hands between runs: it answers the end panel (the next world after a victory when there
-// is one, else the same again), then, in the menu, browses to the highest unlocked world and taps
-// Play. Every answer is a tap on the button's place on screen, through the input a person uses, a
-// short while after the screen appears. The in-run bot plays the runs themselves.
+// The bot's hands between runs: on the victory screen it freezes the coin multiplier when one is
+// offered (else taps Continue), on the game-over screen it goes back to the menu once no revive is on
+// offer (the in-run bot decides revives), it closes the settings if they are open, and in the main
+// menu it first visits the leaderboard after each run to watch the climb, browses to the highest
+// unlocked world and taps Start, after the city bot spent the city coins. Every answer is a tap on the
+// button's place on screen, through the input a person uses, a short while after the screen appears.
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
@@ -16,18 +18,33 @@ class Widget;
 namespace Wavecity {
 
 class AppController;
+class CityAutoplay;
+class UIGameOver;
 class UIInterimMenu;
-class UIRunEndPanel;
+class UIItemChest;
+class UILeaderboard;
+class UIMainMenu;
+class UIMainNavBar;
+class UIVictory;
 
 class CampaignAutoplay : public Engine::Component {
     WAVECITY_COMPONENT(CampaignAutoplay)
 public:
     Engine::ComponentHandle<AppController> app;
-    Engine::ComponentHandle<UIInterimMenu> menu;
-    Engine::ComponentHandle<UIRunEndPanel> endPanel;
+    Engine::ComponentHandle<UIInterimMenu> settings;
+    Engine::ComponentHandle<UIMainMenu> mainMenu;
+    Engine::ComponentHandle<UIMainNavBar> navBar;
+    Engine::ComponentHandle<UILeaderboard> leaderboard;
+    Engine::ComponentHandle<UIVictory> victory;
+    Engine::ComponentHandle<UIGameOver> gameOver;
+    Engine::ComponentHandle<UIItemChest> itemChest;
+    // The city's own bot, which this one waits for while it spends city coins.
+    Engine::ComponentHandle<CityAutoplay> city;
     // Frames a screen is looked at before a tap.
     int32_t framesBeforeTap = 20;
     int32_t taps = 0;
+    int32_t leaderboardVisits = 0;
+    int32_t multipliersTaken = 0;
 
     void Bind(Engine::InputState* input, Engine::Canvas* canvas);
     void VisitFields(Engine::FieldVisitor& v) override;
@@ -36,6 +53,7 @@ protected:
     void Update() override;
 
 private:
+    Engine::Widget* Target();
     void TapWhenReady(Engine::Widget* widget);
     Engine::InputState* input = nullptr;
     Engine::Canvas* canvas = nullptr;

@@ -14,7 +14,6 @@ void RegisterMenuTypes(Engine::ComponentRegistry& components) {
 
 void RegisterMenuMethods(Engine::MethodRegistry& methods) {
     methods.Register<UIInterimMenu>("ShowMainMenu", &UIInterimMenu::ShowMainMenu);
-    methods.Register<UIInterimMenu>("Play", &UIInterimMenu::Play);
 }
 
 } // namespace Wavecity

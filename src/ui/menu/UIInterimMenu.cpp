@@ -15,8 +15,6 @@
 #include "run/CoreController.h"
 #include "toolkit/menus/UIText.h"
 #include "ui/hud/HudWidgets.h"
-#include "ui/hud/UICoreGame.h"
-#include "ui/hud/UIRunEndPanel.h"
 
 #include <array>
 #include <cmath>
@@ -72,20 +70,17 @@ void UIInterimMenu::VisitFields(Engine::FieldVisitor& v) {
     v.Field("savedData", savedData);
     v.Field("inventory", inventory);
     v.Field("core", core);
-    v.Field("coreGame", coreGame);
-    v.Field("endPanel", endPanel);
     v.Field("layout", layout);
     v.Field("version", version);
 }
 
 std::span<const std::string_view> UIInterimMenu::RequiredBindings() {
     static constexpr std::string_view kNames[] = {
-        "mainPage",    "settingsPage", "controlsPage",   "aboutPage",     "privacyPage",   "confirm",
-        "wallet",      "world",        "message",        "play",          "previousWorld", "nextWorld",
-        "settings",    "vibration",    "sound",          "joystick",      "music",         "effects",
-        "language",    "windowMode",   "interfaceScale", "damageNumbers", "screenShake",   "controls",
-        "about",       "privacy",      "resetProgress",  "quit",          "version",       "aboutText",
-        "confirmText", "confirmYes",   "confirmNo"};
+        "settingsPage", "controlsPage", "aboutPage",      "privacyPage",   "confirm",
+        "vibration",    "sound",        "joystick",       "music",         "effects",
+        "language",     "windowMode",   "interfaceScale", "damageNumbers", "screenShake",
+        "controls",     "about",        "privacy",        "resetProgress", "quit",
+        "version",      "aboutText",    "confirmText",    "confirmYes",    "confirmNo"};
     return kNames;
 }
 
@@ -109,8 +104,6 @@ void UIInterimMenu::Listen() {
     listening = true;
     a->onGameExited.Subscribe(this, &UIInterimMenu::ShowMainMenu);
     c->onGameStarted.Subscribe(this, &UIInterimMenu::Hide);
-    if (SavedDataController* saved = savedData.Get())
-        saved->onProblem.Subscribe(this, [this](const std::string&) { Refresh(); });
 }
 
 void UIInterimMenu::Update() {
@@ -138,11 +131,6 @@ std::string UIInterimMenu::LabelOf(std::string_view bind) const {
     return label ? label->Text() : std::string();
 }
 
-const std::string& UIInterimMenu::Message() const {
-    static const std::string none;
-    return messageText ? messageText->Text() : none;
-}
-
 bool UIInterimMenu::IsShowing() const {
     return root && root->active;
 }
@@ -155,49 +143,21 @@ bool UIInterimMenu::ConfirmShowing() const {
     return IsShowing() && confirmPopup && confirmPopup->IsOpen();
 }
 
-bool UIInterimMenu::CheckAutoStart() {
-    AppController* a = app.Get();
-    AppInventoryController* i = inventory.Get();
-    if (!a || !i) return false;
-    const int64_t cityProgress = 0; // no cities yet
-    return a->GetPlayerLevel() == 0 && a->GetPlayingLevel() == 0 && i->GetCityCurrencies() == 0 &&
-           cityProgress == 0;
-}
-
 void UIInterimMenu::ShowMainMenu() {
     Listen();
-    AppController* a = app.Get();
-    if (!a) return;
-    if (UIRunEndPanel* panel = endPanel.Get(); panel && panel->IsShowing()) panel->Hide();
-    if (UICoreGame* game = coreGame.Get(); game && game->IsShown()) game->Hide();
-    GetScene().GetTime().SetTimeScale(1);
-    if (root) root->active = true;
-    browsed = a->GetPlayingLevel();
-    ShowPage(firstPage.value_or(Page::Main));
+    // The main menu shows in the menu state; this screen opens over it from its settings button, or
+    // at the first showing on the page the command line asked for.
+    if (firstPage && *firstPage != Page::Main)
+        ShowPage(*firstPage);
+    else if (IsShowing())
+        Hide();
     firstPage.reset();
-    if (CheckAutoStart()) Play();
 }
 
 void UIInterimMenu::Hide() {
     if (confirmPopup && confirmPopup->IsOpen()) confirmPopup->Close();
     if (root) root->active = false;
     focus.ClearScope();
-}
-
-void UIInterimMenu::Play() {
-    AppController* a = app.Get();
-    if (!a || !a->LevelUnlocked(browsed)) return;
-    if (browsed != a->GetPlayingLevel()) a->SetPlayingLevel(browsed);
-    a->Go();
-}
-
-void UIInterimMenu::BrowseWorld(int32_t step) {
-    AppController* a = app.Get();
-    if (!a) return;
-    const int64_t next = browsed + step;
-    if (next < 0 || next > a->GetMaxLevelIdx()) return;
-    browsed = next;
-    Refresh();
 }
 
 void UIInterimMenu::ShowSettings(bool on) {
@@ -207,7 +167,7 @@ void UIInterimMenu::ShowSettings(bool on) {
 Engine::Widget* UIInterimMenu::PageWidget(Page p) const {
     switch (p) {
     case Page::Main:
-        return bound.Find("mainPage");
+        return nullptr;
     case Page::Settings:
         return bound.Find("settingsPage");
     case Page::Controls:
@@ -222,6 +182,12 @@ Engine::Widget* UIInterimMenu::PageWidget(Page p) const {
 
 void UIInterimMenu::ShowPage(Page shown) {
     page = shown;
+    // The main page is the main menu beneath: going there closes this screen.
+    if (shown == Page::Main) {
+        Hide();
+        return;
+    }
+    if (root) root->active = true;
     for (Page p : {Page::Main, Page::Settings, Page::Controls, Page::About, Page::Privacy})
         if (Engine::Widget* w = PageWidget(p)) w->active = p == shown;
     Refresh();
@@ -240,8 +206,6 @@ void UIInterimMenu::FocusTopmost() {
         const std::vector<Engine::ButtonWidget*> all = focus.Focusables();
         if (!all.empty()) first = all.front();
     }
-    if (page == Page::Main && !ConfirmShowing() && PlayButton() && PlayButton()->interactable)
-        first = PlayButton();
     focus.Focus(first);
 }
 
@@ -266,7 +230,7 @@ bool UIInterimMenu::HandleBack() {
     case Page::Main:
         return false;
     case Page::Settings:
-        ShowPage(Page::Main);
+        Hide();
         return true;
     default:
         ShowPage(Page::Settings);
@@ -275,26 +239,7 @@ bool UIInterimMenu::HandleBack() {
 }
 
 void UIInterimMenu::Refresh() {
-    AppController* a = app.Get();
-    if (!a || !root) return;
-    if (const AppInventoryController* i = inventory.Get(); i && walletText) {
-        const std::array args{std::to_string(i->GetCurrencies()), std::to_string(i->GetCityCurrencies()),
-                              std::to_string(a->GetBestScore())};
-        walletText->SetText(HudWidgets::LocalizeFormat("menu_wallet", args));
-    }
-    const bool unlocked = a->LevelUnlocked(browsed);
-    std::string world = browsed == 0
-                            ? HudWidgets::Localize("menu_world_tutorial")
-                            : HudWidgets::LocalizeFormat("menu_world", std::array{std::to_string(browsed)});
-    if (!unlocked) world += "  " + HudWidgets::Localize("menu_locked");
-    if (worldText) worldText->SetText(world);
-    if (auto* b = PlayButton()) b->interactable = unlocked;
-    if (auto* b = PreviousWorldButton()) b->interactable = browsed > 0;
-    if (auto* b = NextWorldButton()) b->interactable = browsed < a->GetMaxLevelIdx();
-    std::string message;
-    if (const SavedDataController* saved = savedData.Get(); saved && !saved->Problems().empty())
-        message = saved->Problems().back();
-    if (messageText) messageText->SetText(message);
+    if (!root) return;
     LocalizeTexts();
     RefreshSettings();
 }
@@ -341,9 +286,6 @@ void UIInterimMenu::BindWidgets(Engine::Widget& parent, Engine::Canvas* c) {
     CollectTextKeys(layout, "", textKeys);
     for (const std::string& missing : bound.Missing(RequiredBindings()))
         Engine::Log::Error("UIInterimMenu: the layout binds no widget \"{}\"", missing);
-    walletText = bound.Get<Engine::TextWidget>("wallet");
-    worldText = bound.Get<Engine::TextWidget>("world");
-    messageText = bound.Get<Engine::TextWidget>("message");
     confirmPopup = bound.Get<Engine::PopupWidget>("confirm");
     if (confirmPopup) {
         confirmPopup->active = false;
@@ -371,10 +313,6 @@ void UIInterimMenu::ConnectButtons() {
             if (AppSettings* s = m.settings.Get()) change(*s);
         });
     };
-    on("previousWorld", [](UIInterimMenu& m) { m.BrowseWorld(-1); });
-    on("nextWorld", [](UIInterimMenu& m) { m.BrowseWorld(+1); });
-    on("play", [](UIInterimMenu& m) { m.Play(); });
-    on("settings", [](UIInterimMenu& m) { m.ShowPage(Page::Settings); });
     set("vibration", [](AppSettings& s) { s.SetVibrationsEnabled(!s.VibrationsEnabled()); });
     set("sound", [](AppSettings& s) { s.SetAudioEnabled(!s.AudioEnabled()); });
     set("joystick", [](AppSettings& s) { s.SetJoystickEnabled(!s.JoystickEnabled()); });
@@ -398,7 +336,7 @@ void UIInterimMenu::ConnectButtons() {
             AppController* a = self ? self->app.Get() : nullptr;
             if (!a) return;
             // A new player's data: the first world again, which a new player starts at once.
-            self->browsed = 0;
+            self->Hide();
             a->ResetProgress();
         });
     });

@@ -1,13 +1,8 @@
 #pragma once
-// The menu between runs, until the main menu with its world map exists: the wallet and best score,
-// the world to play (browse with the arrows; a locked one cannot be started), Play, and the settings
-// screen with its pages (controls, about, privacy) and the confirmation pop-up that stands before
-// resetting progress and quitting. The screens are authored in data/templates/ui/menu.json; this
-// component finds their widgets by binding name.
-//
-// It shows whenever the game enters the menu state, and hides with the run's interface and end
-// panel behind it; a brand-new player skips it into a first run. A save that had to be set aside or
-// cannot be written is said on the main page, under the buttons.
+// The settings screen, opened over the main menu: its pages (controls, about, privacy) and the
+// confirmation pop-up that stands before resetting progress and quitting. The screens are authored
+// in data/templates/ui/menu.json; this component finds their widgets by binding name. Going back
+// from its first page closes it onto the main menu.
 //
 // Keys and the gamepad reach every button: the focus moves within the page on top (the pop-up while
 // it is open), and Escape or the gamepad's B goes back one step (HandleBack, the one place for it).
@@ -38,8 +33,6 @@ class AppInventoryController;
 class AppSettings;
 class CoreController;
 class SavedDataController;
-class UICoreGame;
-class UIRunEndPanel;
 
 class UIInterimMenu : public Engine::Component {
     WAVECITY_COMPONENT(UIInterimMenu)
@@ -51,8 +44,6 @@ public:
     Engine::ComponentHandle<SavedDataController> savedData;
     Engine::ComponentHandle<AppInventoryController> inventory;
     Engine::ComponentHandle<CoreController> core;
-    Engine::ComponentHandle<UICoreGame> coreGame;
-    Engine::ComponentHandle<UIRunEndPanel> endPanel;
     // The screens as authored.
     Engine::WidgetNode layout;
     // The game's version, shown on the settings and about pages.
@@ -66,19 +57,14 @@ public:
     // "settings", "controls", "about", "privacy"; nothing for any other name.
     static std::optional<Page> PageNamed(std::string_view name);
 
-    // Subscribed to the application's return to the menu state.
+    // Subscribed to the application's return to the menu state: closes this screen, or opens the
+    // page the command line asked for at the first showing.
     void ShowMainMenu();
     void Hide();
     bool IsShowing() const;
     bool SettingsShowing() const;
     Page CurrentPage() const { return page; }
-    // A brand-new player: no level beyond the first, none chosen, no city coin, and no city progress
-    // (there are no cities yet: their progress counts as 0).
-    bool CheckAutoStart();
-
     // The buttons' actions.
-    void Play();
-    void BrowseWorld(int32_t step);
     void ShowSettings(bool on);
     void ShowPage(Page shown);
     // Opens the confirmation pop-up; `action` runs only on its Yes.
@@ -90,20 +76,12 @@ public:
     // Builds `layout` under `parent`; `canvas` is the one the focus moves on.
     void BindWidgets(Engine::Widget& parent, Engine::Canvas* canvas = nullptr);
     Engine::FocusNavigator& Focus() { return focus; }
-    // A bound button by its binding name in menu.json ("play", "vibration", "confirmYes", ...).
+    // A bound button by its binding name in menu.json ("vibration", "confirmYes", ...).
     Engine::ButtonWidget* Button(std::string_view bind) const;
-    Engine::ButtonWidget* PlayButton() const { return Button("play"); }
-    Engine::ButtonWidget* NextWorldButton() const { return Button("nextWorld"); }
-    Engine::ButtonWidget* PreviousWorldButton() const { return Button("previousWorld"); }
-    Engine::ButtonWidget* SettingsButton() const { return Button("settings"); }
     // The back button of the page shown.
     Engine::ButtonWidget* BackButton() const;
     // A bound text, or a bound button's label, as shown.
     std::string LabelOf(std::string_view bind) const;
-    // The message under the buttons (a save in trouble); empty when all is well.
-    const std::string& Message() const;
-    // The world shown, which Play starts.
-    int64_t BrowsedWorld() const { return browsed; }
 
     // The binding names menu.json must provide.
     static std::span<const std::string_view> RequiredBindings();
@@ -125,7 +103,6 @@ private:
     void FocusTopmost();
     Engine::Widget* PageWidget(Page p) const;
     bool listening = false;
-    int64_t browsed = 0;
     Page page = Page::Main;
     std::function<void()> confirmed;
     Engine::WidgetBindings bound;
@@ -135,9 +112,6 @@ private:
     Engine::FocusNavigator focus;
     Engine::Widget* root = nullptr;
     Engine::PopupWidget* confirmPopup = nullptr;
-    Engine::TextWidget* walletText = nullptr;
-    Engine::TextWidget* worldText = nullptr;
-    Engine::TextWidget* messageText = nullptr;
 };
 
 } // namespace Wavecity

@@ -73,6 +73,24 @@ TEST(ParticleSystem, SizeAndColourFollowAgeAndTheSeedRepeats) {
         EXPECT_EQ(a.Particles()[i].position, b.Particles()[i].position);
 }
 
+TEST(ParticleSystem, AFlatSystemRunsOutAlongItsGroundPlaneOnly) {
+    ParticleSettings s;
+    s.bursts = {{0, 40}};
+    s.gravity = {0, 0, 0};
+    s.speedMin = s.speedMax = 5;
+    s.flat = true;
+    ParticleSystem ps(s, 7);
+    // Tipped on its side, the ring stands in the emitter's own plane.
+    ps.rotation = Quaternion::Euler(0, 0, 90);
+    ps.Play();
+    ASSERT_EQ(ps.Particles().size(), 40u);
+    for (const Particle& p : ps.Particles()) {
+        const Vector3 up = ps.rotation * Vector3{0, 1, 0};
+        EXPECT_NEAR(Vector3::Dot(p.velocity, up), 0, 1e-4f);
+        EXPECT_NEAR(p.velocity.Magnitude(), 5, 1e-4f);
+    }
+}
+
 TEST(Trail, LaysPointsByDistanceAndForgetsThemAfterTheirLifetime) {
     TrailSettings s;
     s.lifetime = 0.3f;

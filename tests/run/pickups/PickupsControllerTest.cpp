@@ -1,7 +1,10 @@
 #include "support/PickupsWorld.h"
 
+#include "engine/render/ProceduralMotion.h"
+#include "engine/render/TrailRenderer.h"
 #include "run/pickups/BuffPickup.h"
 #include "run/pickups/PickupSpawner.h"
+#include "support/TestData.h"
 #include "toolkit/random/RandomExtensions.h"
 
 #include <gmock/gmock.h>
@@ -268,6 +271,36 @@ TEST(PickupFlight, MagnetMakesEveryCatchFly) {
     EXPECT_TRUE(p->moveToTarget);
     EXPECT_TRUE(p->IsMoving());
     EXPECT_FALSE(w.catcher->TryCatch(p->Object())) << "never caught twice";
+}
+
+TEST(PickupFlight, TheGamesGemsAndCoinsTrailOnlyWhileTheMagnetPullsThem) {
+    for (const char* id : {"xp_gem", "xp_gem_big", "coin", "city_coin"}) {
+        SCOPED_TRACE(id);
+        PickupsWorld w;
+        const std::string copy = std::string("pickups/game_") + id;
+        w.dir.Write("templates/" + copy + ".json",
+                    TestSupport::ReadDataFile(std::string("templates/pickups/") + id + ".json"));
+        w.SetupRun();
+        int caught = 0;
+        w.catcher->onCatchPickup.Subscribe(w.catcher, [&](Pickup& c) {
+            ++caught;
+            w.registry->RemovePickup(&c);
+        });
+        Pickup* p = w.registry->SpawnPickup(w.Template(copy), w.dynamic, Engine::Vector3(5, 0, 0), 0);
+        ASSERT_NE(p, nullptr);
+        auto* trail = p->GetComponentInChildren<Engine::TrailRenderer>(true);
+        ASSERT_NE(trail, nullptr);
+        EXPECT_NE(p->GetComponentInChildren<Engine::ProceduralMotion>(true), nullptr) << "it bobs";
+        EXPECT_FALSE(trail->IsEmitting()) << "lying on the ground";
+        w.catcher->isMagnetToPickups = true;
+        ASSERT_TRUE(w.catcher->TryCatch(p->Object()));
+        EXPECT_TRUE(trail->IsEmitting()) << "pulled in";
+        w.Tick(120);
+        ASSERT_EQ(caught, 1);
+        Pickup* again = w.registry->SpawnPickup(w.Template(copy), w.dynamic, Engine::Vector3(5, 0, 0), 0);
+        ASSERT_EQ(again, p) << "the pooled copy";
+        EXPECT_FALSE(trail->IsEmitting()) << "taken again, it lies still";
+    }
 }
 
 TEST(PickupPool, CaughtPooledPickupGoesBackAndComesOutFresh) {

@@ -104,7 +104,7 @@ TEST_F(BotFixture, RevivesOnceThenLetsTheOfferRunOut) {
     h.Frames(10);
 
     core.GameOver();
-    const int frames = int(h.hud.endPanel->duration * 60) + 10;
+    const int frames = int(h.hud.gameOver->duration * 60) + 10;
     EXPECT_TRUE(h.FramesUntil([&] { return RunHasEnded(h.hud); }, frames));
     EXPECT_EQ(h.w.kit.videosAsked.size(), 1u) << "one revive only";
     EXPECT_EQ(ReadRunReport(h.hud).state, "GS_GAME_OVER");

@@ -1,6 +1,6 @@
-// The flow between runs while the game has no menus: the first run starts by itself, a game over
+// The flow between runs without the meta game's menu: the first run starts by itself, a game over
 // offers a revive while a rewarded video is available (the game frozen meanwhile), the offer runs out
-// on real time, and the end panel starts the same level again or the next one. The statistics of the
+// on real time, and leaving an end screen starts the same level again. The statistics of the
 // run are what the headless summary prints.
 #include "support/HudWorld.h"
 
@@ -25,7 +25,7 @@ using HudTest::HudWorld;
 TEST(RunFlow, TheFirstRunStartsByItselfAndAGameOverOffersARevive) {
     HudWorld h(true);
     CoreController& core = *h.w.core;
-    UIRunEndPanel& panel = *h.hud.endPanel.Get();
+    UIGameOver& panel = *h.hud.gameOver.Get();
     h.Frame();
     ASSERT_EQ(core.CurrentState(), &core.GS_STARTED);
     EXPECT_EQ(h.hud.flow->runsStarted, 1);
@@ -36,14 +36,16 @@ TEST(RunFlow, TheFirstRunStartsByItselfAndAGameOverOffersARevive) {
     EXPECT_TRUE(panel.IsShowing());
     EXPECT_FALSE(h.Game().IsShown());
     EXPECT_TRUE(panel.respawnShown);
-    EXPECT_FALSE(panel.retryShown);
+    EXPECT_TRUE(panel.Showing("respawnCont"));
+    EXPECT_FALSE(panel.Showing("retry"));
     EXPECT_FLOAT_EQ(h.w.TimeScale(), 0);
+    EXPECT_EQ(InputController::BlockerCount(), 1u) << "the screen blocks the stick";
     EXPECT_EQ(h.w.kit.buttonsShown.back(), "GameOver_Respawn");
     EXPECT_FALSE(RunHasEnded(h.hud)) << "a revive is still on offer";
 
     // The player taps revive; the video plays, then the run goes on.
     h.Frames(10);
-    h.Tap(*panel.RespawnButton());
+    h.Tap(*panel.Button("respawn"));
     ASSERT_EQ(h.w.kit.videosAsked.size(), 1u);
     EXPECT_EQ(h.w.kit.videosAsked[0], "GameOver_Respawn");
     h.Frames(600); // the offer waits while the video plays
@@ -61,7 +63,7 @@ TEST(RunFlow, TheFirstRunStartsByItselfAndAGameOverOffersARevive) {
 TEST(RunFlow, AnUnwatchedOfferRunsOutThenTheRunEndsAndPlaysAgain) {
     HudWorld h(true);
     CoreController& core = *h.w.core;
-    UIRunEndPanel& panel = *h.hud.endPanel.Get();
+    UIGameOver& panel = *h.hud.gameOver.Get();
     h.Frame();
     Damageable* enemy = h.w.AddEnemy();
     enemy->GetComponent<AI>()->Setup(); // in the enemy manager's list, as the spawner does
@@ -77,8 +79,9 @@ TEST(RunFlow, AnUnwatchedOfferRunsOutThenTheRunEndsAndPlaysAgain) {
     EXPECT_LT(panel.respawnRatio, 0.2f);
     h.Frames(10);
     EXPECT_FALSE(panel.respawnShown);
-    EXPECT_TRUE(panel.retryShown);
-    EXPECT_FLOAT_EQ(h.w.TimeScale(), 1) << "the game runs again behind the panel";
+    EXPECT_TRUE(panel.Showing("retry"));
+    EXPECT_FALSE(panel.Showing("respawnCont"));
+    EXPECT_FLOAT_EQ(h.w.TimeScale(), 1) << "the game runs again behind the screen";
     ASSERT_TRUE(RunHasEnded(h.hud));
     const RunReport report = ReadRunReport(h.hud);
     EXPECT_EQ(report.state, "GS_GAME_OVER");
@@ -88,7 +91,7 @@ TEST(RunFlow, AnUnwatchedOfferRunsOutThenTheRunEndsAndPlaysAgain) {
     EXPECT_EQ(report.seed, core.currentLevelSeed);
     EXPECT_GE(report.enemiesAliveMax, 1);
 
-    h.Tap(*panel.PlayAgainButton());
+    h.Tap(*panel.Button("backToMenu"));
     EXPECT_EQ(h.hud.flow->runsStarted, 2);
     EXPECT_EQ(core.CurrentState(), &core.GS_STARTED);
     EXPECT_EQ(core.CurrentLevelIdx, 0);
@@ -102,12 +105,12 @@ TEST(RunFlow, WithoutARewardedVideoTheGameOverGoesStraightToTheEnd) {
     h.w.kit.videoAvailable = false;
     h.Frame();
     h.w.core->GameOver();
-    EXPECT_FALSE(h.hud.endPanel->respawnShown);
-    EXPECT_TRUE(h.hud.endPanel->retryShown);
+    EXPECT_FALSE(h.hud.gameOver->respawnShown);
+    EXPECT_TRUE(h.hud.gameOver->Showing("retry"));
     EXPECT_TRUE(RunHasEnded(h.hud));
 }
 
-TEST(RunFlow, AVictoryEndsTheRunAndTheNextLevelFollows) {
+TEST(RunFlow, AVictoryEndsTheRunAndContinuePlaysAgain) {
     HudWorld h(true);
     CoreController& core = *h.w.core;
     h.Frame();
@@ -118,16 +121,22 @@ TEST(RunFlow, AVictoryEndsTheRunAndTheNextLevelFollows) {
     core.onGameWon.Raise();
     EXPECT_TRUE(ended && won);
     ASSERT_TRUE(RunHasEnded(h.hud));
-    EXPECT_TRUE(h.hud.endPanel->victory);
+    EXPECT_TRUE(h.hud.victory->IsShowing());
     EXPECT_EQ(ReadRunReport(h.hud).state, "GS_WON");
     EXPECT_EQ(ReadRunReport(h.hud).sectionsCleared, 1);
     EXPECT_TRUE(h.hud.wallet->uiCoins.keepVisible) << "the end screens keep the wallet up";
 
-    h.Tap(*h.hud.endPanel.Get()->NextLevelButton());
-    EXPECT_EQ(core.CurrentLevelIdx, 1);
+    UIVictory& victory = *h.hud.victory.Get();
+    Engine::ButtonWidget* go = victory.Showing("continueCoins") ? victory.Button("continueCoins")
+                                                                : victory.Button("continueNoCoins");
+    ASSERT_NE(go, nullptr);
+    h.Tap(*go);
+    EXPECT_FALSE(victory.IsShowing());
+    EXPECT_EQ(core.CurrentLevelIdx, 0);
     EXPECT_EQ(core.CurrentState(), &core.GS_STARTED);
     EXPECT_FALSE(h.hud.wallet->uiCoins.keepVisible);
-    EXPECT_EQ(h.hud.flow->levelIdx, 1);
+    EXPECT_EQ(h.hud.flow->runsStarted, 2);
+    EXPECT_EQ(InputController::BlockerCount(), 0u);
 }
 
 TEST(RunFlow, DebugKeysReachTheRunsTestHooks) {

@@ -1,0 +1,179 @@
+#include "ui/screens/UIRootController.h"
+
+#include "engine/input/InputState.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ButtonWidget.h"
+#include "engine/ui/Canvas.h"
+#include "meta/AppController.h"
+#include "meta/AppInventoryController.h"
+#include "run/CoreController.h"
+#include "toolkit/menus/UIMenusController.h"
+#include "ui/hud/UIHud.h"
+#include "ui/menu/UIInterimMenu.h"
+#include "ui/screens/UIGameOver.h"
+#include "ui/screens/UIItemChest.h"
+#include "ui/screens/UILeaderboard.h"
+#include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIMainNavBar.h"
+#include "ui/screens/UIVictory.h"
+
+namespace Wavecity {
+
+void UIRootController::Bind(Engine::Canvas* c, Engine::Widget* screensLayer, Engine::InputState* in) {
+    canvas = c;
+    layer = screensLayer;
+    input = in;
+}
+
+void UIRootController::Awake() {
+    Listen();
+}
+
+void UIRootController::Listen() {
+    AppController* app = appController.Get();
+    CoreController* c = core.Get();
+    if (listening || !app || !c) return;
+    listening = true;
+    app->onGameExited.Subscribe(this, &UIRootController::ShowMainMenu);
+    c->onGameStarted.Subscribe(this, [this] {
+        HideAllBut(nullptr);
+        if (UIHud* h = hud.Get()) h->KeepInventoryVisible(false);
+    });
+    if (UIMainNavBar* bar = mainNavBar.Get()) {
+        const Engine::ComponentHandle<UIRootController> self(this);
+        bar->onMain = [self] {
+            if (UIRootController* r = self.Get())
+                if (AppController* a = r->appController.Get()) a->Quit();
+        };
+        bar->onLeaderboard = [self] {
+            if (UIRootController* r = self.Get()) r->ShowLeaderboard();
+        };
+    }
+    if (UIMainMenu* menu = mainMenu.Get()) {
+        const Engine::ComponentHandle<UIInterimMenu> settingsScreen = settings;
+        menu->openSettings = [settingsScreen] {
+            if (UIInterimMenu* s = settingsScreen.Get()) s->ShowSettings(true);
+        };
+    }
+}
+
+std::vector<UIMenu*> UIRootController::Screens() const {
+    std::vector<UIMenu*> out;
+    for (UIMenu* m : std::initializer_list<UIMenu*>{mainMenu.Get(), mainNavBar.Get(), leaderboard.Get(),
+                                                    victory.Get(), gameOver.Get(), itemChest.Get()})
+        if (m) out.push_back(m);
+    return out;
+}
+
+void UIRootController::HideAllBut(const UIMenu* keep) {
+    for (UIMenu* m : Screens())
+        if (m != keep && m->IsShowing()) m->Hide();
+}
+
+bool UIRootController::CheckAutoStart() {
+    AppController* app = appController.Get();
+    const AppInventoryController* i = inventory.Get();
+    if (!app || !i) return false;
+    const int64_t cityProgress = 0; // no cities yet
+    return app->GetPlayerLevel() == 0 && app->GetPlayingLevel() == 0 && i->GetCityCurrencies() == 0 &&
+           cityProgress == 0;
+}
+
+void UIRootController::ShowMainMenu() {
+    Listen();
+    UIMainMenu* menu = mainMenu.Get();
+    HideAllBut(nullptr);
+    if (menu) menu->Show();
+    if (UIMainNavBar* bar = mainNavBar.Get()) bar->Show(UIMainNavBarButtonType::MAIN);
+    if (UIHud* h = hud.Get()) h->KeepInventoryVisible(true);
+    if (firstScreen == "leaderboard") {
+        firstScreen.clear();
+        ShowLeaderboard();
+    }
+    // An end screen for a screenshot comes in a run.
+    if (!firstScreen.empty() && firstRunStart < 0 && menu) {
+        GetScene().GetTime().SetTimeScale(1);
+        menu->StartGame();
+        return;
+    }
+    if (CheckAutoStart() && menu) {
+        // The first run waits frozen until the player's first touch.
+        menu->StartGame();
+        GetScene().GetTime().SetTimeScale(0);
+    } else {
+        GetScene().GetTime().SetTimeScale(1);
+    }
+}
+
+void UIRootController::ShowLeaderboard() {
+    UILeaderboard* board = leaderboard.Get();
+    if (!board) return;
+    if (UIMainMenu* menu = mainMenu.Get(); menu && menu->IsShowing()) menu->Hide();
+    board->Show();
+    if (UIMainNavBar* bar = mainNavBar.Get()) bar->Show(UIMainNavBarButtonType::LEADERBOARD);
+}
+
+bool UIRootController::IsScreenName(std::string_view name) {
+    return name == "leaderboard" || name == "victory" || name == "game_over" || name == "item_chest";
+}
+
+void UIRootController::BringUpFirstScreen() {
+    CoreController* c = core.Get();
+    if (firstScreen.empty() || !c || c->CurrentState() != &c->GS_STARTED) return;
+    const double now = GetTime().UnscaledNow();
+    if (firstRunStart < 0) firstRunStart = now;
+    if (now - firstRunStart < 3) return;
+    if (firstScreen == "victory") c->Win();
+    if (firstScreen == "game_over") c->GameOver();
+    if (firstScreen == "item_chest")
+        if (UIItemChest* chest = itemChest.Get()) chest->Show();
+    firstScreen.clear();
+}
+
+void UIRootController::Update() {
+    BringUpFirstScreen();
+    if (!canvas || !layer) return;
+    // The settings screen moves its own focus; when it closes, the screens beneath speak the language
+    // it may have changed.
+    if (UIInterimMenu* s = settings.Get(); s && s->IsShowing()) {
+        settingsShown = true;
+        return;
+    }
+    if (settingsShown) {
+        settingsShown = false;
+        for (UIMenu* m : Screens())
+            if (m->IsShowing()) m->RefreshTexts();
+    }
+    // The topmost modal screen takes the focus alone; otherwise the page and the bar share it.
+    Engine::Widget* wanted = nullptr;
+    UIMenu* owner = nullptr;
+    for (UIMenu* m : Screens()) {
+        if (!m->IsShowing() || !m->Root()) continue;
+        if (m->modal) {
+            wanted = m->Root();
+            owner = m;
+            break;
+        }
+        if (!wanted) {
+            wanted = layer;
+            owner = m;
+        }
+    }
+    if (!wanted) {
+        if (scope) focus.ClearScope();
+        scope = nullptr;
+        return;
+    }
+    if (wanted != scope || !focus.Focused()) {
+        scope = wanted;
+        focus.SetScope(*canvas, *wanted);
+        Engine::ButtonWidget* first = owner->FirstFocus();
+        if (!first || !focus.Focus(first)) {
+            const std::vector<Engine::ButtonWidget*> all = focus.Focusables();
+            if (!all.empty()) focus.Focus(all.front());
+        }
+    }
+    if (input) focus.HandleInput(*input);
+}
+
+} // namespace Wavecity

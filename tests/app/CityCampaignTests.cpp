@@ -1,0 +1,195 @@
+// The cities in the whole game: a campaign from a new player's save builds the first city and
+// climbs to the second world, and the city screen's hold completes a city, shows its pop-ups once
+// each and moves on to the next world.
+#include "app/GameHost.h"
+#include "city/CityBuildingController.h"
+#include "engine/app/AppRunner.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputState.h"
+#include "engine/platform/Files.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ButtonWidget.h"
+#include "meta/AppController.h"
+#include "meta/AppInventoryController.h"
+#include "meta/SavedData.h"
+#include "run/CoreController.h"
+#include "support/TempDir.h"
+#include "support/TestData.h"
+#include "ui/city/UICity.h"
+#include "ui/menu/UIInterimMenu.h"
+#include "ui/screens/UIMainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using namespace Wavecity;
+
+class CityCampaign : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::Log::SetMinLevel(Engine::LogLevel::Error); }
+    void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
+
+    App::Options Headless(bool autoplay, int32_t runs = 1) const {
+        App::Options o;
+        o.headless = true;
+        o.autoplay = autoplay;
+        o.seed = 5;
+        o.runs = runs;
+        o.dataDir = TestSupport::DataDir().string();
+        o.saveDir = saves.Path().string();
+        return o;
+    }
+    SavedData OnDisk() const {
+        return SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
+    }
+    static const CityData* City(const SavedData& d, const std::string& id) {
+        for (const CityData& c : d.cityData.cities)
+            if (c.cityId == id) return &c;
+        return nullptr;
+    }
+    static CoreController& Core(App::GameSession& s) { return *s.Hud().core.Get(); }
+
+    TestSupport::TempDir saves;
+};
+
+TEST_F(CityCampaign, ANewPlayersCampaignBuildsTheFirstCityAndPlaysTheSecondWorld) {
+    App::GameSession session(Headless(true, 8));
+    ASSERT_TRUE(session.Open());
+    int64_t runsBeforeSecondWorld = -1;
+    for (int frame = 0; frame < 8 * 60 * 60 * 10 && session.Step(); ++frame) {
+        CoreController& core = Core(session);
+        if (core.CurrentState() == &core.GS_STARTED && core.CurrentLevelIdx == 1) {
+            runsBeforeSecondWorld = session.CampaignJson()["runsPlayed"].get<int64_t>();
+            break;
+        }
+    }
+    ASSERT_GE(runsBeforeSecondWorld, 1) << "the second world was never played";
+    const nlohmann::json campaign = session.CampaignJson();
+    EXPECT_TRUE(campaign["cities"]["training"]["completed"].get<bool>());
+    EXPECT_EQ(campaign["cities"]["training"]["built"], campaign["cities"]["training"]["buildings"]);
+    EXPECT_GE(campaign["worldsUnlocked"].get<int64_t>(), 2);
+    // What the summary says is what the save holds.
+    const SavedData saved = OnDisk();
+    ASSERT_NE(City(saved, "training"), nullptr);
+    EXPECT_TRUE(City(saved, "training")->completed);
+    EXPECT_GE(saved.inventory.GetCount(SavedDataTUType::LEVEL_IDX), 1);
+    EXPECT_EQ(saved.inventory.GetCount(SavedDataTUType::CITY_CURRENCY), campaign["cityCoins"].get<int64_t>());
+    std::printf("the second world started after %lld runs\n", static_cast<long long>(runsBeforeSecondWorld));
+}
+
+TEST_F(CityCampaign, HoldingToBuildCompletesTheCityAndOpensTheNextWorld) {
+    SavedData d;
+    d.playingLevel = 0;
+    d.inventory.SetCount(SavedDataTUType::CITY_CURRENCY, 1000);
+    d.cityData.lastOpenTime = 1; // the welcome was seen
+    std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
+
+    App::GameSession session(Headless(false));
+    ASSERT_TRUE(session.Open());
+    auto* menu = session.GetScene().FindComponent<UIMainMenu>(true);
+    for (int frame = 0; frame < 600 && !menu->IsShowing(); ++frame)
+        ASSERT_TRUE(session.Step());
+    ASSERT_TRUE(menu->IsShowing());
+    auto* city = session.GetScene().FindComponent<UICity>(true);
+    ASSERT_NE(city, nullptr);
+    int upgrades = 0, ends = 0;
+    auto a = city->onUpgrade.Subscribe([&] { ++upgrades; });
+    auto b = city->onEndUpgrade.Subscribe([&] { ++ends; });
+    city->Show(true);
+    ASSERT_TRUE(city->IsOpen());
+    const int64_t cityCost = city->Controller()->GetCompleteCurrentCityCost();
+    ASSERT_GT(cityCost, 0);
+    city->StartUpgrade();
+    for (int frame = 0; frame < 60 * 60 && !city->RewardShowing(); ++frame)
+        ASSERT_TRUE(session.Step());
+    ASSERT_TRUE(city->RewardShowing()) << "the city was never completed";
+    EXPECT_FALSE(city->Paying());
+    EXPECT_EQ(ends, 1);
+    EXPECT_GT(upgrades, 3) << "the hold pays in many payments";
+    AppController* app = session.App();
+    EXPECT_EQ(app->GetPlayerLevel(), 1);
+    EXPECT_TRUE(City(OnDisk(), "training")->completed);
+    // Each pop-up once, in order: the completion, then the world unlocked; then the next world.
+    std::vector<std::string> shown;
+    while (city->RewardShowing() && shown.size() < 5) {
+        shown.push_back(city->TextOf("rewardText"));
+        city->Button("rewardOk")->Click();
+        session.Step();
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(app->GetPlayingLevel(), 1);
+    EXPECT_TRUE(city->IsOpen());
+    EXPECT_TRUE(city->Unlocked());
+    // The hold paid the city's cost exactly: it never pays more than a building still needs.
+    EXPECT_EQ(1000 - app->appInventoryController->GetCityCurrencies(), cityCost);
+}
+
+} // namespace
+
+namespace {
+
+using namespace Wavecity;
+
+// Keys and the gamepad do what the buttons do: a held Space or A pays until let go, Right and Left
+// (or the d-pad) move between the worlds' cities.
+TEST_F(CityCampaign, KeysAndTheGamepadHoldToPayAndMoveBetweenCities) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine::InputState&, bool)> hold;
+        std::function<void(Engine::InputState&)> next;
+    };
+    const Case cases[] = {
+        {"keyboard",
+         [](Engine::InputState& in, bool down) {
+             down ? in.KeyDown(Engine::Key::Space) : in.KeyUp(Engine::Key::Space);
+         },
+         [](Engine::InputState& in) { in.KeyDown(Engine::Key::Right); }},
+        {"gamepad",
+         [](Engine::InputState& in, bool down) {
+             down ? in.GamepadButtonDown(Engine::GamepadButton::A)
+                  : in.GamepadButtonUp(Engine::GamepadButton::A);
+         },
+         [](Engine::InputState& in) { in.GamepadButtonDown(Engine::GamepadButton::DPadRight); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::TempDir folder;
+        SavedData d;
+        d.playingLevel = 0;
+        d.inventory.SetCount(SavedDataTUType::CITY_CURRENCY, 20);
+        d.cityData.lastOpenTime = 1;
+        std::ofstream(folder.Path() / "save.json") << SavedDataToText(d);
+        App::Options o = Headless(false);
+        o.saveDir = folder.Path().string();
+        App::GameSession session(o);
+        ASSERT_TRUE(session.Open());
+        auto* menu = session.GetScene().FindComponent<UIMainMenu>(true);
+        for (int frame = 0; frame < 600 && !menu->IsShowing(); ++frame)
+            ASSERT_TRUE(session.Step());
+        auto* city = session.GetScene().FindComponent<UICity>(true);
+        city->Show(true);
+        Engine::InputState& input = session.Runner().Input();
+        c.hold(input, true);
+        for (int frame = 0; frame < 30; ++frame)
+            ASSERT_TRUE(session.Step());
+        EXPECT_TRUE(city->Paying());
+        c.hold(input, false);
+        session.Step();
+        session.Step();
+        EXPECT_FALSE(city->Paying());
+        const int64_t left = session.App()->appInventoryController->GetCityCurrencies();
+        EXPECT_LT(left, 20) << "the hold paid";
+        EXPECT_GT(left, 0) << "and stopped when let go";
+        c.next(input);
+        session.Step();
+        session.Step();
+        EXPECT_EQ(session.App()->GetPlayingLevel(), 1);
+        EXPECT_FALSE(city->Unlocked()) << "the second world is not open yet";
+    }
+}
+
+} // namespace
