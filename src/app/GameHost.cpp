@@ -10,6 +10,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/audio/NullAudio.h"
 #include "engine/core/Log.h"
+#include "engine/input/ScriptedPresses.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/RenderComponents.h"
@@ -60,6 +61,7 @@
 #include "ui/levelup/UILevelUp.h"
 #include "ui/menu/CampaignAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "ui/pause/PauseWiring.h"
 #include "ui/screens/MenuScreens.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIRootController.h"
@@ -129,6 +131,15 @@ bool WriteSummary(const std::string& path, const nlohmann::json& summary) {
 
 // Until the meta game decides which in-run items a player has unlocked, every authored item that can
 // be offered (a weight above 0) is in each character's level-up pool.
+// --press NAME@FRAME: each press reaches the input model at its frame, as a player's would.
+void FeedScriptedPresses(Engine::AppRunner& runner, const std::vector<std::string>& texts) {
+    auto presses = std::make_shared<Engine::ScriptedPresses>();
+    for (const std::string& text : texts)
+        if (auto press = Engine::ParseScriptedPress(text)) presses->Add(*press);
+    if (presses->Empty()) return;
+    runner.beforeTick = [&runner, presses](float) { presses->Feed(runner.Input(), runner.Frames() + 2); };
+}
+
 void OfferAllItems(Wavecity::CoreController& core, Engine::AssetDatabase& assets) {
     Wavecity::ItemList items;
     std::vector<std::filesystem::path> files;
@@ -461,6 +472,7 @@ void GameSession::AddMetaGame() {
     if (const auto* services = scene->FindComponent<MetaServices>(true))
         menu->version = services->applicationVersion;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);
+    Wavecity::WirePausePanel(hud, app, *menu, *runner);
 
     // The main menu, its navigation bar and the leaderboard; the end screens lead back to the menu.
     MenuScreensOptions screenOptions;
@@ -666,6 +678,7 @@ bool GameSession::Open() {
         std::fprintf(stderr, "wavecity: cannot load the game data: %s\n", e.what());
         return false;
     }
+    FeedScriptedPresses(*runner, o.presses);
     // Headless, the program ends with the run; in a window the end panel offers the next one.
     if (runner->IsHeadless())
         runner->afterTick = [this](float) {

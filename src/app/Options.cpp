@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "engine/input/ScriptedPresses.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -75,6 +77,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
            "the first run")
         ->check(CLI::IsMember({"settings", "controls", "about", "privacy", "leaderboard", "victory",
                                "game_over", "item_chest"}));
+    cli.add_option(
+           "--press", o.presses,
+           "Press a key or button at a frame, NAME@FRAME (escape@600, pad-start@40, 1@900); repeatable")
+        ->check([](const std::string& text) {
+            return Engine::ParseScriptedPress(text) ? std::string() : "expected NAME@FRAME, got " + text;
+        });
     cli.add_option("--cohort", o.cohort, "A/B cohort name for feature switches");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     std::string window;

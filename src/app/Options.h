@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace App {
 
@@ -29,6 +30,8 @@ struct Options {
     int64_t screenshotFrame = 60;
     // The menu page shown the first time the menu opens ("": its main page), for screenshots.
     std::string menuPage;
+    // Keys and buttons pressed at given frames ("escape@600"), for screenshots of what they open.
+    std::vector<std::string> presses;
     std::string cohort;
     bool fullscreen = false;
     // The window's size in pixels ("540x960" unless asked otherwise).

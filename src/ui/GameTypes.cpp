@@ -24,6 +24,7 @@
 #include "ui/hud/HudTypes.h"
 #include "ui/levelup/LevelUpTypes.h"
 #include "ui/menu/MenuTypes.h"
+#include "ui/pause/PauseTypes.h"
 #include "weapons/WeaponsTypes.h"
 
 namespace Wavecity {
@@ -68,6 +69,8 @@ void RegisterGameTypes(Engine::AssetDatabase& assets, Engine::MethodRegistry& me
     RegisterMenuMethods(methods);
     RegisterChestRoomTypes(components);
     RegisterChestRoomMethods(methods);
+    RegisterPauseTypes(components);
+    RegisterPauseMethods(methods);
 }
 
 } // namespace Wavecity

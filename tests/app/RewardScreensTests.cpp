@@ -168,7 +168,7 @@ TEST_F(RewardScreensInGame, ACaughtKeyOpensTheChestRoomWhoseChestsOpenByKeysMous
     EXPECT_FALSE(Room().MoreAttemptsButton()->ActiveInHierarchy()) << "used once";
     EXPECT_EQ(Room().chestsOpened, 6);
 
-    Press(Engine::Key::Escape);
+    Click(Room().ContinueButton());
     EXPECT_FALSE(Room().IsShowing());
     EXPECT_EQ(TimeScale(), 1);
     EXPECT_EQ(InputController::BlockerCount(), 0u);
