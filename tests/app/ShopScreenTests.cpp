@@ -58,6 +58,9 @@ protected:
         ASSERT_TRUE(session->Open());
         ASSERT_TRUE(session->Step());
         ASSERT_TRUE(Find<UIMainMenu>().IsShowing());
+        // What the purse holds once the game is up (the idle income may have added to it).
+        startCoins = CoinsOnDisk();
+        ASSERT_GE(startCoins, kCoins);
     }
     void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
 
@@ -95,6 +98,7 @@ protected:
     }
     int64_t CoinsOnDisk() const { return OnDisk().inventory.GetCount(SavedDataTUType::CURRENCY); }
 
+    int64_t startCoins = 0;
     TestSupport::TempDir saves;
     std::unique_ptr<App::GameSession> session;
 };
@@ -117,7 +121,7 @@ TEST_F(ShopScreen, BuyingAndChoosingThroughTheScreenIsSavedAndEquipsTheNextRun) 
 
     Tap(Shop().Button("buy"));
     EXPECT_EQ(SlotOf("beetle").state, SlotState::SS_SELECTED);
-    EXPECT_EQ(CoinsOnDisk(), kCoins - price);
+    EXPECT_EQ(CoinsOnDisk(), startCoins - price);
     EXPECT_EQ(OnDisk().petsData.currentId, "beetle") << "what is bought is equipped and saved";
     EXPECT_FALSE(Shop().Showing("buy"));
 
@@ -156,14 +160,16 @@ TEST_F(ShopScreen, WhatIsLockedOrTooDearCannotBeBought) {
     EXPECT_FALSE(Shop().Button("buy")->IsInteractable());
     EXPECT_FALSE(Shop().Purchase()) << "not even when asked directly";
     EXPECT_EQ(SlotOf("skater").state, SlotState::SS_LOCKED);
-    EXPECT_EQ(CoinsOnDisk(), kCoins);
+    EXPECT_EQ(CoinsOnDisk(), startCoins);
     EXPECT_EQ(OnDisk().playerSkins.currentId, "courier");
 
-    // After the dearest skin the purse no longer holds the dearest special attack.
+    // After two skins the purse no longer holds the dearest special attack.
     Tap(Shop().SlotButton("ranger"));
     Tap(Shop().Button("buy"));
+    Tap(Shop().SlotButton("diver"));
+    Tap(Shop().Button("buy"));
     const int64_t left = CoinsOnDisk();
-    EXPECT_EQ(left, kCoins - SlotOf("ranger").cost);
+    EXPECT_EQ(left, startCoins - SlotOf("ranger").cost - SlotOf("diver").cost);
     Tap(Shop().Button("tabAttacks"));
     ASSERT_LT(left, SlotOf("pack_call").cost);
     Tap(Shop().SlotButton("pack_call"));
@@ -187,7 +193,7 @@ TEST_F(ShopScreen, MetaItemRowsUpgradeWithCoinsAndShowTheirLevel) {
     const int32_t before = levelOnDisk();
     Tap(rows.UpgradeButton(0));
     EXPECT_EQ(levelOnDisk(), before + 1);
-    EXPECT_LT(CoinsOnDisk(), kCoins);
+    EXPECT_LT(CoinsOnDisk(), startCoins);
     auto* level = rows.Rows().front().widgets.Get<Engine::TextWidget>("level");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->Text(), "LVL " + std::to_string(before + 2));
