@@ -1,5 +1,6 @@
 #include "app/DataCheckRun.h"
 
+#include "ui/chestroom/RewardScreens.h"
 #include "ui/screens/MenuScreens.h"
 
 #include "app/GameHost.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/MethodRegistry.h"
 #include "publisher/LocalKitSettings.h"
 #include "run/GameSceneBuilder.h"
+#include "stats/BuffDef.h"
 #include "stats/StatNamesDef.h"
 #include "toolkit/features/ABFeaturesDef.h"
 #include "toolkit/localization/LocaleDef.h"
@@ -37,12 +39,16 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(true, Wavecity::HudOptions().layoutTemplate),
             AssetDatabase::FileKey(true, kMetaAppTemplate),
             AssetDatabase::FileKey(true, kInterimMenuTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kChestRoomTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kIdlePopupTemplate),
             AssetDatabase::FileKey(true, Wavecity::kCitySceneTemplate),
             AssetDatabase::FileKey(true, Wavecity::kCityScreenTemplate),
             // The levels name their cities by template id; the city loads them.
             AssetDatabase::FileKey(true, "city/"),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().coreGameTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().levelUpTemplate),
+            AssetDatabase::FileKey(true, Wavecity::HudOptions().iconsTemplate),
+            AssetDatabase::FileKey(true, Wavecity::HudOptions().pauseTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().victoryTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().gameOverTemplate),
             AssetDatabase::FileKey(true, Wavecity::HudOptions().itemChestTemplate),
@@ -99,6 +105,22 @@ void CheckStatTexts(Engine::AssetDatabase& assets, const Toolkit::LocalesList& l
                            fmt::format("no text for the stat \"{}\" (level-up cards name it)", stat.name)});
 }
 
+// The buff list and the pick-up name every buff through "buff_<name>", a key made from the file's name:
+// each buff needs it in every language, or the list would show "#buff_...#".
+void CheckBuffTexts(const std::filesystem::path& dataDir, const Toolkit::LocalesList& locales,
+                    Engine::DataCheck& check) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir / "defs/buffs", ec)) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string key = Wavecity::BuffDef::LocalizationKey(entry.path().stem().string());
+        for (const Toolkit::LocaleDef& locale : locales.locales)
+            if (!locale.keys.contains(key))
+                check.Add({false, "localization/" + locale.languageCode + ".json", "keys." + key,
+                           fmt::format("no text for the buff \"{}\" (the buff list names it)",
+                                       entry.path().stem().string())});
+    }
+}
+
 void CheckKit(const std::filesystem::path& dataDir, Engine::DataCheck& check) {
     const std::filesystem::path file = Wavecity::LocalKitSettings::DefaultFile(dataDir);
     std::error_code ec;
@@ -136,6 +158,7 @@ std::vector<Engine::DataProblem> CheckGameData(Engine::AssetDatabase& assets,
         }
         CheckTranslations(locales, check);
         CheckStatTexts(assets, locales, check);
+        CheckBuffTexts(dataDir, locales, check);
     } catch (const Engine::AssetError& e) {
         check.AddError(e);
     }

@@ -10,6 +10,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/audio/NullAudio.h"
 #include "engine/core/Log.h"
+#include "engine/input/ScriptedPresses.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/RenderComponents.h"
@@ -23,8 +24,10 @@
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
+#include "meta/idle/IdleController.h"
 #include "meta/items/MetaControllers.h"
 #include "meta/leaderboard/LeaderboardController.h"
+#include "meta/rewards/ChestRoomController.h"
 #include "player/Player.h"
 #include "player/progress/ItemsController.h"
 #include "player/progress/PlayerLevelHandler.h"
@@ -49,6 +52,8 @@
 #include "toolkit/pooling/PrefabPoolSpawner.h"
 #include "toolkit/random/EngineRandom.h"
 #include "ui/autoplay/Autoplay.h"
+#include "ui/chestroom/UIChestRoomPopup.h"
+#include "ui/chestroom/UIIdleRewardPopup.h"
 #include "ui/city/CityAutoplay.h"
 #include "ui/city/CityScreen.h"
 #include "ui/hud/Hud.h"
@@ -58,6 +63,8 @@
 #include "ui/levelup/UILevelUp.h"
 #include "ui/menu/CampaignAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
+#include "ui/pause/PauseWiring.h"
+#include "ui/pause/UIPausePanel.h"
 #include "ui/screens/MenuScreens.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIRootController.h"
@@ -127,6 +134,15 @@ bool WriteSummary(const std::string& path, const nlohmann::json& summary) {
 
 // Until the meta game decides which in-run items a player has unlocked, every authored item that can
 // be offered (a weight above 0) is in each character's level-up pool.
+// --press NAME@FRAME: each press reaches the input model at its frame, as a player's would.
+void FeedScriptedPresses(Engine::AppRunner& runner, const std::vector<std::string>& texts) {
+    auto presses = std::make_shared<Engine::ScriptedPresses>();
+    for (const std::string& text : texts)
+        if (auto press = Engine::ParseScriptedPress(text)) presses->Add(*press);
+    if (presses->Empty()) return;
+    runner.beforeTick = [&runner, presses](float) { presses->Feed(runner.Input(), runner.Frames() + 2); };
+}
+
 void OfferAllItems(Wavecity::CoreController& core, Engine::AssetDatabase& assets) {
     Wavecity::ItemList items;
     std::vector<std::filesystem::path> files;
@@ -352,6 +368,7 @@ GameSession::GameSession(const Options& o) : options(o) {}
 GameSession::~GameSession() {
     // The scene goes first: its components still reach the drivers and the data while they go.
     scene.reset();
+    if (awayClock) Engine::Platform::SetClock(nullptr);
     // The haptics driver goes with the runner.
     Toolkit::VibrationManager::SetHaptics(nullptr);
     if (!temporarySaveDir.empty()) {
@@ -385,6 +402,12 @@ void GameSession::AddMetaGame() {
     controller->appInventoryController = Engine::HandleOf(inventory);
     controller->coreGame = hud.core;
     controller->notificationSystem = Engine::HandleOf(meta->GetComponent<NotificationSystem>());
+    controller->chestRoomController = Engine::HandleOf(meta->GetComponent<ChestRoomController>());
+    // Repeatable sessions draw keys and chests from the seed too.
+    if (ChestRoomController* chests = controller->chestRoomController.Get();
+        chests && (options.headless || !options.screenshot.empty()))
+        chests->random = std::make_unique<Toolkit::Random>(seed);
+    controller->idleController = Engine::HandleOf(meta->GetComponent<IdleController>());
     // The command line's level and seed are for the first run only.
     if (options.levelGiven) controller->nextRunLevel = options.level;
     if (options.seed) controller->nextRunSeed = *options.seed;
@@ -452,6 +475,7 @@ void GameSession::AddMetaGame() {
     if (const auto* services = scene->FindComponent<MetaServices>(true))
         menu->version = services->applicationVersion;
     menu->BindWidgets(HudWidgets::Layer(hud.canvas->Root(), "Menu"), hud.canvas);
+    Wavecity::WirePausePanel(hud, app, *menu, *runner);
 
     // The main menu, its navigation bar and the leaderboard; the end screens lead back to the menu.
     MenuScreensOptions screenOptions;
@@ -469,6 +493,20 @@ void GameSession::AddMetaGame() {
         if (UIRootController::IsScreenName(options.menuPage)) root->firstScreen = options.menuPage;
         root->Object().SetActive(true);
     }
+    // The chest room and the idle pop-up, above the menu and the city.
+    rewardScreens = AddRewardScreens(*scene, *assets, hud, *controller, &runner->Input());
+    if (UIPausePanel* pausePanel = hud.pause.Get())
+        pausePanel->screenOver = [screens = rewardScreens] {
+            const UIChestRoomPopup* room = screens.chestRoom.Get();
+            const UIIdleRewardPopup* idle = screens.idlePopup.Get();
+            return (room && room->IsShowing()) || (idle && idle->IsShowing());
+        };
+    if (options.idleHoursBetweenRuns) {
+        awayClock = std::make_unique<AwayClock>(Engine::Platform::Clock());
+        Engine::Platform::SetClock(awayClock.get());
+        controller->onGameExited.Subscribe(controller, [this] { LeaveBetweenRuns(); });
+    }
+
     const Engine::ComponentHandle<AppController> a = app;
     hud.flow->onRunEnded.Subscribe(menu, [this](bool won) {
         ++runsEnded;
@@ -496,6 +534,8 @@ void GameSession::AddMetaGame() {
         campaign->victory = hud.victory;
         campaign->gameOver = hud.gameOver;
         campaign->itemChest = hud.itemChest;
+        campaign->chestRoom = rewardScreens.chestRoom;
+        campaign->idlePopup = rewardScreens.idlePopup;
         campaign->Bind(&runner->Input(), hud.canvas);
         campaign->city = Engine::HandleOf(
             AddCityAutoplay(*menuObject, *city, *screens.mainMenu.Get(), menu, &runner->Input(), hud.canvas));
@@ -539,6 +579,15 @@ void GameSession::AddMetaGame() {
     lifecycle.Subscribe(Engine::AppEvent::Resume, pause(false));
 }
 
+void GameSession::LeaveBetweenRuns() {
+    if (!awayClock || runsEnded <= leftAfterRuns) return;
+    leftAfterRuns = runsEnded;
+    Engine::AppLifecycle& lifecycle = runner->Lifecycle();
+    lifecycle.Pause();
+    awayClock->Advance(*options.idleHoursBetweenRuns * 3600);
+    lifecycle.Resume();
+}
+
 Wavecity::AppController* GameSession::App() const {
     return app.Get();
 }
@@ -574,6 +623,8 @@ nlohmann::json GameSession::CampaignJson() const {
                           {"screens", ScreensJson()},
                           {"saveFile", file ? file->string() : std::string()},
                           {"saveKept", temporarySaveDir.empty()},
+                          {"chestsOpened", Wavecity::ChestsOpened(rewardScreens)},
+                          {"idleCollected", Wavecity::IdleCollected(rewardScreens)},
                           {"cities", Wavecity::CityBuilding::CitiesJson(*controller)},
                           {"worldsUnlocked", controller->GetPlayerLevel() + 1}};
     if (Wavecity::MetaControllers* meta = controller->Meta()) out.update(meta->SummaryJson());
@@ -636,6 +687,7 @@ bool GameSession::Open() {
         std::fprintf(stderr, "wavecity: cannot load the game data: %s\n", e.what());
         return false;
     }
+    FeedScriptedPresses(*runner, o.presses);
     // Headless, the program ends with the run; in a window the end panel offers the next one.
     if (runner->IsHeadless())
         runner->afterTick = [this](float) {

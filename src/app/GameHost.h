@@ -4,6 +4,8 @@
 // object, so that the stress benchmark plays exactly the scene the executable plays.
 #include "app/Options.h"
 #include "engine/scene/Handle.h"
+#include "meta/idle/AwayClock.h"
+#include "ui/chestroom/RewardScreens.h"
 #include "ui/hud/Hud.h"
 #include "ui/screens/MenuScreens.h"
 
@@ -94,6 +96,8 @@ public:
     nlohmann::json ScreensJson() const;
 
 private:
+    // Leaves the game for --idle-hours-between-runs once per ended run, when the menu shows again.
+    void LeaveBetweenRuns();
     // The save, the application controller and the menu between runs, wired to the run's interface.
     void AddMetaGame();
     // The loop's end when headless: the runs asked for have ended (one unless --runs).
@@ -118,6 +122,11 @@ private:
     std::filesystem::path temporarySaveDir; // removed at the end
     int32_t runsEnded = 0;
     int32_t runsWon = 0;
+    // --idle-hours-between-runs: the process's clock while the session lives, and the runs after
+    // which the game was last left.
+    std::unique_ptr<Wavecity::AwayClock> awayClock;
+    int32_t leftAfterRuns = 0;
+    Wavecity::RewardScreens rewardScreens;
     // Each run's place on the leaderboard as it ended: (world, kills, new rank).
     nlohmann::json leaderboardRuns = nlohmann::json::array();
     Engine::Subscription leaderboardSub;

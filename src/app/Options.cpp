@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "engine/input/ScriptedPresses.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -75,6 +77,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
            "the first run")
         ->check(CLI::IsMember({"settings", "controls", "about", "privacy", "leaderboard", "victory",
                                "game_over", "item_chest"}));
+    cli.add_option(
+           "--press", o.presses,
+           "Press a key or button at a frame, NAME@FRAME (escape@600, pad-start@40, 1@900); repeatable")
+        ->check([](const std::string& text) {
+            return Engine::ParseScriptedPress(text) ? std::string() : "expected NAME@FRAME, got " + text;
+        });
     cli.add_option("--cohort", o.cohort, "A/B cohort name for feature switches");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     std::string window;
@@ -93,6 +101,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                    "With --autoplay: play this many runs in a row from what the save holds, through the "
                    "menus")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--idle-hours-between-runs", o.idleHoursBetweenRuns,
+                   "Between the runs of a campaign, leave the game for this many hours: the clock moves "
+                   "forward and idle income accrues")
+        ->check(FiniteNumber(0, 24 * 365, true, "a number of hours from 0 to a year"));
     try {
         cli.parse(argc, argv);
         o.levelGiven = cli.count("--level") > 0;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace App {
 
@@ -29,6 +30,8 @@ struct Options {
     int64_t screenshotFrame = 60;
     // The menu page shown the first time the menu opens ("": its main page), for screenshots.
     std::string menuPage;
+    // Keys and buttons pressed at given frames ("escape@600"), for screenshots of what they open.
+    std::vector<std::string> presses;
     std::string cohort;
     bool fullscreen = false;
     // The window's size in pixels ("540x960" unless asked otherwise).
@@ -37,6 +40,9 @@ struct Options {
     // Keep this many enemies alive around an invulnerable, fully armed character (headless load
     // test; the summary gains a "stress" block). None: a normal run.
     std::optional<int32_t> stress;
+    // Between the runs of a campaign the game is left for this many hours (the clock moves forward),
+    // so that idle income accrues; none: the runs follow one another at once.
+    std::optional<double> idleHoursBetweenRuns;
 };
 
 // "1200x700" as (1200, 700); nothing when it is not two sizes from 64 to 16384.

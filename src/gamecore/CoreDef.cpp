@@ -27,6 +27,7 @@ void LevelDef::VisitFields(Engine::FieldVisitor& v) {
     v.Field("randomDiffPool", randomDiffPool);
     v.Field("randomDiffPoolAlt", randomDiffPoolAlt);
     v.Field("forcedSections", forcedSections);
+    v.Field("rewards", rewards);
 }
 
 void LevelDef::Validate(Engine::FieldValidation& v) const {

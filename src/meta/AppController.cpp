@@ -9,6 +9,10 @@
 #include "meta/CityWorlds.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "meta/idle/IdleController.h"
+#include "meta/rewards/ChestRoomController.h"
+#include "meta/rewards/WorldRewardsController.h"
+#include "player/Player.h"
 #include "meta/items/MetaControllers.h"
 #include "meta/items/MetaDef.h"
 #include "meta/leaderboard/LeaderBoardDef.h"
@@ -37,6 +41,8 @@ void AppController::VisitFields(Engine::FieldVisitor& v) {
     v.Field("specialAttack", specialAttack);
     v.Field("metaDef", metaDef);
     v.Field("notificationSystem", notificationSystem);
+    v.Field("chestRoomController", chestRoomController);
+    v.Field("idleController", idleController);
     v.Field("notificationReminders", notificationReminders);
     v.Field("askNotificationPermissionMinLevel", askNotificationPermissionMinLevel);
     v.Field("metaItemToAskNotifications", metaItemToAskNotifications);
@@ -81,6 +87,7 @@ void AppController::Awake() {
                                                   });
     }
     SynchronizeCityWorlds();
+    SetupChestRoomAndIdle();
 }
 
 void AppController::Start() {
@@ -145,6 +152,36 @@ void AppController::SetPlayingLevel(int64_t level) {
     Quit();
 }
 
+void AppController::SetupChestRoomAndIdle() {
+    if (ChestRoomController* chests = chestRoomController.Get()) {
+        chests->Init(appInventoryController.Get(), chests->Def.Get());
+        Core().chestRoomController = Engine::ComponentHandle<Engine::Component>(chests);
+    }
+    if (IdleController* idle = idleController.Get()) {
+        idle->savedDataController = savedDataController;
+        idle->appInventoryController = appInventoryController;
+        const Engine::ComponentHandle<CoreController> core = coreGame;
+        idle->playerObject = [core]() -> Engine::SceneObject* {
+            const CoreController* c = core.Get();
+            Player* player = c ? c->CurrentPlayer.Get() : nullptr;
+            return player ? &player->Object() : nullptr;
+        };
+        idle->InitIdle(idle->RewardsPerHourNow());
+    }
+}
+
+WorldRewardsController& AppController::WorldRewards() {
+    if (!worldRewards) {
+        const CoreDef* def = Core().def.Get();
+        AppInventoryController* inventory = appInventoryController.Get();
+        if (!def || !inventory)
+            throw std::logic_error(
+                "AppController: world rewards need the run's definition and the inventory");
+        worldRewards = std::make_unique<WorldRewardsController>(Saved(), *inventory, *def);
+    }
+    return *worldRewards;
+}
+
 int64_t AppController::GetBestScore() const {
     return Saved().GetSavedData().inventory.GetCount(SavedDataTUType::BEST_SCORE_DEFAULT);
 }
@@ -187,6 +224,7 @@ void AppController::AskPermissionForNotificationIfNeeded(std::function<void()> c
 }
 
 void AppController::OnApplicationPause(bool paused) {
+    if (IdleController* idle = idleController.Get()) idle->OnApplicationPause(paused);
     NotificationSystem* notifications = notificationSystem.Get();
     if (!notifications || !NotificationsOn()) return;
     if (!paused) {
@@ -235,6 +273,8 @@ void AppController::ResetProgress() {
     leaderboardRun = {};
     if (leaderboardController) leaderboardController->ClearLastResult();
     *pendingBuffs = PendingBuffData{};
+    // A new player's idle time starts now; the rate comes back with the next run.
+    if (IdleController* idle = idleController.Get()) idle->InitIdle(0);
     meta.reset(); // what was won last and the free offers belong to the old player
     onLevelChanged.Raise();
     Quit();
@@ -284,6 +324,7 @@ void AppController::Warmup() {
         pendingBuffs = m->BeforeWarmup(core, GetPlayerLevel());
     else if (const SpecialAttackDef* attack = specialAttack.Get())
         core.SetSpecialAttack(attack);
+    if (IdleController* idle = idleController.Get()) idle->UpdateRewards(idle->RewardsPerHourNow());
     const int64_t level = GetPlayingLevel();
     if (nextRunSeed) {
         core.PreWarm(level); // selects the level; the seed then holds through the warm-up

@@ -13,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
+#include "meta/rewards/WorldRewardsController.h"
 #include "meta/leaderboard/LeaderboardController.h"
 #include "stats/PendingBuffData.h"
 
@@ -26,8 +27,10 @@
 namespace Wavecity {
 
 class AppInventoryController;
+class ChestRoomController;
 struct LeaderBoardDef;
 class CoreController;
+class IdleController;
 class ICityWorlds;
 class MetaControllers;
 class MetaDef;
@@ -49,6 +52,9 @@ public:
     // What the player can own, choose and upgrade.
     Engine::AssetRef<MetaDef> metaDef;
     Engine::ComponentHandle<NotificationSystem> notificationSystem;
+    // The chest room and idle income, set up when this controller wakes (both optional).
+    Engine::ComponentHandle<ChestRoomController> chestRoomController;
+    Engine::ComponentHandle<IdleController> idleController;
     // The reminders scheduled when the player leaves, in order, and the level from which the
     // permission to send them is asked.
     std::vector<Engine::AssetRef<NotificationReminder>> notificationReminders;
@@ -96,6 +102,8 @@ public:
     // Chooses the level (clamped to the levels there are), saves, and re-enters the menu state.
     void SetPlayingLevel(int64_t level);
     int64_t GetBestScore() const;
+    // The rewards along the worlds' cities; made on first use.
+    WorldRewardsController& WorldRewards();
     void Go();
     void Quit();
     void Restart();
@@ -128,6 +136,7 @@ protected:
 
 private:
     void Warmup();
+    void SetupChestRoomAndIdle();
     void OnGameOver();
     void OnGameEnded();
     void RegisterBestScore();
@@ -139,6 +148,7 @@ private:
     // after a game over adds only the kills made since, so no kill counts twice.
     void RecordLeaderboardRun();
     bool listening = false;
+    std::unique_ptr<WorldRewardsController> worldRewards;
     Engine::ComponentHandle<Engine::Component> cityWorldsOwner;
     ICityWorlds* cityWorlds = nullptr;
     struct LeaderboardRun {

@@ -46,6 +46,10 @@ bool AppInventoryController::HasCost(const SavedDataTU& unit) const {
     return Inventory().HasCost(unit);
 }
 
+int64_t AppInventoryController::GetCount(const SavedDataTUType& type) const {
+    return Inventory().GetCount(type);
+}
+
 void AppInventoryController::OnWinCurrency(int32_t count, Engine::SceneObject* origin) {
     onWinCurrencies.Raise(count, origin);
     AddCurrencies(count);

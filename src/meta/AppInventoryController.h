@@ -33,6 +33,7 @@ public:
     // False, with nothing saved or announced, when the cost cannot be paid.
     bool PayCost(const SavedDataTU& unit);
     bool HasCost(const SavedDataTU& unit) const;
+    int64_t GetCount(const SavedDataTUType& type) const;
     void OnWinCurrency(int32_t count, Engine::SceneObject* origin);
     void AddCurrencies(int64_t count);
     int64_t GetCurrencies() const;

@@ -8,6 +8,8 @@
 #include "meta/AppSettings.h"
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
+#include "meta/idle/IdleController.h"
+#include "meta/rewards/ChestRoomController.h"
 #include "meta/items/MetaDef.h"
 #include "meta/leaderboard/LeaderBoardDef.h"
 #include "meta/leaderboard/NamesDef.h"
@@ -19,7 +21,11 @@ void RegisterMetaTypes(Engine::ComponentRegistry& components, Engine::AssetRegis
     components.Register<AppInventoryController>();
     components.Register<AppSettings>();
     components.Register<AppController>();
+    components.Register<ChestRoomController>();
+    components.Register<IdleController>();
     assets.Register<NotificationReminder>();
+    assets.Register<ChestRoomDef>();
+    assets.Register<IdleDef>();
     assets.Register<LeaderBoardDef>();
     assets.Register<NamesDef>();
     assets.Register<MetaDef>();

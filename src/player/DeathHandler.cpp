@@ -1,12 +1,16 @@
 #include "player/DeathHandler.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "gamecore/CoreDef.h"
 #include "health/Damageable.h"
 #include "health/DeathZone.h"
 
 namespace Wavecity {
+
+// The layer of the enemies' hurting bodies: it meets no layer, the character looks for it.
+constexpr const char* kEnemyHurtLayer = "EnemyHurt";
 
 void DeathHandler::VisitFields(Engine::FieldVisitor& v) {
     CoreBehaviour::VisitFields(v);
@@ -25,6 +29,26 @@ bool DeathHandler::IsProtected() const {
 
 void DeathHandler::Start() {
     if (Damageable* d = damageable.Get()) d->onDie.Subscribe(this, &DeathHandler::DieNow);
+    std::vector<Engine::Collider*> colliders;
+    Object().GetComponentsInChildren(colliders, true);
+    for (Engine::Collider* c : colliders)
+        if (c->Object().Layer() == Object().Layer()) ownColliders.push_back(Engine::HandleOf(c));
+}
+
+void DeathHandler::FixedUpdate() {
+    Engine::PhysicsWorld* world = Engine::PhysicsWorld::Of(*this);
+    if (!world || dead) return;
+    int hurtLayer = world->LayerIndex(kEnemyHurtLayer);
+    if (hurtLayer < 0) return;
+    constexpr int kMaxZones = 16;
+    Engine::Collider* zones[kMaxZones];
+    for (const auto& handle : ownColliders) {
+        Engine::Collider* own = handle.Get();
+        if (!own || !own->IsActiveAndEnabled()) continue;
+        int n = world->OverlapCollider(*own, 1u << hurtLayer, true, zones, kMaxZones);
+        for (int i = 0; i < n; ++i)
+            OnTriggerStay(zones[i]->Object());
+    }
 }
 
 void DeathHandler::Revive() {

@@ -7,9 +7,12 @@
 #include "engine/scene/Fields.h"
 #include "gamecore/CoreBehaviour.h"
 
+#include <vector>
+
 namespace Engine {
+class Collider;
 class SceneObject;
-}
+} // namespace Engine
 
 namespace Wavecity {
 
@@ -48,6 +51,10 @@ public:
     // it for every collider still touching the character's).
     void OnTriggerStay(Engine::SceneObject& other);
     void OnTriggerStay(Engine::Collider& other) override;
+    // The enemies' bodies hurt through a query rather than trigger pairs (at tens of thousands of
+    // enemies the pairs cost more than the one character's overlap): each physics step every zone
+    // on that layer touching one of the character's colliders counts as a persisting contact.
+    void FixedUpdate() override;
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
@@ -57,6 +64,8 @@ protected:
 private:
     float Now() const;
     bool dead = false;
+    // The character's own colliders (those on its layer), which the hurting zones are looked for on.
+    std::vector<Engine::ComponentHandle<Engine::Collider>> ownColliders;
 };
 
 } // namespace Wavecity

@@ -19,10 +19,12 @@
 #include "toolkit/localization/LocalizationTypes.h"
 #include "toolkit/menus/MenusTypes.h"
 #include "toolkit/pooling/PoolingTypes.h"
+#include "ui/chestroom/ChestRoomTypes.h"
 #include "ui/city/CityScreen.h"
 #include "ui/hud/HudTypes.h"
 #include "ui/levelup/LevelUpTypes.h"
 #include "ui/menu/MenuTypes.h"
+#include "ui/pause/PauseTypes.h"
 #include "weapons/WeaponsTypes.h"
 
 namespace Wavecity {
@@ -65,6 +67,10 @@ void RegisterGameTypes(Engine::AssetDatabase& assets, Engine::MethodRegistry& me
     RegisterMenuTypes(components);
     RegisterCityScreenTypes(components);
     RegisterMenuMethods(methods);
+    RegisterChestRoomTypes(components);
+    RegisterChestRoomMethods(methods);
+    RegisterPauseTypes(components);
+    RegisterPauseMethods(methods);
 }
 
 } // namespace Wavecity

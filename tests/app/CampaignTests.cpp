@@ -59,6 +59,8 @@ protected:
         d.playingLevel = playingLevel;
         d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, playerLevel);
         d.inventory.SetCount(SavedDataTUType::CURRENCY, coins);
+        // The rewards of the worlds behind the player were granted as they were passed.
+        d.worldRewardsData.maxWorldIdx = int32_t(playerLevel);
         std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
     }
     SavedData OnDisk() const {

@@ -61,6 +61,8 @@ expect_run("a start on broken data" 1 "${broken}" --headless --frames 1 --data $
 set(untidy
     [=[localization/fr.json|"hud_special": "SPÉCIAL",||localization/fr.json: keys.hud_special: no translation]=]
     [=[localization/fr.json|"stat_AimRadius": "Portée de visée",||localization/fr.json: keys.stat_AimRadius: no text for the stat "AimRadius"]=]
+    [=[localization/en.buffs.json|"buff_ghost": "Ghost",||localization/en.json: keys.buff_ghost: no text for the buff "ghost"]=]
+    [=[localization/fr.buffs.json|"buff_ghost": "Fantôme",||localization/fr.json: keys.buff_ghost: no text for the buff "ghost"]=]
     [=[templates/pickups/spawners/gem_spot.json|"pickups/xp_gem_big"|"pickups/xp_gem"|untidy-data/templates/pickups/xp_gem_big.json: nothing the game loads refers to this file]=])
 damaged_copy(${OUT}/untidy-data "${untidy}")
 expect_run("--check-data on untidy data" 1 "${untidy}" --check-data --data ${OUT}/untidy-data)

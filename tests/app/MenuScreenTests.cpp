@@ -40,6 +40,7 @@ protected:
         SavedData d;
         d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, 2);
         d.inventory.SetCount(SavedDataTUType::CURRENCY, 40);
+        d.worldRewardsData.maxWorldIdx = 2; // the rewards of the worlds behind were granted then
         std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
         App::Options o;
         o.headless = true;

@@ -50,7 +50,7 @@ inline std::string EnemyTemplate(std::string_view name, std::string_view aiField
         { "type": "CapsuleCollider", "radius": 0.4, "height": 1.6, "center": [0, 0.8, 0] })";
     if (!extraComponents.empty()) s += ", " + std::string(extraComponents);
     s +=
-        R"( ], "children": [ { "name": "Visual" }, { "name": "Hurt", "layer": "EnemyProjectile", "components": [
+        R"( ], "children": [ { "name": "Visual" }, { "name": "Hurt", "layer": "EnemyHurt", "components": [
         { "type": "CapsuleCollider", "isTrigger": true, "radius": 0.55, "height": 1.6, "center": [0, 0.8, 0] },
         { "type": "DeathZone" } ] })";
     if (!children.empty()) s += ", " + std::string(children);

@@ -14,6 +14,7 @@
 #include "ui/hud/RunFlowController.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
+#include "ui/pause/UIPausePanel.h"
 #include "ui/screens/UIGameOver.h"
 #include "ui/screens/UIItemChest.h"
 #include "ui/screens/UIVictory.h"
@@ -41,6 +42,7 @@ public:
         options.debug = &debug;
         // The game's own in-run screen; the level-up panel is the world's, made from the game's template.
         w.dir.Write("templates/ui/core_game.json", TestSupport::ReadDataFile("templates/ui/core_game.json"));
+        w.dir.Write("templates/ui/pause.json", TestSupport::ReadDataFile("templates/ui/pause.json"));
         // The game's own end-of-run screens and item chest.
         for (const char* screen : {"victory", "game_over", "item_chest"}) {
             const std::string file = std::string("templates/ui/") + screen + ".json";
@@ -50,6 +52,20 @@ public:
     }
 
     Wavecity::UICoreGame& Game() const { return *hud.coreGame.Get(); }
+    Wavecity::UIPausePanel& Pause() const { return *hud.pause.Get(); }
+    // A key pressed this frame and released the next.
+    void Press(Engine::Key key) {
+        input.KeyDown(key);
+        Frame();
+        input.KeyUp(key);
+        Frame();
+    }
+    void Press(Engine::GamepadButton button) {
+        input.GamepadButtonDown(button);
+        Frame();
+        input.GamepadButtonUp(button);
+        Frame();
+    }
     void Frame(float dt = 1.0f / 60) {
         input.BeginFrame();
         w.Tick(1, dt);

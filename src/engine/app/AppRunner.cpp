@@ -43,7 +43,10 @@ constexpr double kMaxRealDelta = 0.25;
 AppRunner::AppRunner(AppRunSettings s) : settings(std::move(s)) {}
 
 AppRunner::~AppRunner() {
-    if (window) window->onFocusChanged = nullptr;
+    if (window) {
+        window->onFocusChanged = nullptr;
+        window->onMinimizedChanged = nullptr;
+    }
     DetachScene();
 }
 
@@ -69,6 +72,7 @@ void AppRunner::Open(const AppPlatformFactory& factory) {
         haptics = ownHaptics.get();
     }
     window->onFocusChanged = [this](bool focused) { OnFocusChanged(focused); };
+    window->onMinimizedChanged = [this](bool minimized) { OnMinimizedChanged(minimized); };
     input.SetScreenSize(window->Width(), window->Height());
     canvas.SetScreenSize(window->Width(), window->Height());
 
@@ -106,15 +110,24 @@ bool AppRunner::LimitReached() const {
 void AppRunner::OnFocusChanged(bool focused) {
     // A scripted capture runs to its frame whatever the window manager does.
     if (!settings.screenshot.empty()) return;
-    if (focused) {
-        lifecycle.Resume();
-        audio->SetSuspended(false);
-        // The time spent away is not a frame of the game.
-        lastFrameTime = -1;
-    } else {
+    unfocused = !focused;
+    // Another window in front is no reason to leave: the game pauses itself and is still drawn.
+    if (!lifecycle.IsPaused()) audio->SetSuspended(!focused);
+    if (!focused) input.CancelAllPointers();
+    if (onFocusChanged) onFocusChanged(focused);
+}
+
+void AppRunner::OnMinimizedChanged(bool minimized) {
+    if (!settings.screenshot.empty()) return;
+    if (minimized) {
         lifecycle.Pause();
         audio->SetSuspended(true);
         input.CancelAllPointers();
+    } else {
+        lifecycle.Resume();
+        audio->SetSuspended(unfocused);
+        // The time spent away is not a frame of the game.
+        lastFrameTime = -1;
     }
 }
 
@@ -200,8 +213,8 @@ bool AppRunner::Step() {
 
     // From one frame to the next where that is known (the panel's frame rate), else this frame's work.
     debug.frameMilliseconds = float((interval > 0 ? interval : Now() - now) * 1000.0);
-    // Nothing to show while away: don't spin a core on it.
-    if (paused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Nothing to show while away, little while behind another window: don't spin a core on it.
+    if (paused || unfocused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
     // Held to the target frame rate: the rest of the frame's share of a second is waited out.
     if (!paused && targetFrameRate > 0 && !IsHeadless() && settings.screenshot.empty()) {
         const double rest = 1.0 / targetFrameRate - (Now() - now);

@@ -14,8 +14,11 @@
 //   1. the window's events into the input model, then InputState::BeginFrame;
 //   2. F1 shows or hides the debug panel, F12 saves a screenshot in the pictures folder
 //      (engine/platform/PicturesFolder.h) and prints its path (F11, full screen, is the window's own);
-//   3. while the window has lost focus the game is paused: the lifecycle hears Pause, sound stops and
-//      the scene is not ticked, until focus comes back (Resume); a scripted screenshot never pauses;
+//   3. a window that loses the focus only pauses: sound stops, touches are cancelled and the game
+//      hears onFocusChanged (the run shows its pause panel) while the scene still ticks; a window
+//      minimised or hidden goes to the background: the lifecycle hears Pause, sound stops and the
+//      scene is not ticked until it is shown again (Resume); closing the window is a Quit, which the
+//      game treats as leaving as well. A scripted screenshot never pauses;
 //   4. the canvas routes the first touch, beforeTick, Scene::Tick, afterTick, audio update;
 //   5. the canvas is drawn, the render system draws the scene and the overlay, the window presents.
 // The run ends at the frame or time limit, when the window closes or Quit is called, or right after
@@ -110,6 +113,8 @@ public:
     // ---- what the game uses (valid once open)
     std::function<void(float deltaTime)> beforeTick;
     std::function<void(float deltaTime)> afterTick;
+    // The window lost (false) or regained (true) the focus.
+    std::function<void(bool focused)> onFocusChanged;
     InputState& Input() { return input; }
     IWindow& Window() { return *window; }
     IRenderer& Renderer() { return *renderer; }
@@ -137,6 +142,7 @@ private:
     double Now() const;
     bool LimitReached() const;
     void OnFocusChanged(bool focused);
+    void OnMinimizedChanged(bool minimized);
     void SaveKeyScreenshot();
 
     AppRunSettings settings;
@@ -163,6 +169,7 @@ private:
     bool quitRequested = false;
     bool screenshotDone = false;
     double lastFrameTime = -1;
+    bool unfocused = false;
     int targetFrameRate = 0;
     double frameStart = 0;
 };

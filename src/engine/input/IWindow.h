@@ -42,6 +42,8 @@ public:
 
     // Focus lost (false) and regained (true): the game pauses on the first.
     std::function<void(bool focused)> onFocusChanged;
+    // Minimised or hidden (true) and shown again (false): the game goes to the background and back.
+    std::function<void(bool minimized)> onMinimizedChanged;
     // The drawable size changed: layouts follow.
     std::function<void(int width, int height)> onResized;
 };

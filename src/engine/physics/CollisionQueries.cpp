@@ -30,9 +30,22 @@ int CollisionQueries::OverlapSphere(Vector3 center, float radius, uint32_t layer
     query.degenerate = false;
     query.minX = center.x - radius, query.maxX = center.x + radius;
     query.minZ = center.z - radius, query.maxZ = center.z + radius;
+    return Overlap(query, CollisionSlots::kNone, layerMask, triggers, results, capacity);
+}
+
+int CollisionQueries::OverlapCollider(ColliderId self, uint32_t layerMask, QueryTriggers triggers,
+                                      ColliderId* results, int capacity) const {
+    if (capacity <= 0 || !slots.IsValid(self)) return 0;
+    const ColliderSlot& c = slots.colliders[self.index];
+    if (!CollisionSlots::IsLive(c)) return 0;
+    return Overlap(c.world, self.index, layerMask, triggers, results, capacity);
+}
+
+int CollisionQueries::Overlap(const WorldShape& query, uint32_t skip, uint32_t layerMask,
+                              QueryTriggers triggers, ColliderId* results, int capacity) const {
     int count = 0;
     broadPhase.VisitCandidates(query.minX, query.minZ, query.maxX, query.maxZ, layerMask, [&](uint32_t slot) {
-        if (count >= capacity) return;
+        if (count >= capacity || slot == skip) return;
         const ColliderSlot& c = slots.colliders[slot];
         if (!Accepts(c, layerMask, triggers)) return;
         if (!ShapeGeometry::Overlaps(query, c.world)) return;

@@ -15,12 +15,16 @@ public:
 
     int OverlapSphere(Vector3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
                       ColliderId* results, int capacity) const;
+    int OverlapCollider(ColliderId self, uint32_t layerMask, QueryTriggers triggers, ColliderId* results,
+                        int capacity) const;
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                  QueryTriggers triggers, CastHit& hit) const;
     bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t layerMask,
                     QueryTriggers triggers, CastHit& hit) const;
 
 private:
+    int Overlap(const ShapeGeometry::WorldShape& query, uint32_t skip, uint32_t layerMask,
+                QueryTriggers triggers, ColliderId* results, int capacity) const;
     bool Accepts(const CollisionSlots::ColliderSlot& c, uint32_t layerMask, QueryTriggers triggers) const;
     bool Cast(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t layerMask,
               QueryTriggers triggers, bool reportStartInside, CastHit& hit) const;

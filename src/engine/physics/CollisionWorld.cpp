@@ -488,6 +488,11 @@ int CollisionWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMa
     return parts->queries.OverlapSphere(center, radius, layerMask, triggers, results, capacity);
 }
 
+int CollisionWorld::OverlapCollider(ColliderId self, uint32_t layerMask, QueryTriggers triggers,
+                                    ColliderId* results, int capacity) const {
+    return parts->queries.OverlapCollider(self, layerMask, triggers, results, capacity);
+}
+
 bool CollisionWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                              QueryTriggers triggers, CastHit& hit) const {
     return parts->queries.Raycast(origin, direction, maxDistance, layerMask, triggers, hit);

@@ -18,8 +18,9 @@
 // - Pairs are kept from step to step. Each moving collider is registered with bounds a margin wider
 //   than it needs (MovingGrid; statics in their own SpatialGrid), and its pairs are looked for again
 //   only when it leaves them or is changed by script (a move, turn or scale that stays inside them
-//   keeps its pairs); a crowd that packs and jostles finds almost no pairs anew. Solid pairs are rows of the solver (ContactRows), kept with their impulse, in colours
-//   solved four rows at a time. Events come out in collider pair order.
+//   keeps its pairs); a crowd that packs and jostles finds almost no pairs anew. Solid pairs are rows of the
+//   solver (ContactRows), kept with their impulse, in colours solved four rows at a time. Events come out in
+//   collider pair order.
 #include "engine/physics/CollisionSlots.h"
 #include "engine/physics/CollisionTypes.h"
 #include "engine/physics/LayerMatrix.h"
@@ -176,6 +177,9 @@ public:
     // returns how many it wrote.
     int OverlapSphere(Vector3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
                       ColliderId* results, int capacity) const;
+    // The same for the colliders touching collider `self` where it stands (itself left out).
+    int OverlapCollider(ColliderId self, uint32_t layerMask, QueryTriggers triggers, ColliderId* results,
+                        int capacity) const;
     // The nearest collider along the ray; a collider containing the origin is not reported.
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                  QueryTriggers triggers, CastHit& hit) const;

@@ -370,12 +370,14 @@ int PairCache::SearchListed() {
         searchMark[slot] = searchRound;
     for (uint32_t slot : searching) {
         const ColliderSlot& c = slots.colliders[slot];
-        if (c.mover) {
+        // A layer that meets no layer (kept for the queries alone) has nothing to look for.
+        bool meetsSome = touchMasks[c.layer] != 0;
+        if (c.mover && meetsSome) {
             SearchMover(slot);
-        } else if (CollisionSlots::IsLive(c)) {
+        } else if (CollisionSlots::IsLive(c) && meetsSome) {
             SearchStatic(slot);
         } else {
-            // Shrunk to nothing, switched off or gone: it meets nobody.
+            // Shrunk to nothing, switched off, gone or on such a layer: it meets nobody.
             while (firstPair[slot] != kNone)
                 RemovePair(firstPair[slot] >> 1, true);
         }

@@ -611,6 +611,21 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMask
     int found = world.OverlapSphere(center, radius, layerMask,
                                     includeTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore,
                                     queryIds.data(), capacity);
+    return ResolveFound(found, results);
+}
+
+int PhysicsWorld::OverlapCollider(const Collider& collider, uint32_t layerMask, bool includeTriggers,
+                                  Collider** results, int capacity) const {
+    ColliderId self = ColliderIdOf(collider);
+    if (capacity <= 0 || !world.IsValid(self)) return 0;
+    if (queryIds.size() < static_cast<size_t>(capacity)) queryIds.resize(static_cast<size_t>(capacity));
+    int found = world.OverlapCollider(self, layerMask,
+                                      includeTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore,
+                                      queryIds.data(), capacity);
+    return ResolveFound(found, results);
+}
+
+int PhysicsWorld::ResolveFound(int found, Collider** results) const {
     int count = 0;
     for (int i = 0; i < found; ++i)
         if (Collider* c = Resolve(queryIds[i], world.GetColliderUserTag(queryIds[i]))) results[count++] = c;

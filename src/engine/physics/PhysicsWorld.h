@@ -96,6 +96,10 @@ public:
         return OverlapSphere(center, radius, layerMask, includeTriggers, results.data(),
                              static_cast<int>(results.size()));
     }
+    // Up to `capacity` colliders touching `collider` as the world last placed it (itself left out), in
+    // a stable order; none for a collider not in the world.
+    int OverlapCollider(const Collider& collider, uint32_t layerMask, bool includeTriggers,
+                        Collider** results, int capacity) const;
     // The nearest collider along the ray (one containing the origin is not reported).
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                  bool includeTriggers, PhysicsHit& hit) const;
@@ -191,6 +195,8 @@ private:
     void Dispatch(const ContactEvent& e);
     void Notify(SceneObject& object, Collider& other, ContactEventType type);
     Collider* Resolve(ColliderId id, uint32_t tag) const;
+    // The first `found` query ids as components, those gone left out; returns how many.
+    int ResolveFound(int found, Collider** results) const;
     void FreeRetired();
 
     CollisionWorld world;

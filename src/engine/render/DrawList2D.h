@@ -1,9 +1,11 @@
 #pragma once
 // What the interface hands the renderer each frame: quads in screen pixels (origin bottom-left,
-// y up), drawn in order over the scene. A quad is a solid or shaped patch of colour, or a glyph
-// from the overlay font's atlas; images with a fill amount are cut by the renderer.
+// y up), drawn in order over the scene. A quad is a solid or shaped patch of colour, a glyph from the
+// overlay font's atlas or a picture of the texture library (an icon); images with a fill amount are
+// cut by the renderer.
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "engine/render/RenderTypes.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +21,7 @@ enum class OverlayShape : uint8_t {
     RoundedRect = 3, // corners rounded by `cornerRadius` (fraction of the shorter side)
     Triangle = 4,    // pointing to the quad's local top (arrows)
     Ring = 5,        // a circle with a hole of `cornerRadius` (fraction of the radius)
+    Picture = 6,     // `texture` stretched over the quad, times `color`
 };
 
 enum class FillMethod : uint8_t { None = 0, Horizontal = 1, Vertical = 2, Radial360 = 3 };
@@ -37,6 +40,8 @@ struct OverlayQuad {
     bool fillClockwise = true;
     float fillAmount = 1;
     float cornerRadius = 0;
+    // The picture a Picture quad shows (a texture of the renderer's library).
+    TextureId texture;
 };
 
 class DrawList2D {
@@ -50,7 +55,23 @@ public:
     // An axis-aligned quad.
     OverlayQuad& AddRect(Vector2 min, Vector2 max, Color color, OverlayShape shape = OverlayShape::Solid);
     size_t Size() const { return quads.size(); }
+    // The draws the list takes: one per run of consecutive quads that sample the same picture
+    // (every quad that is no picture samples the font atlas).
+    int DrawRuns() const;
 };
+
+inline int DrawList2D::DrawRuns() const {
+    int runs = 0;
+    TextureId last;
+    bool first = true;
+    for (const OverlayQuad& q : quads) {
+        const TextureId sampled = q.shape == OverlayShape::Picture ? q.texture : TextureId{};
+        if (first || !(sampled == last)) ++runs;
+        last = sampled;
+        first = false;
+    }
+    return runs;
+}
 
 inline OverlayQuad& DrawList2D::AddRect(Vector2 min, Vector2 max, Color color, OverlayShape shape) {
     OverlayQuad& q = Add();

@@ -8,7 +8,7 @@ namespace Engine {
 int NullRenderer::Draw() {
     ++frames;
     // The same draws the OpenGL renderer issues: one per batch, one for all particles and trails, one
-    // per overlay list.
+    // per run of an overlay list's quads that sample one picture.
     int draws = int(queue.Batches().size());
     drawn.clear();
     for (const RenderBatch* b : queue.Batches()) {
@@ -18,7 +18,7 @@ int NullRenderer::Draw() {
     draws += queue.EffectBatchCount();
     stats.worldDrawCalls = draws;
     for (const DrawList2D* l : queue.Overlays())
-        draws += l->Size() > 0 ? 1 : 0;
+        draws += l->DrawRuns();
     return draws;
 }
 

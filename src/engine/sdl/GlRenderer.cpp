@@ -162,6 +162,7 @@ in vec4 vColor;
 flat in vec4 vParams;
 flat in vec3 vSize;
 uniform sampler2D uAtlas;
+uniform sampler2D uPicture;
 out vec4 fragColor;
 const float PI = 3.14159265;
 float Disc(float d) {
@@ -206,6 +207,11 @@ void main() {
         float d = length(p);
         float inner = max(vSize.z, 0.01);
         a = Disc(d) * (1.0 - Disc(d / inner));
+    } else if (shape == 6) {
+        // Pictures are kept top row first.
+        vec4 texel = texture(uPicture, vec2(vLocal.x, 1.0 - vLocal.y));
+        fragColor = vec4(vColor.rgb * texel.rgb, vColor.a * texel.a);
+        return;
     }
     fragColor = vec4(vColor.rgb, vColor.a * a);
 }
@@ -281,7 +287,7 @@ struct GlRenderer::Impl {
             fogColor, mainTexture, shading, gradientColor, gooDepth;
     } mesh{};
     GLint effectViewProjection = -1;
-    GLint overlayScreen = -1, overlayAtlas = -1;
+    GLint overlayScreen = -1, overlayAtlas = -1, overlayPicture = -1;
     std::vector<GpuMesh> meshes;
     std::vector<GpuTexture> textures;
     // What an untextured material samples: one opaque white texel.
@@ -326,6 +332,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(SdlWindow& window, bool debugOver
     impl->effectViewProjection = glGetUniformLocation(impl->effectProgram, "uViewProjection");
     impl->overlayScreen = glGetUniformLocation(impl->overlayProgram, "uScreen");
     impl->overlayAtlas = glGetUniformLocation(impl->overlayProgram, "uAtlas");
+    impl->overlayPicture = glGetUniformLocation(impl->overlayProgram, "uPicture");
 
     glGenBuffers(1, &impl->instanceBuffer);
 
@@ -741,9 +748,37 @@ int GlRenderer::Draw() {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, list->font ? g.fontTexture : g.whiteTexture);
         glUniform1i(g.overlayAtlas, 0);
+        glUniform1i(g.overlayPicture, 1);
         glBindVertexArray(g.overlayVao);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(g.overlayVertices.size()));
-        ++draws;
+        // One draw per run of quads that sample one picture (DrawList2D::DrawRuns).
+        const TextureLibrary& pictures = materials.Textures();
+        size_t start = 0;
+        while (start < list->quads.size()) {
+            auto sampled = [&](size_t i) {
+                const OverlayQuad& q = list->quads[i];
+                return q.shape == OverlayShape::Picture ? q.texture : TextureId{};
+            };
+            const TextureId picture = sampled(start);
+            size_t end = start + 1;
+            while (end < list->quads.size() && sampled(end) == picture)
+                ++end;
+            GLuint texture = g.whiteRgbaTexture;
+            if (pictures.IsValid(picture)) {
+                if (picture.value >= g.textures.size()) g.textures.resize(picture.value + 1);
+                GpuTexture& gt = g.textures[picture.value];
+                if (uint32_t revision = pictures.Revision(picture); gt.revision != revision) {
+                    UploadTexture(gt, pictures.Get(picture));
+                    gt.revision = revision;
+                }
+                texture = gt.id;
+            }
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glDrawArrays(GL_TRIANGLES, GLint(start * 6), GLsizei((end - start) * 6));
+            ++draws;
+            start = end;
+        }
+        glActiveTexture(GL_TEXTURE0);
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -290,7 +290,6 @@ void SdlWindow::Translate(const SDL_Event& e, InputState& input) {
             RefreshSize(input, true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED:
             if (focused) {
                 focused = false;
                 impl->mouseDown = false;
@@ -299,10 +298,25 @@ void SdlWindow::Translate(const SDL_Event& e, InputState& input) {
             }
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED:
             if (!focused) {
                 focused = true;
                 if (onFocusChanged) onFocusChanged(true);
+            }
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (!minimized) {
+                minimized = true;
+                impl->mouseDown = false;
+                input.CancelAllPointers();
+                if (onMinimizedChanged) onMinimizedChanged(true);
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (minimized) {
+                minimized = false;
+                if (onMinimizedChanged) onMinimizedChanged(false);
             }
             break;
         default:

@@ -63,6 +63,7 @@ private:
 
     std::unique_ptr<Impl> impl;
     bool focused = true;
+    bool minimized = false;
     bool fullscreen = false;
     WindowMode mode = WindowMode::Windowed;
     bool quit = false;

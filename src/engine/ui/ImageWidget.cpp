@@ -22,6 +22,7 @@ void ImageWidget::Draw(WidgetDrawContext& ctx) const {
     q.color = c;
     q.shape = def.shape;
     q.cornerRadius = def.cornerRadius;
+    q.texture = def.texture;
     q.fill = fillMethod;
     q.fillOrigin = fillOrigin;
     q.fillClockwise = fillClockwise;

@@ -1,6 +1,7 @@
 #pragma once
-// Named sprites for images and rich-text icons. The game has no bitmap art: a sprite is a shape
-// the overlay draws and a colour, so "coin" is a gold disc wherever it appears.
+// Named sprites for images and rich-text icons. A sprite is a shape the overlay draws and a colour,
+// so "coin" is a gold disc wherever it appears, or a picture of the renderer's texture library (the
+// icons drawn from the game's own models, engine/render/Thumbnail.h).
 #include "engine/render/DrawList2D.h"
 
 #include <string>
@@ -14,6 +15,8 @@ struct SpriteDef {
     OverlayShape shape = OverlayShape::Solid;
     Color color = Color::White();
     float cornerRadius = 0; // RoundedRect: fraction of the shorter side; Ring: hole as fraction of radius
+    // A Picture sprite's texture.
+    TextureId texture;
 };
 
 class SpriteLibrary {
@@ -25,6 +28,8 @@ public:
     // The plain sprite when the name is unknown.
     const SpriteDef& Find(std::string_view name) const;
     bool Has(std::string_view name) const;
+    // A picture sprite showing `texture`.
+    void AddPicture(std::string name, TextureId texture);
 
 private:
     std::vector<SpriteDef> sprites;

@@ -158,6 +158,7 @@ void TextWidget::Draw(WidgetDrawContext& ctx) const {
             q = &ctx.out.Add();
             q->shape = def.shape;
             q->cornerRadius = def.cornerRadius;
+            q->texture = def.texture;
         } else {
             const Glyph& glyph = ctx.font.Find(g.codepoint);
             if (!glyph.visible) continue;

@@ -4,6 +4,7 @@
 #include "engine/scene/Fields.h"
 #include "gamecore/defs/AIWorldRacesDef.h"
 #include "gamecore/defs/AiWavesDef.h"
+#include "gamecore/defs/WorldRewardsDef.h"
 #include "toolkit/random/RandomPoolElement.h"
 
 #include <cstdint>
@@ -53,6 +54,8 @@ struct LevelDef {
     std::vector<Engine::TemplateRef> forcedSections;
     // Display name of the world, for menus and logs.
     std::string displayName;
+    // Granted along the progress of the world's city.
+    WorldRewardsDef rewards;
 
     void VisitFields(Engine::FieldVisitor& v);
     // A level without stages would start none and never end.

@@ -6,6 +6,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputState.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "gamecore/InputController.h"
@@ -19,7 +20,9 @@
 #include "ui/hud/UICanvasInput.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
+#include "ui/levelup/GameIcons.h"
 #include "ui/levelup/UILevelUp.h"
+#include "ui/pause/UIPausePanel.h"
 #include "ui/screens/UIGameOver.h"
 #include "ui/screens/UIItemChest.h"
 #include "ui/screens/UIVictory.h"
@@ -89,6 +92,7 @@ struct BuiltHud {
     UICoreGame* coreGame = nullptr;
     UIHud* wallet = nullptr;
     UILevelUp* levelUp = nullptr;
+    UIPausePanel* pause = nullptr;
     UIVictory* victory = nullptr;
     UIGameOver* gameOver = nullptr;
     UIItemChest* itemChest = nullptr;
@@ -108,6 +112,7 @@ HudObjects Handles(const BuiltHud& b) {
     h.coreGame = Engine::HandleOf(b.coreGame);
     h.wallet = Engine::HandleOf(b.wallet);
     h.levelUp = Engine::HandleOf(b.levelUp);
+    h.pause = Engine::HandleOf(b.pause);
     h.victory = Engine::HandleOf(b.victory);
     h.gameOver = Engine::HandleOf(b.gameOver);
     h.itemChest = Engine::HandleOf(b.itemChest);
@@ -146,6 +151,12 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     out.levelUp = scene.FindComponent<UILevelUp>(true);
     if (!out.levelUp)
         out.levelUp = ScreenOrCreate<UILevelUp>(scene, assets, options.levelUpTemplate, root, "LevelUp");
+    out.pause = ScreenOrCreate<UIPausePanel>(scene, assets, options.pauseTemplate, root, "Pause");
+    out.pause->core = core;
+    out.pause->levelUp = Engine::ComponentHandle<UILevelUp>(out.levelUp);
+    out.pause->SetInput(options.input);
+    auto* pauseKeys = root.AddComponent<UIPauseKeys>();
+    pauseKeys->panel = Engine::HandleOf(out.pause);
     out.victory = ScreenOrCreate<UIVictory>(scene, assets, options.victoryTemplate, root, "Victory");
     out.gameOver = ScreenOrCreate<UIGameOver>(scene, assets, options.gameOverTemplate, root, "GameOver");
     out.itemChest = ScreenOrCreate<UIItemChest>(scene, assets, options.itemChestTemplate, root, "ItemChest");
@@ -158,6 +169,7 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     stick->inputController = Engine::ComponentHandle<InputController>(&input);
     game.virtualJoystick = Engine::ComponentHandle<VirtualJoystick>(stick);
     if (!out.levelUp->core) out.levelUp->core = core;
+    out.levelUp->SetInput(options.input);
     for (UIMenu* screen : std::initializer_list<UIMenu*>{out.victory, out.gameOver, out.itemChest})
         screen->core = core;
     game.chestPopup = Engine::ComponentHandle<Toolkit::UIMenuBase>(out.itemChest);
@@ -168,6 +180,9 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     game.BindWidgets(canvas, layer);
     out.wallet->BindWidgets(layer);
     if (!out.levelUp->PanelWidget()) out.levelUp->BindWidgets(layer);
+    if (Engine::RenderSystem* render = Engine::RenderSystem::Of(scene))
+        BakeGameIcons(IconSetOf(assets, options.iconsTemplate), render->Renderer(), canvas.Sprites(), assets);
+    out.pause->BindWidgets(canvas, layer);
     // The screens between and around runs draw over the run's interface.
     out.screensLayer = &HudWidgets::Layer(canvas.Root(), "Screens");
     for (UIMenu* screen : std::initializer_list<UIMenu*>{out.victory, out.gameOver, out.itemChest})
@@ -209,6 +224,9 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     out.menus->SetInput(options.input);
 
     root.SetActive(true);
+    // A level-up panel found outside the interface still takes its place on the menus' stack, so
+    // that what opens over it (the pause panel) takes the keys from it.
+    if (!out.levelUp->menuController) out.levelUp->SetMenuController(out.menus);
     out.wallet->Setup(out.core);
     return Handles(out);
 }

@@ -40,6 +40,7 @@ class RunFlowController;
 class UICoreGame;
 class UIHud;
 class UILevelUp;
+class UIPausePanel;
 class UIGameOver;
 class UIItemChest;
 class UIVictory;
@@ -64,6 +65,11 @@ struct HudOptions {
     // below the interface's root; missing: the menus with their defaults and no widgets.
     std::string coreGameTemplate = "ui/core_game";
     std::string levelUpTemplate = "ui/levelup";
+    // The models of the icons (ui/levelup/GameIcons.h), drawn once into textures; missing: every
+    // icon keeps its stock sprite.
+    std::string iconsTemplate = "ui/icons";
+    // The pause panel's screen; missing: the panel works unseen.
+    std::string pauseTemplate = "ui/pause";
     // The end-of-run screens and the item chest.
     std::string victoryTemplate = "ui/victory";
     std::string gameOverTemplate = "ui/game_over";
@@ -81,6 +87,7 @@ struct HudObjects {
     Engine::ComponentHandle<UICoreGame> coreGame;
     Engine::ComponentHandle<UIHud> wallet;
     Engine::ComponentHandle<UILevelUp> levelUp;
+    Engine::ComponentHandle<UIPausePanel> pause;
     Engine::ComponentHandle<UIVictory> victory;
     Engine::ComponentHandle<UIGameOver> gameOver;
     Engine::ComponentHandle<UIItemChest> itemChest;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/scene/MethodRegistry.h"
+#include "ui/levelup/GameIcons.h"
 #include "ui/levelup/UILevelUp.h"
 #include "ui/levelup/UILevelUpItemSlot.h"
 
@@ -10,6 +11,7 @@ namespace Wavecity {
 void RegisterLevelUpTypes(Engine::ComponentRegistry& components) {
     components.Register<UILevelUp>();
     components.Register<UILevelUpItemSlot>();
+    components.Register<UIIconSet>();
 }
 
 void RegisterLevelUpMethods(Engine::MethodRegistry& methods) {

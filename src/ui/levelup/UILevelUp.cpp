@@ -3,6 +3,7 @@
 #include "enemies/AILevelSpawner.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputActions.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/ImageWidget.h"
@@ -19,6 +20,7 @@
 #include "run/CoreController.h"
 #include "toolkit/features/ABFeatures.h"
 #include "toolkit/features/ABFeaturesController.h"
+#include "toolkit/menus/UIMenusController.h"
 #include "toolkit/menus/UIText.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "ui/levelup/UILevelUpItemSlot.h"
@@ -108,6 +110,7 @@ void UILevelUp::Show() {
     if (!setUp) OnSetup();
     ClearSlots();
     choiceMade = false;
+    selected = 0;
     takeAllRequested = false;
 
     Player* player = CurrentPlayer();
@@ -315,6 +318,7 @@ void UILevelUp::BindWidgets(Engine::Widget& parent) {
     bossText = bound.Find("bossReady");
     cardRow = bound.Find("slotCont");
     takeAllWidget = bound.Get<Engine::ButtonWidget>("takeAllButton");
+    promptText = bound.Get<Engine::TextWidget>("prompt");
     const Engine::ComponentHandle<UILevelUp> self(this);
     if (takeAllWidget)
         takeAllWidget->onClick.Add([self] {
@@ -322,6 +326,42 @@ void UILevelUp::BindWidgets(Engine::Widget& parent) {
         });
     widget->active = IsShowing();
     RefreshWidgets();
+}
+
+bool UILevelUp::SlotsStopped() const {
+    for (const auto& handle : slots)
+        if (const UILevelUpItemSlot* slot = handle.Get(); slot && !slot->spinDone) return false;
+    return true;
+}
+
+bool UILevelUp::OnTop() const {
+    const Toolkit::UIMenusController* c = menuController.Get();
+    if (!c || c->popupStack.empty()) return true;
+    return c->popupStack.back().Get() == this;
+}
+
+void UILevelUp::Choose(size_t index) {
+    if (index >= slots.size()) return;
+    if (UILevelUpItemSlot* slot = slots[index].Get()) slot->OnClick();
+}
+
+void UILevelUp::Update() {
+    HandleKeys();
+}
+
+void UILevelUp::HandleKeys() {
+    if (!input || !IsShowing() || choiceMade || slots.empty() || !OnTop()) return;
+    // A key pressed while the reels turn would choose an item the player has not seen.
+    if (!SlotsStopped()) return;
+    const int count = int(slots.size());
+    if (const int choice = Engine::ChoicePressed(*input, count); choice >= 0) {
+        selected = choice;
+        Choose(size_t(choice));
+        return;
+    }
+    const int step = Engine::StepPressed(*input) + Engine::StepPressed(*input, true);
+    if (step != 0) selected = std::clamp(selected + (step > 0 ? 1 : -1), 0, count - 1);
+    if (Engine::ActionPressed(*input, Engine::UiAction::Confirm)) Choose(size_t(selected));
 }
 
 void UILevelUp::LateUpdate() {
@@ -351,6 +391,7 @@ void UILevelUp::RefreshWidgets() {
         card.name = bound.Get<Engine::TextWidget>("name");
         card.level = bound.Get<Engine::TextWidget>("level");
         card.effect = bound.Get<Engine::TextWidget>("effect");
+        card.prompt = bound.Get<Engine::TextWidget>("prompt");
         const Engine::ComponentHandle<UILevelUp> self(this);
         card.root->onClick.Add([self, index] {
             UILevelUp* p = self.Get();
@@ -359,12 +400,31 @@ void UILevelUp::RefreshWidgets() {
         });
         cards.push_back(card);
     }
+    // Prompts name the keys of the device in use; the mouse and touches need none.
+    const Engine::InputDevice device = input ? input->LastDevice() : Engine::InputDevice::Touch;
+    const bool pointing = Engine::DeviceMovesFocus(device) && SlotsStopped() && !choiceMade;
+    if (promptText) {
+        const std::string press(Engine::ActionPrompt(Engine::UiAction::Confirm, device));
+        const std::string_view key =
+            device == Engine::InputDevice::Gamepad ? "levelup_prompt_pad" : "levelup_prompt_keys";
+        promptText->SetText(pointing ? Toolkit::UIText::LocalizeFormat(key, std::array{press})
+                                     : std::string());
+    }
     for (size_t i = 0; i < cards.size(); ++i) {
         Card& card = cards[i];
         UILevelUpItemSlot* slot = i < slots.size() ? slots[i].Get() : nullptr;
         card.root->active = slot != nullptr;
         if (!slot) continue;
         card.root->interactable = slot->interactable && !choiceMade;
+        if (auto* button = dynamic_cast<Engine::ButtonWidget*>(card.root))
+            button->focused = pointing && int32_t(i) == selected;
+        if (card.prompt) {
+            const std::string_view key = device == Engine::InputDevice::Gamepad && int32_t(i) == selected
+                                             ? Engine::ActionPrompt(Engine::UiAction::Confirm, device)
+                                             : Engine::ChoicePrompt(int(i), device);
+            card.prompt->SetText(std::string(key));
+            card.prompt->active = pointing && !key.empty();
+        }
         if (card.icon) {
             // The spin alternates two images; show the one the last step used.
             card.icon->sprite =

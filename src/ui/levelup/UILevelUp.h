@@ -17,6 +17,7 @@
 
 namespace Engine {
 class ButtonWidget;
+class InputState;
 class ImageWidget;
 class TextWidget;
 class Widget;
@@ -59,6 +60,8 @@ public:
     // One offered item's card as authored: a button whose bindings "thumb", "name" and "level" show
     // the slot.
     Engine::WidgetNode cardLayout;
+    // The card keys and the gamepad point at (the one Enter or A chooses).
+    int32_t selected = 0;
     // What the panel shows besides its slots.
     bool takeAllShown = false;
     bool bossReadyShown = false;
@@ -94,12 +97,23 @@ public:
     // it) and mirrors the offer into it every frame; a tap on a card chooses its item. Without
     // widgets the panel works all the same, unseen (headless runs, tests).
     void BindWidgets(Engine::Widget& parent);
+    // Keys and the gamepad, read each frame while the panel is the topmost menu (not owned; none
+    // reads nothing): 1, 2, 3 choose a card, the arrows or the D-pad move between cards and Enter or
+    // A choose the one pointed at. Nothing answers while the slots spin.
+    void SetInput(const Engine::InputState* in) { input = in; }
+    // Every slot has stopped on its item.
+    bool SlotsStopped() const;
+    // The panel is the menu on top (nothing such as the pause panel stands over it).
+    bool OnTop() const;
+    // Chooses the card at `index` as a tap on it would.
+    void Choose(size_t index);
     Engine::Widget* PanelWidget() const { return widget; }
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
 protected:
     void Awake() override;
+    void Update() override;
     void LateUpdate() override;
 
 private:
@@ -114,6 +128,7 @@ private:
     void ValidateRewardAndTime();
 
     void RefreshWidgets();
+    void HandleKeys();
 
     struct Card {
         Engine::Widget* root = nullptr;
@@ -121,11 +136,14 @@ private:
         Engine::TextWidget* name = nullptr;
         Engine::TextWidget* level = nullptr;
         Engine::TextWidget* effect = nullptr; // optional in the layout
+        Engine::TextWidget* prompt = nullptr; // optional: the card's key
     };
     Engine::TextWidget* titleText = nullptr;
     Engine::Widget* bossText = nullptr;
     Engine::ButtonWidget* takeAllWidget = nullptr;
     Engine::Widget* cardRow = nullptr;
+    Engine::TextWidget* promptText = nullptr; // optional: what the keys do
+    const Engine::InputState* input = nullptr;
     std::vector<Card> cards;
 
     bool setUp = false;

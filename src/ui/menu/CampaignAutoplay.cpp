@@ -8,6 +8,9 @@
 #include "meta/AppInventoryController.h"
 #include "meta/items/MetaControllers.h"
 #include "meta/leaderboard/LeaderboardController.h"
+#include "ui/chestroom/RewardScreens.h"
+#include "ui/chestroom/UIChestRoomPopup.h"
+#include "ui/chestroom/UIIdleRewardPopup.h"
 #include "ui/city/CityAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
 #include "ui/screens/UIGameOver.h"
@@ -38,6 +41,8 @@ void CampaignAutoplay::VisitFields(Engine::FieldVisitor& v) {
     v.Field("victory", victory);
     v.Field("gameOver", gameOver);
     v.Field("itemChest", itemChest);
+    v.Field("chestRoom", chestRoom);
+    v.Field("idlePopup", idlePopup);
     v.Field("framesBeforeTap", framesBeforeTap);
 }
 
@@ -88,6 +93,13 @@ void CampaignAutoplay::Update() {
     }
     AppController* a = app.Get();
     if (!a || !input || !canvas) return;
+    // A reward screen in front is answered first (or waited for), even while the city bot waits to
+    // spend: the pop-up covers the city's button.
+    if (Engine::Widget* reward = NextRewardTap({chestRoom, idlePopup});
+        reward || (chestRoom && chestRoom->IsShowing()) || (idlePopup && idlePopup->IsShowing())) {
+        TapWhenReady(reward);
+        return;
+    }
     if (const CityAutoplay* c = city.Get(); c && c->Busy()) return;
     // Each time the menu shows after a run, the coins are spent first.
     if (UIMainMenu* m = mainMenu.Get(); m && m->IsShowing()) {

@@ -6,6 +6,7 @@
 // unlocked world and taps Start, after the city bot spent the city coins. Each time the menu
 // shows after a run, it first spends its coins as a simple player would (AutoShopper). Every answer is a tap
 // on the button's place on screen, through the input a person uses, a short while after the screen appears.
+// A reward screen in front (the chest room, the idle pop-up) is answered before anything else.
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
@@ -20,6 +21,8 @@ class Widget;
 namespace Wavecity {
 
 class AppController;
+class UIChestRoomPopup;
+class UIIdleRewardPopup;
 class CityAutoplay;
 class UIGameOver;
 class UIInterimMenu;
@@ -40,6 +43,9 @@ public:
     Engine::ComponentHandle<UIVictory> victory;
     Engine::ComponentHandle<UIGameOver> gameOver;
     Engine::ComponentHandle<UIItemChest> itemChest;
+    // The reward screens come first when one shows (the chest room during a run, the idle pop-up).
+    Engine::ComponentHandle<UIChestRoomPopup> chestRoom;
+    Engine::ComponentHandle<UIIdleRewardPopup> idlePopup;
     // The city's own bot, which this one waits for while it spends city coins.
     Engine::ComponentHandle<CityAutoplay> city;
     // Frames a screen is looked at before a tap.

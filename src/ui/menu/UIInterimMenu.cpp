@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/MenuWidgets.h"
 #include "engine/ui/TextWidget.h"
+#include "ui/chestroom/RewardScreens.h"
 #include "meta/AppController.h"
 #include "meta/AppInventoryController.h"
 #include "meta/AppSettings.h"
@@ -107,7 +108,8 @@ void UIInterimMenu::Listen() {
 }
 
 void UIInterimMenu::Update() {
-    if (!input || !IsShowing()) return;
+    // A reward pop-up over the menu (the idle coins) takes the keys while it shows.
+    if (!input || !IsShowing() || RewardScreenInFront()) return;
     if (input->BackPressed()) {
         HandleBack();
         return;
@@ -144,6 +146,7 @@ bool UIInterimMenu::ConfirmShowing() const {
 }
 
 void UIInterimMenu::ShowMainMenu() {
+    backToRun = nullptr;
     Listen();
     // The main menu shows in the menu state; this screen opens over it from its settings button, or
     // at the first showing on the page the command line asked for.
@@ -162,6 +165,12 @@ void UIInterimMenu::Hide() {
 
 void UIInterimMenu::ShowSettings(bool on) {
     ShowPage(on ? Page::Settings : Page::Main);
+}
+
+void UIInterimMenu::ShowSettingsOverRun(std::function<void()> back) {
+    backToRun = std::move(back);
+    if (root) root->active = true;
+    ShowPage(Page::Settings);
 }
 
 Engine::Widget* UIInterimMenu::PageWidget(Page p) const {
@@ -230,6 +239,13 @@ bool UIInterimMenu::HandleBack() {
     case Page::Main:
         return false;
     case Page::Settings:
+        if (backToRun) {
+            const std::function<void()> back = std::move(backToRun);
+            backToRun = nullptr;
+            Hide();
+            back();
+            return true;
+        }
         Hide();
         return true;
     default:
@@ -267,8 +283,7 @@ void UIInterimMenu::RefreshSettings() {
     label("effects", "settings_effects", Percent(s->EffectsVolume()));
     label("language", "settings_language",
           s->Language().empty() ? HudWidgets::Localize("settings_language_device") : s->Language());
-    label("windowMode", "settings_window",
-          HudWidgets::Localize("settings_window_" + s->WindowMode()));
+    label("windowMode", "settings_window", HudWidgets::Localize("settings_window_" + s->WindowMode()));
     label("interfaceScale", "settings_scale", Percent(s->InterfaceScale()));
     label("damageNumbers", "settings_damage_numbers", OnOff(s->DamageNumbers()));
     label("screenShake", "settings_screen_shake", OnOff(s->ScreenShake()));

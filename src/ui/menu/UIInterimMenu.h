@@ -66,6 +66,9 @@ public:
     Page CurrentPage() const { return page; }
     // The buttons' actions.
     void ShowSettings(bool on);
+    // The settings page over a run (the pause panel's Settings): leaving it closes the menu and
+    // calls `back` instead of going to the main page.
+    void ShowSettingsOverRun(std::function<void()> back);
     void ShowPage(Page shown);
     // Opens the confirmation pop-up; `action` runs only on its Yes.
     void Confirm(const std::string& questionKey, std::function<void()> action);
@@ -105,6 +108,7 @@ private:
     bool listening = false;
     Page page = Page::Main;
     std::function<void()> confirmed;
+    std::function<void()> backToRun;
     Engine::WidgetBindings bound;
     // Each authored text by its widget's path below the root, with its localization key.
     std::vector<std::pair<std::string, std::string>> textKeys;

@@ -8,6 +8,7 @@
 #include "meta/AppInventoryController.h"
 #include "run/CoreController.h"
 #include "toolkit/menus/UIMenusController.h"
+#include "ui/chestroom/RewardScreens.h"
 #include "ui/hud/UIHud.h"
 #include "ui/menu/UIInterimMenu.h"
 #include "ui/screens/UIGameOver.h"
@@ -173,7 +174,7 @@ void UIRootController::Update() {
             if (!all.empty()) focus.Focus(all.front());
         }
     }
-    if (input) focus.HandleInput(*input);
+    if (input && !RewardScreenInFront()) focus.HandleInput(*input);
 }
 
 } // namespace Wavecity

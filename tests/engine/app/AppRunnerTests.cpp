@@ -75,6 +75,9 @@ public:
         focused = f;
         if (onFocusChanged) onFocusChanged(f);
     }
+    void SetMinimized(bool m) {
+        if (onMinimizedChanged) onMinimizedChanged(m);
+    }
     void Present() override { ++presented; }
     int Width() const override { return 320; }
     int Height() const override { return 480; }
@@ -245,39 +248,67 @@ TEST(AppRunner, WindowedFramesTakeTheRealDeltaCapped) {
     EXPECT_EQ(runner.UiCanvas().ScreenWidth(), 320);
 }
 
-TEST(AppRunner, LosingFocusPausesTheGameUntilItComesBack) {
-    ScriptedPlatform* platform = nullptr;
-    AppRunSettings s = Windowed();
-    s.maxFrames = 5;
-    AppRunner runner(s);
-    runner.Open(FactoryFor(platform));
-    Scene scene;
-    auto* counter = scene.CreateObject("Counter")->AddComponent<TickCounter>();
-    runner.AttachScene(scene);
-    std::vector<std::string> heard;
-    runner.Lifecycle().Subscribe(AppEvent::Pause, [&] { heard.push_back("pause"); });
-    runner.Lifecycle().Subscribe(AppEvent::Resume, [&] { heard.push_back("resume"); });
-    bool audioPausedWhileAway = false;
-    // The player switched sound off: coming back to the window must not switch it on.
-    platform->audio.SetPaused(true);
-    platform->window.script[3] = [](ScriptedWindow& w, InputState& in) {
-        in.PointerDown(0, {10, 10});
-        w.SetFocus(false);
+TEST(AppRunner, LosingFocusOnlyPausesAndMinimisingGoesToTheBackground) {
+    // Pumps 3 to 5 are away either way; what differs is whether the game went to the background.
+    struct Case {
+        const char* name;
+        bool minimise;
+        int ticks; // scene ticks over the eight pumps
+        std::vector<std::string> lifecycle;
+        std::vector<bool> focusHeard;
     };
-    platform->window.script[4] = [&](ScriptedWindow&, InputState&) {
-        audioPausedWhileAway = platform->audio.Suspended();
+    const Case cases[] = {
+        // Behind another window the game still ticks (it pauses itself) and stays in the foreground.
+        {"focus", false, 8, {}, {false, true}},
+        // Minimised, nothing ticks until it is shown again.
+        {"minimise", true, 5, {"pause", "resume"}, {}},
     };
-    platform->window.script[6] = [](ScriptedWindow& w, InputState&) { w.SetFocus(true); };
-    AppRunResult r = runner.Run();
-    // Pumps 3, 4 and 5 were away: five ticks took eight frames.
-    EXPECT_EQ(r.frames, 5u);
-    EXPECT_EQ(counter->updates, 5);
-    EXPECT_EQ(platform->window.pumps, 8);
-    EXPECT_EQ(heard, (std::vector<std::string>{"pause", "resume"}));
-    EXPECT_TRUE(audioPausedWhileAway);
-    EXPECT_FALSE(platform->audio.Suspended());
-    EXPECT_TRUE(platform->audio.Paused());
-    EXPECT_EQ(runner.Input().TouchCount(), 0); // the finger that was down is cancelled
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPlatform* platform = nullptr;
+        AppRunSettings s = Windowed();
+        s.maxFrames = c.ticks == 8 ? 8 : 5;
+        AppRunner runner(s);
+        runner.Open(FactoryFor(platform));
+        Scene scene;
+        auto* counter = scene.CreateObject("Counter")->AddComponent<TickCounter>();
+        runner.AttachScene(scene);
+        std::vector<std::string> heard;
+        runner.Lifecycle().Subscribe(AppEvent::Pause, [&] { heard.push_back("pause"); });
+        runner.Lifecycle().Subscribe(AppEvent::Resume, [&] { heard.push_back("resume"); });
+        std::vector<bool> focusHeard;
+        runner.onFocusChanged = [&](bool focused) { focusHeard.push_back(focused); };
+        bool audioPausedWhileAway = false;
+        // The player switched sound off: coming back to the window must not switch it on.
+        platform->audio.SetPaused(true);
+        const bool minimise = c.minimise;
+        platform->window.script[3] = [minimise](ScriptedWindow& w, InputState& in) {
+            in.PointerDown(0, {10, 10});
+            if (minimise)
+                w.SetMinimized(true);
+            else
+                w.SetFocus(false);
+        };
+        platform->window.script[4] = [&](ScriptedWindow&, InputState&) {
+            audioPausedWhileAway = platform->audio.Suspended();
+        };
+        platform->window.script[6] = [minimise](ScriptedWindow& w, InputState&) {
+            if (minimise)
+                w.SetMinimized(false);
+            else
+                w.SetFocus(true);
+        };
+        AppRunResult r = runner.Run();
+        EXPECT_EQ(counter->updates, c.ticks);
+        EXPECT_EQ(platform->window.pumps, 8);
+        EXPECT_EQ(r.frames, uint64_t(c.ticks));
+        EXPECT_EQ(heard, c.lifecycle);
+        EXPECT_EQ(focusHeard, c.focusHeard);
+        EXPECT_TRUE(audioPausedWhileAway);
+        EXPECT_FALSE(platform->audio.Suspended());
+        EXPECT_TRUE(platform->audio.Paused());
+        EXPECT_EQ(runner.Input().TouchCount(), 0); // the finger that was down is cancelled
+    }
 }
 
 TEST(AppRunner, ClosingTheWindowEndsTheRunAndTellsTheLifecycle) {

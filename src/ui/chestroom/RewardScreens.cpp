@@ -1,0 +1,154 @@
+#include "ui/chestroom/RewardScreens.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetError.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ButtonWidget.h"
+#include "engine/ui/Canvas.h"
+#include "gamecore/InputController.h"
+#include "meta/AppController.h"
+#include "meta/idle/IdleController.h"
+#include "meta/rewards/ChestRoomController.h"
+#include "meta/rewards/WorldRewardsController.h"
+#include "run/CoreController.h"
+#include "toolkit/menus/UIMenusController.h"
+#include "ui/chestroom/UIChestRoomPopup.h"
+#include "ui/chestroom/UIIdleRewardPopup.h"
+#include "ui/hud/Hud.h"
+#include "ui/hud/HudWidgets.h"
+#include "ui/hud/UICoreGame.h"
+#include "ui/hud/UIHud.h"
+
+#include <string>
+
+namespace Wavecity {
+
+namespace {
+// The screen's menu is one of the interface's: on its stack while it shows (so that other pop-ups
+// wait for it), and the back key goes to it.
+void JoinMenus(const HudObjects& hud, Toolkit::UIMenuBase& menu) {
+    if (Toolkit::UIMenusController* menus = hud.menus.Get()) {
+        menus->AllSubMenus.emplace_back(&menu);
+        menus->InitSubMenu(menu);
+    }
+}
+
+template <typename T>
+T& ScreenFromTemplate(Engine::Scene& scene, Engine::AssetDatabase& assets, const char* id,
+                      Engine::SceneObject* parent) {
+    Engine::SceneObject* object = Engine::Instantiate(assets.GetTemplate(id), scene, parent, false);
+    T* screen = object->GetComponent<T>();
+    if (!screen)
+        throw Engine::AssetError(std::string("templates/") + id + ".json", "components",
+                                 std::string("the screen needs its ") + std::string(T::StaticTypeName()));
+    return *screen;
+}
+} // namespace
+
+void UIRewardScreens::Update() {
+    if (UIIdleRewardPopup* popup = idlePopup.Get(); popup && !popup->IsShowing()) popup->CheckShow();
+}
+
+float WorldProgressStandIn(AppController& app, int64_t world) {
+    return world < app.GetPlayerLevel() ? 1.0f : 0.0f;
+}
+
+void GrantPassedWorldRewards(AppController& app, const std::function<float(int64_t)>& progress) {
+    const int64_t world = app.GetPlayerLevel();
+    WorldRewardsController& rewards = app.WorldRewards();
+    if (!rewards.CheckNewRewards(int32_t(world), progress(world)).rewards.empty()) rewards.ApplyPending();
+}
+
+bool RewardScreenInFront() {
+    // The pop-ups block play while they show: they are among the input's blockers.
+    const InputController* input = InputController::Instance();
+    if (!input) return false;
+    for (const Engine::ObjectHandle& blocker : input->Blockers())
+        if (const Engine::SceneObject* o = blocker.Get())
+            if (o->GetComponent<UIChestRoomPopup>() || o->GetComponent<UIIdleRewardPopup>()) return true;
+    return false;
+}
+
+int32_t ChestsOpened(const RewardScreens& screens) {
+    const UIChestRoomPopup* room = screens.chestRoom.Get();
+    return room ? room->chestsOpened : 0;
+}
+
+int64_t IdleCollected(const RewardScreens& screens) {
+    const UIIdleRewardPopup* popup = screens.idlePopup.Get();
+    const IdleController* idle = popup ? popup->idle.Get() : nullptr;
+    return idle ? idle->sessionCollected : 0;
+}
+
+namespace {
+// The button when it can be pressed now.
+Engine::ButtonWidget* Pressable(Engine::ButtonWidget* b) {
+    return b && b->ActiveInHierarchy() && b->IsInteractable() ? b : nullptr;
+}
+} // namespace
+
+Engine::Widget* NextRewardTap(const RewardScreens& screens) {
+    if (UIIdleRewardPopup* idle = screens.idlePopup.Get(); idle && idle->IsShowing()) {
+        if (Engine::ButtonWidget* twice = Pressable(idle->DoubleButton())) return twice;
+        return Pressable(idle->CollectButton());
+    }
+    UIChestRoomPopup* room = screens.chestRoom.Get();
+    if (!room || !room->IsShowing()) return nullptr;
+    for (Engine::ButtonWidget* chest : room->ChestButtons())
+        if (Pressable(chest)) return chest;
+    if (Engine::ButtonWidget* more = Pressable(room->MoreAttemptsButton())) return more;
+    return Pressable(room->ContinueButton());
+}
+
+RewardScreens AddRewardScreens(Engine::Scene& scene, Engine::AssetDatabase& assets, const HudObjects& hud,
+                               AppController& app, Engine::InputState* input) {
+    RewardScreens out;
+    Engine::SceneObject* root = hud.root.Get();
+    Engine::Widget& layer = HudWidgets::Layer(hud.canvas->Root(), "Rewards");
+    ChestRoomController* room = app.chestRoomController.Get();
+
+    auto& chests = ScreenFromTemplate<UIChestRoomPopup>(scene, assets, kChestRoomTemplate, root);
+    chests.chestRoom = app.chestRoomController;
+    chests.core = hud.core;
+    chests.input = input;
+    chests.BindWidgets(layer, hud.canvas);
+    JoinMenus(hud, chests);
+    out.chestRoom = Engine::HandleOf(&chests);
+    if (UICoreGame* game = hud.coreGame.Get()) {
+        game->chestRoom = Engine::ComponentHandle<Toolkit::UIMenuBase>(&chests);
+        const Engine::ComponentHandle<ChestRoomController> handle = app.chestRoomController;
+        game->chestRoomShouldDisplay = [handle] {
+            const ChestRoomController* c = handle.Get();
+            return c && c->ShouldDisplayChestRoom();
+        };
+    }
+    if (UIHud* wallet = hud.wallet.Get(); wallet && room) {
+        const Engine::ComponentHandle<ChestRoomController> handle = app.chestRoomController;
+        wallet->keysHeld = [handle] {
+            const ChestRoomController* c = handle.Get();
+            return c ? c->GetChestKeysCount() : int64_t(0);
+        };
+        wallet->chestRoomEnabled = ChestRoomController::IsFeatureActive();
+        if (const ChestRoomDef* def = room->Def.Get())
+            wallet->keysNeeded = wallet->uiKeys.keysNeeded = def->nbrKeyForHaveChestRoom;
+    }
+
+    auto& idle = ScreenFromTemplate<UIIdleRewardPopup>(scene, assets, kIdlePopupTemplate, root);
+    idle.idle = app.idleController;
+    idle.input = input;
+    idle.BindWidgets(layer, hud.canvas);
+    JoinMenus(hud, idle);
+    out.idlePopup = Engine::HandleOf(&idle);
+    auto* asker = root->AddComponent<UIRewardScreens>();
+    asker->idlePopup = out.idlePopup;
+
+    const Engine::ComponentHandle<AppController> a = Engine::HandleOf(&app);
+    app.onGameExited.Subscribe(&app, [a] {
+        if (AppController* c = a.Get())
+            GrantPassedWorldRewards(*c, [c](int64_t world) { return WorldProgressStandIn(*c, world); });
+    });
+    return out;
+}
+
+} // namespace Wavecity
