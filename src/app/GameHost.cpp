@@ -25,9 +25,9 @@
 #include "meta/AppSettings.h"
 #include "meta/SavedDataController.h"
 #include "meta/idle/IdleController.h"
-#include "meta/rewards/ChestRoomController.h"
 #include "meta/items/MetaControllers.h"
 #include "meta/leaderboard/LeaderboardController.h"
+#include "meta/rewards/ChestRoomController.h"
 #include "player/Player.h"
 #include "player/progress/ItemsController.h"
 #include "player/progress/PlayerLevelHandler.h"
@@ -52,6 +52,8 @@
 #include "toolkit/pooling/PrefabPoolSpawner.h"
 #include "toolkit/random/EngineRandom.h"
 #include "ui/autoplay/Autoplay.h"
+#include "ui/chestroom/UIChestRoomPopup.h"
+#include "ui/chestroom/UIIdleRewardPopup.h"
 #include "ui/city/CityAutoplay.h"
 #include "ui/city/CityScreen.h"
 #include "ui/hud/Hud.h"
@@ -62,6 +64,7 @@
 #include "ui/menu/CampaignAutoplay.h"
 #include "ui/menu/UIInterimMenu.h"
 #include "ui/pause/PauseWiring.h"
+#include "ui/pause/UIPausePanel.h"
 #include "ui/screens/MenuScreens.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIRootController.h"
@@ -492,6 +495,12 @@ void GameSession::AddMetaGame() {
     }
     // The chest room and the idle pop-up, above the menu and the city.
     rewardScreens = AddRewardScreens(*scene, *assets, hud, *controller, &runner->Input());
+    if (UIPausePanel* pausePanel = hud.pause.Get())
+        pausePanel->screenOver = [screens = rewardScreens] {
+            const UIChestRoomPopup* room = screens.chestRoom.Get();
+            const UIIdleRewardPopup* idle = screens.idlePopup.Get();
+            return (room && room->IsShowing()) || (idle && idle->IsShowing());
+        };
     if (options.idleHoursBetweenRuns) {
         awayClock = std::make_unique<AwayClock>(Engine::Platform::Clock());
         Engine::Platform::SetClock(awayClock.get());

@@ -102,6 +102,12 @@ void CoreController::CreateStates() {
     GS_WARMUP.startAction = [this] { EnterWarmup(); };
     GS_STARTED.startAction = [this] { EnterStarted(); };
     GS_STARTED.getInputsListenerFunc = [this]() -> IInputsListener* { return CurrentPlayer.Get(); };
+    // Out of play the character has no input listener, so the finger's lift would reach no one and the
+    // character would keep walking (at a section's end, back through the opened start into the section
+    // left behind, which then hides under it).
+    GS_STARTED.leaveAction = [this] {
+        if (Player* p = CurrentPlayer.Get()) p->InputCancel();
+    };
     GS_SECTION_ENDING.updateAction = [this] {
         const CoreDef* d = GetCoreDef();
         const float duration = d ? d->sectionEndingDuration : 0.5f;

@@ -213,10 +213,13 @@ TEST_F(GameWiringTest, TheTutorialsEnemiesComeOutAtTheFireStepAsEnemiesOfTheRun)
     }
     EXPECT_EQ(placed, int(group->positions.size()));
     EXPECT_GE(core.AiToKillLevel - countedBefore, placed) << "their kills count";
-    // The bot clears the group, and the tutorial moves on to the special attack.
-    for (int i = 0; i < 60 * 60 && group->GetTransform().ChildCount() > 0; ++i)
+    // The bot clears the group, and the tutorial moves on to the special attack; a special attack used
+    // first ends the tutorial, the group with it.
+    const Engine::ObjectHandle groupObject = group->Object().Handle();
+    const auto groupLeft = [&] { return groupObject.Get() ? group->GetTransform().ChildCount() : 0u; };
+    for (int i = 0; i < 60 * 60 && groupLeft() > 0; ++i)
         ASSERT_TRUE(session.Step());
-    EXPECT_EQ(group->GetTransform().ChildCount(), 0u);
+    EXPECT_EQ(groupLeft(), 0u);
 }
 
 TEST_F(GameWiringTest, TheCameraRendersItsDepthAndLocksOntoTheCharacterAtTheVictory) {

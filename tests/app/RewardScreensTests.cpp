@@ -26,6 +26,7 @@
 #include "support/TestData.h"
 #include "ui/chestroom/UIChestRoomPopup.h"
 #include "ui/chestroom/UIIdleRewardPopup.h"
+#include "ui/pause/UIPausePanel.h"
 #include "ui/screens/UIMainMenu.h"
 
 #include <gtest/gtest.h>
@@ -168,8 +169,10 @@ TEST_F(RewardScreensInGame, ACaughtKeyOpensTheChestRoomWhoseChestsOpenByKeysMous
     EXPECT_FALSE(Room().MoreAttemptsButton()->ActiveInHierarchy()) << "used once";
     EXPECT_EQ(Room().chestsOpened, 6);
 
-    Click(Room().ContinueButton());
+    // Escape is the room's way back, and only that: the pause panel does not open behind it.
+    Press(Engine::Key::Escape);
     EXPECT_FALSE(Room().IsShowing());
+    EXPECT_FALSE(session->GetScene().FindComponent<UIPausePanel>(true)->IsShowing());
     EXPECT_EQ(TimeScale(), 1);
     EXPECT_EQ(InputController::BlockerCount(), 0u);
 }

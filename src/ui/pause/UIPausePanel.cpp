@@ -41,6 +41,7 @@ bool UIPausePanel::IsShowing() const {
 
 bool UIPausePanel::CanPause() const {
     if (showing) return false;
+    if (screenOver && screenOver()) return false;
     const CoreController* run = core.Get();
     return run && run->CurrentState() == &run->GS_STARTED;
 }

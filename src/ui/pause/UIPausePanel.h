@@ -61,6 +61,9 @@ public:
     bool settingsShown = false;
 
     // A run is being played and the panel is not already up.
+    // Whether a screen over the run has the keys (the chest room, a reward pop-up): its back key
+    // closes it and must not open this panel as well. None set: no such screen.
+    std::function<bool()> screenOver;
     bool CanPause() const;
     bool IsShowing() const;
     // Freezes the run and shows the panel; nothing when it cannot pause.

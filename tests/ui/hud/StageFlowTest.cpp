@@ -70,4 +70,24 @@ TEST(StageFlow, ASectionChangeBegunWhileFrozenGoesOn) {
     EXPECT_TRUE(s.FramesUntil([&] { return s.core->CurrentState() == &s.core->GS_STARTED; }, 300));
 }
 
+// Out of play the finger steers no one, so a finger lifted as the character crosses the zone must
+// still stop it: walking on through the section change, it would go back through the next section's
+// opened start into the section left behind, out of the play, and the stage would never end.
+TEST(StageFlow, TheCharacterStopsWhenPlayLeavesForTheSectionChange) {
+    StageWorld s;
+    s.Frame();
+    s.KillOne();
+    s.KillOne();
+    ASSERT_TRUE(s.FramesUntil([&] { return s.hud.coreGame->messageTransitionClearShown; }, 30));
+    s.input.SetScriptedSteering(Engine::Vector2{0, 1});
+    ASSERT_TRUE(s.FramesUntil([&] { return s.core->CurrentState() == &s.core->GS_SECTION_ENDING; }, 600));
+    // The finger was still pushing ahead on the last frame of play; it lifts now.
+    s.input.SetScriptedSteering(Engine::Vector2{});
+    const Engine::Vector3 crossedAt = s.Hero().GetTransform().Position();
+    ASSERT_TRUE(s.FramesUntil([&] { return s.core->CurrentState() == &s.core->GS_STARTED; }, 300));
+    ASSERT_EQ(s.core->CurrentSectionIndex, 1);
+    EXPECT_LT(Engine::Vector3::Distance(s.Hero().GetTransform().Position(), crossedAt), 0.5f)
+        << "the character walked on with no finger down";
+}
+
 } // namespace
