@@ -80,7 +80,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                                "shop_attacks", "victory", "game_over", "item_chest"}));
     cli.add_option(
            "--press", o.presses,
-           "Press a key or button at a frame, NAME@FRAME (escape@600, pad-start@40, 1@900); repeatable")
+           "Press a key or button at a frame, NAME@FRAME (escape@600, pad-start@40, 1@900, f12@700 for a screenshot); repeatable")
         ->check([](const std::string& text) {
             return Engine::ParseScriptedPress(text) ? std::string() : "expected NAME@FRAME, got " + text;
         });

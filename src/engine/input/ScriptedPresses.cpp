@@ -11,8 +11,9 @@ std::optional<std::variant<Key, GamepadButton>> Named(std::string_view name) {
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return Key(int(Key::A) + (name[0] - 'a'));
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return Key(int(Key::Num0) + (name[0] - '0'));
     static constexpr std::pair<std::string_view, Key> kKeys[] = {
-        {"escape", Key::Escape}, {"enter", Key::Enter}, {"space", Key::Space}, {"tab", Key::Tab},
-        {"up", Key::Up},         {"down", Key::Down},   {"left", Key::Left},   {"right", Key::Right}};
+        {"escape", Key::Escape}, {"enter", Key::Enter}, {"space", Key::Space},
+        {"tab", Key::Tab},       {"up", Key::Up},       {"down", Key::Down},
+        {"left", Key::Left},     {"right", Key::Right}, {"f12", Key::F12}};
     for (const auto& [n, k] : kKeys)
         if (n == name) return k;
     static constexpr std::pair<std::string_view, GamepadButton> kButtons[] = {

@@ -90,6 +90,7 @@ TEST(ScriptedPresses, NamesParseAndBadOnesAreRefused) {
     }
     EXPECT_EQ(std::get<Key>(ParseScriptedPress("3@10")->what), Key::Num3);
     EXPECT_EQ(std::get<GamepadButton>(ParseScriptedPress("pad-start@4")->what), GamepadButton::Start);
+    EXPECT_EQ(std::get<Key>(ParseScriptedPress("f12@700")->what), Key::F12) << "a screenshot at a frame";
 }
 
 TEST(ScriptedPresses, APressGoesDownAtItsFrameAndUpTheNext) {
