@@ -18,6 +18,8 @@ public:
 
     UIMainNavBarButtonType current = UIMainNavBarButtonType::MAIN;
 
+    // Shows the bar with `currentType` marked; the plain Show keeps the mark it had.
+    using UIMenu::Show;
     void Show(UIMainNavBarButtonType currentType);
     void UpdateNotifs();
     void OnClick(UIMainNavBarButtonType type);
