@@ -1,6 +1,7 @@
 // The screens between runs in the game's own scene: the end of a run lands on the leaderboard, whose
 // table climbs from the old rank to the new one and is the same when reopened at once; the bar's
 // way back re-enters the menu state; and a campaign of the bot climbs run after run.
+#include "HeadlessSession.h"
 #include "app/GameHost.h"
 #include "engine/app/AppRunner.h"
 #include "engine/core/Log.h"
@@ -41,13 +42,9 @@ protected:
         d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, 1);
         d.leaderBoard = {rank, score};
         std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
-        App::Options o;
-        o.headless = true;
+        App::Options o = TestSupport::HeadlessOptions(saves.Path(), 3);
         o.autoplay = autoplay;
         if (autoplay) o.runs = runs;
-        o.seed = 3;
-        o.dataDir = TestSupport::DataDir().string();
-        o.saveDir = saves.Path().string();
         auto session = std::make_unique<App::GameSession>(o);
         EXPECT_TRUE(session->Open());
         return session;

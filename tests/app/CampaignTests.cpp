@@ -2,6 +2,7 @@
 // run, a returning one starts from the menu with what the save holds, a campaign of runs carries its
 // coins and worlds over to the next start, and the application controller's rules on levels, scores
 // and payments hold there.
+#include "HeadlessSession.h"
 #include "app/GameHost.h"
 #include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
@@ -45,12 +46,8 @@ protected:
     void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
 
     App::Options Headless(bool autoplay, int32_t seed = 3) const {
-        App::Options o;
-        o.headless = true;
+        App::Options o = TestSupport::HeadlessOptions(saves.Path(), seed);
         o.autoplay = autoplay;
-        o.seed = seed;
-        o.dataDir = TestSupport::DataDir().string();
-        o.saveDir = saves.Path().string();
         return o;
     }
     // A returning player: `levels` worlds unlocked beyond the first and some coins.

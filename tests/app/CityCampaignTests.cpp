@@ -1,6 +1,7 @@
 // The cities in the whole game: a campaign from a new player's save builds the first city and
 // climbs to the second world, and the city screen's hold completes a city, shows its pop-ups once
 // each and moves on to the next world.
+#include "HeadlessSession.h"
 #include "app/GameHost.h"
 #include "city/CityBuildingController.h"
 #include "engine/app/AppRunner.h"
@@ -34,13 +35,9 @@ protected:
     void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
 
     App::Options Headless(bool autoplay, int32_t runs = 1) const {
-        App::Options o;
-        o.headless = true;
+        App::Options o = TestSupport::HeadlessOptions(saves.Path(), 5);
         o.autoplay = autoplay;
-        o.seed = 5;
         o.runs = runs;
-        o.dataDir = TestSupport::DataDir().string();
-        o.saveDir = saves.Path().string();
         return o;
     }
     SavedData OnDisk() const {

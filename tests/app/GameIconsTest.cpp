@@ -2,6 +2,7 @@
 // shipped data names shows a picture drawn from a model of its own, never a plain patch, and two
 // different things never share one picture.
 #include "ui/levelup/GameIcons.h"
+#include "HeadlessSession.h"
 #include "app/GameHost.h"
 #include "engine/app/AppRunner.h"
 #include "engine/core/Log.h"
@@ -23,14 +24,10 @@ class GameIconsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Log::SetMinLevel(Engine::LogLevel::Error);
-        App::Options o;
-        o.headless = true;
+        App::Options o = TestSupport::HeadlessOptions(saves.Path(), 3);
         o.level = 1;
         o.levelGiven = true;
-        o.seed = 3;
         o.frames = 10;
-        o.dataDir = TestSupport::DataDir().string();
-        o.saveDir = saves.Path().string();
         session = std::make_unique<App::GameSession>(o);
         ASSERT_TRUE(session->Open());
     }

@@ -1,6 +1,7 @@
 // The game as it is heard: a headless run's null driver hears every kind of moment of a run and the
 // music of the world and the menu; the settings reach the mixer and the window; every sound the data
 // names exists; a silenced game leaves no sounds waiting; closing the window saves and quits.
+#include "HeadlessSession.h"
 #include "app/GameHost.h"
 #include "engine/app/AppRunner.h"
 #include "engine/audio/NullAudio.h"
@@ -34,13 +35,9 @@ protected:
     void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
 
     App::Options Headless() const {
-        App::Options o;
-        o.headless = true;
+        App::Options o = TestSupport::HeadlessOptions(saves.Path(), 3);
         o.autoplay = true;
-        o.seed = 3;
         o.seconds = 3600;
-        o.dataDir = TestSupport::DataDir().string();
-        o.saveDir = saves.Path().string();
         return o;
     }
 

@@ -1,6 +1,7 @@
 // The executable's game scene wires the services a run relies on: feature switches that follow the
 // player's cohort and the remote settings, the buffs a run may drop, the analytics of the run, sound
 // and haptics through the runner's drivers.
+#include "HeadlessSession.h"
 #include "app/GameHost.h"
 #include "enemies/AI.h"
 #include "enemies/AIManager.h"
@@ -42,24 +43,12 @@ protected:
     void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
 
     App::Options Headless(int64_t level = 1) const {
-        App::Options o;
-        o.headless = true;
+        App::Options o = TestSupport::HeadlessOptions(saves.Path(), 3);
         o.autoplay = true;
         o.level = level;
         o.levelGiven = true;
-        o.seed = 3;
         o.seconds = 3600;
-        o.dataDir = TestSupport::DataDir().string();
-        o.saveDir = saves.Path().string();
         return o;
-    }
-
-    // Steps through the menu until the first run is being played.
-    static void StartPlaying(App::GameSession& session) {
-        const Wavecity::CoreController& core = *session.Hud().core.Get();
-        for (int i = 0; i < 600 && core.CurrentState() != &core.GS_STARTED; ++i)
-            ASSERT_TRUE(session.Step());
-        ASSERT_EQ(core.CurrentState(), &core.GS_STARTED);
     }
 
     static bool FeatureOn(std::string_view id) {
@@ -107,7 +96,7 @@ TEST_F(GameWiringTest, FeatureSwitchesFollowTheCohortAndTheRemoteSettings) {
         o.cohort = c.cohort;
         App::GameSession session(o);
         ASSERT_TRUE(session.Open());
-        StartPlaying(session);
+        TestSupport::StepUntilPlaying(session);
         EXPECT_EQ(FeatureOn("Ads_Banner"), c.banner);
         EXPECT_EQ(FeatureOn("Buffs_Collection"), c.buffsCollection);
         // The buffs that may drop: while the collection is on, those a new player has reached (one
@@ -123,7 +112,7 @@ TEST_F(GameWiringTest, WithTheBuffCollectionOffNoRunCarriesBuffsIntoTheNext) {
     App::GameSession session(Headless());
     ASSERT_TRUE(session.Open());
     session.SetQuitWhenRunEnds(false);
-    StartPlaying(session);
+    TestSupport::StepUntilPlaying(session);
     Wavecity::AppController& app = *session.App();
     app.pendingBuffs->pendingBuffs.push_back({nullptr, 10});
     app.Restart();
@@ -163,7 +152,7 @@ TEST_F(GameWiringTest, TheSectionsPickupSpotsPlaceTheirPickupsInTheGamesLayout) 
         Engine::LogCapture log;
         App::GameSession session(Headless(level));
         ASSERT_TRUE(session.Open());
-        StartPlaying(session);
+        TestSupport::StepUntilPlaying(session);
         EXPECT_FALSE(log.Contains("Missing pickup controller"));
         int spots = 0;
         session.GetScene().ForEachObject([&spots](Engine::SceneObject& o) {
@@ -191,7 +180,7 @@ TEST_F(GameWiringTest, TheTutorialsEnemiesComeOutAtTheFireStepAsEnemiesOfTheRun)
     App::GameSession session(Headless(0));
     ASSERT_TRUE(session.Open());
     session.SetQuitWhenRunEnds(false);
-    StartPlaying(session);
+    TestSupport::StepUntilPlaying(session);
     const Wavecity::CoreController& core = *session.Hud().core.Get();
     auto* group = session.GetScene().FindComponent<Wavecity::TutorialEnemies>(true);
     ASSERT_NE(group, nullptr);
@@ -225,7 +214,7 @@ TEST_F(GameWiringTest, TheTutorialsEnemiesComeOutAtTheFireStepAsEnemiesOfTheRun)
 TEST_F(GameWiringTest, TheCameraRendersItsDepthAndLocksOntoTheCharacterAtTheVictory) {
     App::GameSession session(Headless());
     ASSERT_TRUE(session.Open());
-    StartPlaying(session);
+    TestSupport::StepUntilPlaying(session);
     Wavecity::CamController* cam = session.Hud().core.Get()->cam.Get();
     ASSERT_NE(cam, nullptr);
     Engine::RenderSystem* render = Engine::RenderSystem::Of(session.GetScene());

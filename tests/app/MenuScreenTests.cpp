@@ -1,6 +1,7 @@
 // The main menu and the settings screen over it played as a player does, in a headless game built as the
 // executable builds it: settings buttons change the settings and the save, resetting and quitting
 // ask first, and keys and the gamepad move the focus and go back.
+#include "HeadlessSession.h"
 #include "app/GameHost.h"
 #include "engine/app/AppRunner.h"
 #include "engine/core/Log.h"
@@ -43,11 +44,7 @@ protected:
         d.inventory.SetCount(SavedDataTUType::CURRENCY, 40);
         d.worldRewardsData.maxWorldIdx = 2; // the rewards of the worlds behind were granted then
         std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
-        App::Options o;
-        o.headless = true;
-        o.seed = 3;
-        o.dataDir = TestSupport::DataDir().string();
-        o.saveDir = saves.Path().string();
+        App::Options o = TestSupport::HeadlessOptions(saves.Path(), 3);
         session = std::make_unique<App::GameSession>(o);
         ASSERT_TRUE(session->Open());
         ASSERT_TRUE(session->Step());

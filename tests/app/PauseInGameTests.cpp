@@ -2,6 +2,7 @@
 // in the menu, the settings open over the run and give it back, a window behind another only pauses
 // while a minimised one goes to the background, and the on-screen stick follows its setting while
 // the bot plays.
+#include "HeadlessSession.h"
 #include "app/GameHost.h"
 #include "engine/app/AppRunner.h"
 #include "engine/core/Log.h"
@@ -35,12 +36,8 @@ protected:
 
     // A new player's game: its first run starts by itself.
     std::unique_ptr<App::GameSession> Open(bool autoplay = false) {
-        App::Options o;
-        o.headless = true;
+        App::Options o = TestSupport::HeadlessOptions(saves.Path(), 3);
         o.autoplay = autoplay;
-        o.seed = 3;
-        o.dataDir = TestSupport::DataDir().string();
-        o.saveDir = saves.Path().string();
         auto session = std::make_unique<App::GameSession>(o);
         EXPECT_TRUE(session->Open());
         return session;

@@ -3,6 +3,7 @@
 // more; coming back after a while offers the idle coins over the menu, collected once; and a
 // campaign from a fresh save, left for a few hours between its runs, opens chests and collects idle
 // coins.
+#include "HeadlessSession.h"
 #include "app/GameHost.h"
 #include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
@@ -60,13 +61,9 @@ protected:
         std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
     }
     void Open(bool autoplay = false) {
-        App::Options o;
-        o.headless = true;
+        App::Options o = TestSupport::HeadlessOptions(saves.Path(), 5);
         o.autoplay = autoplay;
-        o.seed = 5;
         o.seconds = 3600;
-        o.dataDir = TestSupport::DataDir().string();
-        o.saveDir = saves.Path().string();
         session = std::make_unique<App::GameSession>(o);
         ASSERT_TRUE(session->Open());
         session->Step();
@@ -229,14 +226,10 @@ TEST_F(RewardScreensInGame, TheClockMovedBackOffersNothing) {
 TEST(RewardsCampaign, AFreshCampaignLeftBetweenItsRunsOpensChestsAndCollectsIdleCoins) {
     Engine::Log::SetMinLevel(Engine::LogLevel::Error);
     TestSupport::TempDir saves;
-    App::Options o;
-    o.headless = true;
+    App::Options o = TestSupport::HeadlessOptions(saves.Path(), 3);
     o.autoplay = true;
-    o.seed = 3;
     o.runs = 6;
     o.idleHoursBetweenRuns = 3;
-    o.dataDir = TestSupport::DataDir().string();
-    o.saveDir = saves.Path().string();
     nlohmann::json campaign;
     {
         App::GameSession session(o);

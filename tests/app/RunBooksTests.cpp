@@ -1,6 +1,7 @@
 // The run's books, kept in the game scene the executable plays: what counts as a kill, which purse
 // each pickup fills, what the final boss and an endless stage pay, and the magnet and god mode that a
 // stage's end switches on and the next play switches off again.
+#include "HeadlessSession.h"
 #include "app/GameHost.h"
 #include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
@@ -40,14 +41,10 @@ protected:
     // the generated map instead of the designed sections.
     App::GameSession& Start(bool endless = false) {
         if (endless) saves.Write("remote.json", R"({"disableFeatures": ["Map_Level_Design"]})");
-        App::Options o;
-        o.headless = true;
+        App::Options o = TestSupport::HeadlessOptions(saves.Path(), 11);
         o.level = 1;
         o.levelGiven = true;
-        o.seed = 11;
         o.seconds = 3600;
-        o.dataDir = TestSupport::DataDir().string();
-        o.saveDir = saves.Path().string();
         session = std::make_unique<App::GameSession>(o);
         EXPECT_TRUE(session->Open());
         session->SetQuitWhenRunEnds(false);

@@ -1,6 +1,7 @@
 // A run started again (the application controller's restart, or its quit and a new run) starts clean: the
 // last run's enemies, pickups and sections are gone, and what is alive at a run's start does not grow from
 // one run to the next.
+#include "HeadlessSession.h"
 #include "app/GameHost.h"
 #include "enemies/AI.h"
 #include "engine/app/AppRunner.h"
@@ -25,24 +26,12 @@ protected:
     void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
 
     App::Options Autoplay(int64_t level) const {
-        App::Options o;
-        o.headless = true;
+        App::Options o = TestSupport::HeadlessOptions(saves.Path(), 5);
         o.autoplay = true;
         o.level = level;
         o.levelGiven = true;
-        o.seed = 5;
         o.seconds = 3600;
-        o.dataDir = TestSupport::DataDir().string();
-        o.saveDir = saves.Path().string();
         return o;
-    }
-
-    // Steps through the menu until the first run is being played.
-    static void StartPlaying(App::GameSession& session) {
-        const Wavecity::CoreController& core = *session.Hud().core.Get();
-        for (int i = 0; i < 600 && core.CurrentState() != &core.GS_STARTED; ++i)
-            ASSERT_TRUE(session.Step());
-        ASSERT_EQ(core.CurrentState(), &core.GS_STARTED);
     }
 
     static void PlayFor(App::GameSession& session, double seconds) {
@@ -73,7 +62,7 @@ TEST_F(RunRestartTest, EachNewRunStartsWithoutTheLastOnesObjects) {
     session.SetQuitWhenRunEnds(false);
     Wavecity::CoreController& core = *session.Hud().core.Get();
     Wavecity::AppController& app = *session.App();
-    StartPlaying(session);
+    TestSupport::StepUntilPlaying(session);
 
     std::vector<size_t> activeAtStart, objectsAtStart;
     for (int run = 0; run < 5; ++run) {

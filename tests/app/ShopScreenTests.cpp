@@ -1,6 +1,7 @@
 // The shop played as a player does, in a headless game built as the executable builds it: opened
 // from the navigation bar, its slots and buttons pressed with the keys, what is bought or chosen
 // kept in the save and carried into the next run, and what is locked never sold.
+#include "HeadlessSession.h"
 #include "app/GameHost.h"
 #include "engine/app/AppRunner.h"
 #include "engine/assets/AssetDatabase.h"
@@ -49,11 +50,7 @@ protected:
         d.inventory.SetCount(SavedDataTUType::CURRENCY, kCoins);
         d.inventory.SetCount(SavedDataTUType::CITY_CURRENCY, cityCoins);
         std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
-        App::Options o;
-        o.headless = true;
-        o.seed = 3;
-        o.dataDir = TestSupport::DataDir().string();
-        o.saveDir = saves.Path().string();
+        App::Options o = TestSupport::HeadlessOptions(saves.Path(), 3);
         session = std::make_unique<App::GameSession>(o);
         ASSERT_TRUE(session->Open());
         ASSERT_TRUE(session->Step());

@@ -1,6 +1,7 @@
 // The load test drives the real game scene: a crowd kept at its size by the spawner's own path, a
 // character that neither dies nor lacks a weapon, a run that starts again when it is won, and figures
 // taken only from the frames after the warm-up.
+#include "HeadlessSession.h"
 #include "app/GameHost.h"
 #include "app/StressRun.h"
 #include "engine/app/AppRunner.h"
@@ -27,13 +28,9 @@ protected:
     void TearDown() override { Engine::Log::SetMinLevel(Engine::LogLevel::Info); }
 
     App::Options Headless(double seconds, int32_t seed = 3) const {
-        App::Options o;
-        o.headless = true;
+        App::Options o = TestSupport::HeadlessOptions(saves.Path(), seed);
         o.level = 1;
-        o.seed = seed;
         o.seconds = seconds;
-        o.dataDir = TestSupport::DataDir().string();
-        o.saveDir = saves.Path().string();
         return o;
     }
 
