@@ -170,6 +170,19 @@ struct PetFixture : ::testing::Test {
         pet->Setup(player, false);
         return pet;
     }
+    // A pet weapon whose count and damages follow the "PetCount" and "PetDamages" stats.
+    Wavecity::WeaponPets* AddKennel(Wavecity::WeaponsContainerSimple& container,
+                                    const std::shared_ptr<Wavecity::StatsHandler>& stats) {
+        const std::string json = R"({ "name": "Kennel", "components": [
+            { "type": "WeaponPets", "petList": ["test_pet"],
+              "petCount": { "defaultValue": 0, "statOverride": "Stats/Count" },
+              "petsDamages": { "defaultValue": 0, "statOverride": "Stats/Damages" } } ],
+          "children": [ { "name": "Stats", "children": [
+              { "name": "Count", "components": [ { "type": "UpgradableStat", "stat": "PetCount" } ] },
+              { "name": "Damages", "components": [ { "type": "UpgradableStat", "stat": "PetDamages" } ] } ] } ] })";
+        return static_cast<Wavecity::WeaponPets*>(
+            container.AddWeapon(world.Template("test_kennel", json), stats)->GetWeapon());
+    }
 };
 
 TEST_F(PetFixture, APetFollowsFasterTheFartherItIsAndStandsWithinTheBand) {
@@ -250,15 +263,7 @@ TEST_F(PetFixture, ThePetWeaponOnlyEverAddsPets) {
     auto* container = world.scene.CreateObject("Weapons", world.character)
                           ->AddComponent<Wavecity::WeaponsContainerSimple>();
     auto stats = world.Stats({{"PetCount", 2}, {"PetDamages", 4}});
-    const std::string json = R"({ "name": "Kennel", "components": [
-        { "type": "WeaponPets", "petList": ["test_pet"],
-          "petCount": { "defaultValue": 0, "statOverride": "Stats/Count" },
-          "petsDamages": { "defaultValue": 0, "statOverride": "Stats/Damages" } } ],
-      "children": [ { "name": "Stats", "children": [
-          { "name": "Count", "components": [ { "type": "UpgradableStat", "stat": "PetCount" } ] },
-          { "name": "Damages", "components": [ { "type": "UpgradableStat", "stat": "PetDamages" } ] } ] } ] })";
-    auto* weapon = static_cast<Wavecity::WeaponPets*>(
-        container->AddWeapon(world.Template("test_kennel", json), stats)->GetWeapon());
+    auto* weapon = AddKennel(*container, stats);
     world.Tick(2);
     ASSERT_EQ(weapon->pets.size(), 2u);
     EXPECT_EQ(weapon->pets[0]->damages, 4);
@@ -283,15 +288,7 @@ TEST_F(PetFixture, TheDamageRatioDoublesEveryPetsBite) {
     auto* container = world.scene.CreateObject("Weapons", world.character)
                           ->AddComponent<Wavecity::WeaponsContainerSimple>();
     auto stats = world.Stats({{"PetCount", 1}, {"PetDamages", 4}});
-    const std::string json = R"({ "name": "Kennel", "components": [
-        { "type": "WeaponPets", "petList": ["test_pet"],
-          "petCount": { "defaultValue": 0, "statOverride": "Stats/Count" },
-          "petsDamages": { "defaultValue": 0, "statOverride": "Stats/Damages" } } ],
-      "children": [ { "name": "Stats", "children": [
-          { "name": "Count", "components": [ { "type": "UpgradableStat", "stat": "PetCount" } ] },
-          { "name": "Damages", "components": [ { "type": "UpgradableStat", "stat": "PetDamages" } ] } ] } ] })";
-    auto* weapon = static_cast<Wavecity::WeaponPets*>(
-        container->AddWeapon(world.Template("test_kennel", json), stats)->GetWeapon());
+    auto* weapon = AddKennel(*container, stats);
     world.Tick(2);
     ASSERT_EQ(weapon->pets.size(), 1u);
 
