@@ -13,8 +13,9 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
-#include "meta/rewards/WorldRewardsController.h"
+#include "meta/CityWorlds.h"
 #include "meta/leaderboard/LeaderboardController.h"
+#include "meta/rewards/WorldRewardsController.h"
 #include "stats/PendingBuffData.h"
 
 #include <cstdint>
@@ -104,6 +105,8 @@ public:
     int64_t GetBestScore() const;
     // The rewards along the worlds' cities; made on first use.
     WorldRewardsController& WorldRewards();
+    // How far the playing world's city is built, from the save (nothing without cities).
+    CityProgress GetCurrentCityProgress();
     void Go();
     void Quit();
     void Restart();
