@@ -16,7 +16,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/TextWidget.h"
+#include "meta/AppController.h"
 #include "meta/Inventory.h"
+#include "meta/items/MetaControllers.h"
+#include "meta/items/MetaDef.h"
 #include "meta/SavedData.h"
 #include "player/PlayerSkinDef.h"
 #include "player/progress/ItemDef.h"
@@ -243,7 +246,9 @@ TEST_F(ShopScreen, TheMainMenuOpensTheCityAndShowsTheMetaItemsOncePlayersProgres
         UIMainMenu& menu = Find<UIMainMenu>();
         EXPECT_TRUE(menu.Showing("city"));
         EXPECT_EQ(menu.Showing("metaItems"), c.metaItems);
-        EXPECT_EQ(menu.MetaItems().Rows().size(), c.metaItems ? 4u : 0u);
+        const size_t authored = session->App()->Meta()->Def().metaItems.metaItems.size();
+        ASSERT_GT(authored, 0u);
+        EXPECT_EQ(menu.MetaItems().Rows().size(), c.metaItems ? authored : 0u);
         Tap(menu.Button("city"));
         EXPECT_TRUE(Find<UICity>().IsOpen()) << "the menu's city button opens the city";
         EXPECT_FALSE(menu.IsShowing());
