@@ -214,7 +214,7 @@ TEST(HudRun, TheWalletPopsForTheRunsCoinsAndTheBossGetsAnArrow) {
     EXPECT_EQ(wallet.uiCoins.CoinsLaunched(), 25);
     h.Frames(120);
     EXPECT_EQ(wallet.uiCoins.CoinsInFlight(), 0);
-    EXPECT_EQ(TextOf(h.canvas, "Hud/Wallet/Strip/Coins/Value"), "250");
+    EXPECT_EQ(TextOf(h.canvas, "Wallet/Strip/Coins/Value"), "250");
     h.Frames(200);
     EXPECT_FALSE(wallet.uiCoins.IsActive()) << "it hides a while after its last gain";
 
