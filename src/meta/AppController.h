@@ -32,6 +32,7 @@ class ChestRoomController;
 struct LeaderBoardDef;
 class CoreController;
 class IdleController;
+class ItemDef;
 class ICityWorlds;
 class MetaControllers;
 class MetaDef;
@@ -118,6 +119,8 @@ public:
     // Asks once for the permission to send reminders, when the feature "Notifications" is on and the
     // run's level is high enough; `callback` (may be empty) follows the answer, or comes at once.
     void AskPermissionForNotificationIfNeeded(std::function<void()> callback = {});
+    // After each meta item upgrade: the upgrade of `metaItemToAskNotifications` asks for reminders.
+    void OnMetaItemUpdated(const ItemDef& item);
     // The platform sends the game to the background (true) or brings it back (false): reminders are
     // scheduled on leaving and all of them cleared on coming back, while "Notifications" is on.
     void OnApplicationPause(bool paused);
