@@ -627,6 +627,7 @@ nlohmann::json GameSession::CampaignJson() const {
                           {"saveKept", temporarySaveDir.empty()},
                           {"chestsOpened", Wavecity::ChestsOpened(rewardScreens)},
                           {"idleCollected", Wavecity::IdleCollected(rewardScreens)},
+                          {"worldRewards", Wavecity::WorldRewardsJson(*controller)},
                           {"cities", Wavecity::CityBuilding::CitiesJson(*controller)},
                           {"worldsUnlocked", controller->GetPlayerLevel() + 1}};
     if (Wavecity::MetaControllers* meta = controller->Meta()) out.update(meta->SummaryJson());

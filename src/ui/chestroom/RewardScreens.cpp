@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "gamecore/InputController.h"
 #include "meta/AppController.h"
+#include "meta/SavedDataController.h"
 #include "meta/idle/IdleController.h"
 #include "meta/rewards/ChestRoomController.h"
 #include "meta/rewards/WorldRewardsController.h"
@@ -23,6 +24,8 @@
 #include "ui/hud/UIHud.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIWorldRewardPopup.h"
+
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -95,6 +98,17 @@ int64_t IdleCollected(const RewardScreens& screens) {
     const UIIdleRewardPopup* popup = screens.idlePopup.Get();
     const IdleController* idle = popup ? popup->idle.Get() : nullptr;
     return idle ? idle->sessionCollected : 0;
+}
+
+nlohmann::json WorldRewardsJson(AppController& app) {
+    const WorldRewardData& done = app.savedDataController->GetSavedData().worldRewardsData;
+    nlohmann::json granted = nlohmann::json::array();
+    for (const WorldRewardUnitDef& r : app.WorldRewards().Granted())
+        granted.push_back(r.type == WorldRewardType::CURRENCY      ? "coins " + std::to_string(r.qty)
+                          : r.type == WorldRewardType::UNLOCK_ITEM ? "item " + r.id
+                                                                   : "skin " + r.id);
+    return {
+        {"maxWorldIdx", done.maxWorldIdx}, {"maxWorldProgress", done.maxWorldProgress}, {"granted", granted}};
 }
 
 namespace {

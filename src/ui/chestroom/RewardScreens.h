@@ -8,6 +8,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <functional>
 
@@ -54,6 +56,9 @@ bool RewardScreenInFront();
 // What the session's visits opened, and the idle coins it collected.
 int32_t ChestsOpened(const RewardScreens& screens);
 int64_t IdleCollected(const RewardScreens& screens);
+// The world rewards for a report: how far they were granted (`maxWorldIdx`, `maxWorldProgress`) and
+// what this session granted, in order ("coins 150", "item glass_cannon", "skin skater").
+nlohmann::json WorldRewardsJson(AppController& app);
 
 // The button a simple player presses next on a reward screen that shows: on the idle pop-up the
 // doubling when a video is on offer, else collect; in the chest room a closed chest while openings
