@@ -74,6 +74,7 @@ AddWorldRewardPopup(Engine::Scene& scene, Engine::AssetDatabase& assets, const H
 } // namespace
 
 void UIRewardScreens::Update() {
+    if (const UIWorldRewardPopup* world = worldReward.Get(); world && world->IsShowing()) return;
     if (UIIdleRewardPopup* popup = idlePopup.Get(); popup && !popup->IsShowing()) popup->CheckShow();
 }
 
@@ -183,6 +184,7 @@ RewardScreens AddRewardScreens(Engine::Scene& scene, Engine::AssetDatabase& asse
     asker->idlePopup = out.idlePopup;
 
     if (menu) out.worldReward = AddWorldRewardPopup(scene, assets, hud, app, input, layer, *menu);
+    asker->worldReward = out.worldReward;
     return out;
 }
 

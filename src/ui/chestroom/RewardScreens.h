@@ -34,11 +34,13 @@ inline constexpr const char* kChestRoomTemplate = "ui/chest_room";
 inline constexpr const char* kIdlePopupTemplate = "ui/idle_popup";
 inline constexpr const char* kWorldRewardPopupTemplate = "ui/world_reward_popup";
 
-// Asks the idle pop-up every frame whether to show, while it is hidden.
+// Asks the idle pop-up every frame whether to show, while it is hidden and no world reward shows
+// (one pop-up at a time takes the keys).
 class UIRewardScreens : public Engine::Component {
     WAVECITY_COMPONENT(UIRewardScreens)
 public:
     Engine::ComponentHandle<UIIdleRewardPopup> idlePopup;
+    Engine::ComponentHandle<UIWorldRewardPopup> worldReward;
 
 protected:
     void Update() override;

@@ -10,6 +10,7 @@
 #include "meta/items/MetaDef.h"
 #include "publisher/MetaServices.h"
 #include "toolkit/menus/UIText.h"
+#include "ui/chestroom/RewardScreens.h"
 #include "ui/screens/UIWorldRewardPopup.h"
 
 #include <array>
@@ -255,7 +256,8 @@ void UIMainMenu::Update() {
     // The city coins and the city change under the menu (a reward, a building paid).
     SetActive("cityNotif", openCity && cityCanBuild && cityCanBuild());
     const double now = GetTime().UnscaledNow();
-    if (rewardsDue) {
+    // Another reward screen in front (the idle income, the chest room) is answered first.
+    if (rewardsDue && !RewardScreenInFront()) {
         rewardsDue = false;
         if (!CheckRewards()) CheckNewWorld();
     }
