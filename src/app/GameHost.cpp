@@ -532,6 +532,7 @@ void GameSession::AddMetaGame() {
         campaign->mainMenu = screens.mainMenu;
         campaign->navBar = screens.navBar;
         campaign->leaderboard = screens.leaderboard;
+        campaign->shop = screens.shop;
         campaign->victory = hud.victory;
         campaign->gameOver = hud.gameOver;
         campaign->itemChest = hud.itemChest;
@@ -604,6 +605,7 @@ nlohmann::json GameSession::ScreensJson() const {
     const auto* bot = scene->FindComponent<Wavecity::CampaignAutoplay>(true);
     return {{"leaderboardVisits", bot ? bot->leaderboardVisits : 0},
             {"multipliersTaken", bot ? bot->multipliersTaken : 0},
+            {"shop", bot ? bot->ShopJson() : nlohmann::json::object()},
             {"inputBlockers", Wavecity::InputController::BlockerCount()}};
 }
 
@@ -631,6 +633,8 @@ nlohmann::json GameSession::CampaignJson() const {
                           {"cities", Wavecity::CityBuilding::CitiesJson(*controller)},
                           {"worldsUnlocked", controller->GetPlayerLevel() + 1}};
     if (Wavecity::MetaControllers* meta = controller->Meta()) out.update(meta->SummaryJson());
+    if (const auto* bot = scene->FindComponent<Wavecity::CampaignAutoplay>(true))
+        out["coinsSpentInShop"] = bot->coinsSpentInShop;
     out["runs"] = runsLog;
     return out;
 }

@@ -294,6 +294,11 @@ bool UIShop::Apply() {
     return true;
 }
 
+Engine::ButtonWidget* UIShop::TabButton(CustomizableKind kind) const {
+    return std::find(std::begin(kTabs), std::end(kTabs), kind) != std::end(kTabs) ? Button(TabBind(kind))
+                                                                                  : nullptr;
+}
+
 Engine::ButtonWidget* UIShop::SlotButton(const std::string& id) const {
     for (size_t i = 0; i < slots.size() && i < cells.size(); ++i)
         if (slots[i].id == id) return dynamic_cast<Engine::ButtonWidget*>(cells[i].root);
