@@ -104,7 +104,8 @@ void CollisionWorld::BodyMoved(uint32_t body, bool poseOnly) {
 }
 
 // Enemies turn to face where they go every frame: a round collider on its body's axis comes out of the
-// turn exactly where it was and keeps its pairs and registration as they are.
+// turn exactly where it was and keeps its pairs and registration as they are, without being placed
+// again. Others are placed with the new turn and follow up only if they moved.
 void CollisionWorld::BodyTurned(uint32_t body) {
     auto same = [](const WorldShape& p, const WorldShape& q) {
         bool shape = p.kind == q.kind && p.degenerate == q.degenerate && p.x == q.x && p.z == q.z &&
@@ -114,6 +115,7 @@ void CollisionWorld::BodyTurned(uint32_t body) {
     CollisionSlots& s = parts->slots;
     for (uint32_t slot = s.bodies[body].firstCollider; slot != kNone; slot = s.colliders[slot].nextInBody) {
         ColliderSlot& c = s.colliders[slot];
+        if (CollisionSlots::TurnLeavesInPlace(c)) continue;
         WorldShape before = c.world;
         s.Place(c);
         if (!same(before, c.world)) ColliderChanged(slot, true);
@@ -230,8 +232,7 @@ float CollisionWorld::GetBodyYaw(BodyId id) const {
 void CollisionWorld::SetBodyYaw(BodyId id, float yawDegrees) {
     BodySlot& b = parts->slots.Body(id);
     if (b.yaw == yawDegrees) return;
-    b.yaw = yawDegrees;
-    ShapeGeometry::YawCosSin(yawDegrees, b.c, b.s);
+    parts->slots.Turn(b, yawDegrees);
     BodyTurned(id.index);
 }
 
