@@ -88,7 +88,14 @@ public:
     void VisitMoving(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) const;
     // The static colliders on the layers of the mask whose bounds overlap the region, each once.
     template <typename F>
-    void VisitStatics(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f);
+    void VisitStatics(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) {
+        PrepareStatics();
+        VisitStaticsPrepared(minX, minZ, maxX, maxZ, layerMask, f);
+    }
+    // The same once PrepareStatics has run: it only reads, so several threads may visit at once.
+    template <typename F>
+    void VisitStaticsPrepared(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask,
+                              F&& f) const;
 
     // Queries: every collider on the layers of the mask that may overlap the region, each once.
     template <typename F>
@@ -184,8 +191,8 @@ void BroadPhase::VisitMoving(float minX, float minZ, float maxX, float maxZ, uin
 }
 
 template <typename F>
-void BroadPhase::VisitStatics(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) {
-    PrepareStatics();
+void BroadPhase::VisitStaticsPrepared(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask,
+                                      F&& f) const {
     auto accept = [&](const Proxy& p) {
         if (!(p.layers & layerMask)) return;
         const CollisionSlots::ColliderSlot& c = slots.colliders[p.collider];

@@ -5,6 +5,7 @@
 #include "engine/physics/CollisionSlots.h"
 #include "engine/physics/ContactSolver.h"
 #include "engine/physics/PairCache.h"
+#include "engine/physics/WorkerPool.h"
 
 #include <fmt/format.h>
 
@@ -31,17 +32,24 @@ CollisionWorldSettings Checked(const CollisionWorldSettings& settings) {
             "collision world: the contact spring needs hertz > 0, damping >= 0, push speed >= 0");
     if (!(settings.broadPhaseMargin >= 0))
         throw std::invalid_argument("collision world: broadPhaseMargin cannot be negative");
+    if (settings.threads < 1) throw std::invalid_argument("collision world: it needs at least one thread");
     return settings;
 }
 
 } // namespace
 
+int DefaultCollisionThreads() {
+    return WorkerPool::DefaultThreads();
+}
+
 // Each part keeps references to the parts it reads; they live together, in this order, at one address.
 struct CollisionWorld::Parts {
     Parts(LayerMatrix matrix, const CollisionWorldSettings& worldSettings)
         : layers(std::move(matrix)), settings(Checked(worldSettings)), solver(slots, settings),
-          broadPhase(slots, settings), pairs(slots, broadPhase, solver), queries(slots, broadPhase) {
+          broadPhase(slots, settings), pairs(slots, broadPhase, solver), queries(slots, broadPhase),
+          workers(settings.threads) {
         pairs.SetLayers(layers);
+        pairs.SetWorkers(&workers);
     }
 
     LayerMatrix layers;
@@ -51,6 +59,7 @@ struct CollisionWorld::Parts {
     BroadPhase broadPhase;
     PairCache pairs;
     CollisionQueries queries;
+    WorkerPool workers;
     std::vector<uint32_t> sweepMoved; // bodies moved by script whose sweep starts over at the next Step
 };
 
