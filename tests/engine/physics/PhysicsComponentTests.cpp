@@ -353,6 +353,32 @@ TEST_F(PhysicsScene, BodyCallsMoveAndImpulseTheObject) {
     EXPECT_FLOAT_EQ(o->GetTransform().Position().x, 5.0f);
 }
 
+// A pooled shot is put at its launch point and then moved by MovePosition in the same frame. Pushing
+// that one body in at once makes its first sweep start at the launch point; left to the step, the
+// sweep would run from where the copy rested, through whatever lies between.
+TEST_F(PhysicsScene, ABodySyncedAloneSweepsFromWhereItWasPut) {
+    SceneObject* zone = Make("Zone", {-10, 0, 0});
+    zone->AddComponent<BoxCollider>()->SetSize({1, 2, 4});
+    Listen(zone);
+    for (bool syncFirst : {true, false}) {
+        SCOPED_TRACE(syncFirst ? "synced at the launch" : "left to the step");
+        log.clear();
+        SceneObject* shot = Make("Shot", {-20, 0, 0});
+        Body* body = AddBody(shot, BodyKind::Kinematic);
+        body->SetContinuous(true);
+        Sphere(shot, 0.2f, true);
+        Tick();
+        shot->GetTransform().SetPosition({0, 0, 0});
+        if (syncFirst) physics->SyncBodyTransform(*body);
+        body->MovePosition({0.5f, 0, 0});
+        Tick();
+        EXPECT_EQ(LinesOf("Zone").empty(), syncFirst) << ::testing::PrintToString(log);
+        EXPECT_FLOAT_EQ(shot->GetTransform().Position().x, 0.5f);
+        scene.Destroy(shot);
+        Tick();
+    }
+}
+
 TEST_F(PhysicsScene, ContactsReportOnlyWhileSomeoneListens) {
     SceneObject* a = Make("A", {0, 0, 0});
     AddBody(a, BodyKind::Dynamic);
