@@ -19,6 +19,7 @@
 namespace Engine {
 
 class ContactSolver;
+class WorkerPool;
 
 class BroadPhase {
 public:
@@ -43,6 +44,8 @@ public:
     };
 
     BroadPhase(const CollisionSlots& slots, const CollisionWorldSettings& settings);
+    // Threads that may share out the sweep of a crowd (null or one thread: one collider after another).
+    void SetWorkers(WorkerPool* pool) { workers = pool; }
 
     // A collider slot was added to the world.
     void AddSlot();
@@ -131,6 +134,9 @@ private:
         bool fast; // it moves further in a step than the margin: no margin helps it
     };
     static constexpr int64_t kMaxRegionCells = 4096;
+    // Below this many moving colliders, threads cost more than they save.
+    static constexpr size_t kParallelMovers = 2048;
+    static constexpr size_t kMoversPerPart = 512;
     static bool BoundsOverlap(float aMinX, float aMinZ, float aMaxX, float aMaxZ, float bMinX, float bMinZ,
                               float bMaxX, float bMaxZ) {
         return aMinX <= bMaxX && bMinX <= aMaxX && aMinZ <= bMaxZ && bMinZ <= aMaxZ;
@@ -144,6 +150,7 @@ private:
     void RegisterQueryDirty();
     void PrepareForQueries();
     StepNeed StillNeed(const Mover& m) const;
+    bool SweepMover(uint32_t slot, float dt, const ContactSolver& solver);
     void TakeShape(Mover& m, const CollisionSlots::ColliderSlot& c) const;
     void Register(Mover& m, const StepNeed& need) const;
     static bool Registered(const Mover& m, const StepNeed& need);
@@ -169,6 +176,8 @@ private:
     std::vector<uint8_t> queryListed;       // by collider slot: in queryDirty (kept when a slot is reused)
     std::vector<uint32_t> queryStamp;       // by collider slot: the last query that met it
     uint32_t queryCounter = 0;
+    WorkerPool* workers = nullptr;
+    std::vector<std::vector<uint32_t>> reregistered; // by part of the moving set, within SweepMovers
 };
 
 inline void BroadPhase::FollowBody(uint32_t slot) {

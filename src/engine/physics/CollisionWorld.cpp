@@ -50,6 +50,7 @@ struct CollisionWorld::Parts {
           workers(settings.threads) {
         pairs.SetLayers(layers);
         pairs.SetWorkers(&workers);
+        broadPhase.SetWorkers(&workers);
     }
 
     LayerMatrix layers;

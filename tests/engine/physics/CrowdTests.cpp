@@ -124,10 +124,10 @@ TEST(CrowdTest, EqualRunsEndBitIdentical) {
     EXPECT_GT(a.world.LastStepStats().touching, 300);
 }
 
-// The searches of a crowd are shared out between threads and merged in one order: the same crowd with
-// one thread and with four ends bit for bit alike, step after step, with the same pairs.
+// The sweep and the searches of a crowd are shared out between threads and merged in one order: the
+// same crowd with one thread and with four ends bit for bit alike, step after step, with the same pairs.
 TEST(CrowdTest, OneThreadAndFourEndBitIdentical) {
-    Crowd one(1500, 1), four(1500, 4);
+    Crowd one(2100, 1), four(2100, 4); // enough movers to share out their sweep
     int sharedSteps = 0;
     for (int i = 0; i < 150; ++i) {
         one.Step();
@@ -138,6 +138,7 @@ TEST(CrowdTest, OneThreadAndFourEndBitIdentical) {
         ASSERT_EQ(a.touching, b.touching) << "step " << i;
         if (b.pairSearches >= 256) ++sharedSteps; // enough searches to share them out
     }
+    EXPECT_GE(four.world.LastStepStats().movingColliders, 2048);
     EXPECT_GT(sharedSteps, 20) << "the crowd should have searched enough to use the threads";
     std::vector<float> sa = one.State(), sb = four.State();
     ASSERT_EQ(sa.size(), sb.size());
