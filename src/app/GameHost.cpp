@@ -658,7 +658,9 @@ bool GameSession::Open() {
 
     // The layer table comes first: templates name their layers through it.
     try {
-        physics = Engine::PhysicsWorld::Load(dataDir / "physics/layers.json");
+        Engine::CollisionWorldSettings physicsSettings;
+        if (o.physicsThreads) physicsSettings.threads = *o.physicsThreads;
+        physics = Engine::PhysicsWorld::Load(dataDir / "physics/layers.json", physicsSettings);
     } catch (const Engine::PhysicsLoadError& e) {
         std::fprintf(stderr, "wavecity: cannot load the game data: %s\n", e.what());
         return false;

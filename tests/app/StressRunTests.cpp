@@ -190,4 +190,23 @@ TEST_F(StressRunTest, TwoSessionsSeededAlikeInOneProcessPlayAlike) {
     EXPECT_NE(play(12)["stateHash"], first["stateHash"]) << "the seed does make a difference";
 }
 
+// The collision step shares a crowd's searches out between threads: a seeded load test plays the same
+// with one thread as with four.
+TEST_F(StressRunTest, OneCollisionThreadAndFourPlayAlike) {
+    auto play = [&](int32_t threads) {
+        App::Options o = Headless(6, 5);
+        o.physicsThreads = threads;
+        App::GameSession session(o);
+        EXPECT_TRUE(session.Open());
+        App::StressRun load(session, 1200, 1);
+        Engine::AppRunResult result = load.Run();
+        return session.SummaryJson(result);
+    };
+    const nlohmann::json one = play(1);
+    const nlohmann::json four = play(4);
+    EXPECT_EQ(four["stateHash"], one["stateHash"]);
+    EXPECT_EQ(four["kills"], one["kills"]);
+    EXPECT_GT(one["kills"].get<int64_t>(), 0) << "the run should have done something";
+}
+
 } // namespace
