@@ -1,6 +1,7 @@
 #include "engine/render/RenderQueue.h"
 
 #include "engine/render/DrawList2D.h"
+#include "engine/render/MeshLibrary.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Trail.h"
 
@@ -37,6 +38,7 @@ void RenderQueue::Begin(const RenderEnvironment& env, const RenderQuality& q) {
         batches[i].instances.clear();
     active.clear();
     ordered.clear();
+    draws.clear();
     particleSystems.clear();
     trails.clear();
     overlays.clear();
@@ -143,14 +145,31 @@ void RenderQueue::Add(MeshId mesh, MaterialId material, const Matrix4x4& world, 
     }
 }
 
-void RenderQueue::Finish() {
-    for (uint32_t i : active)
-        ordered.push_back(&batches[i]);
+void RenderQueue::Finish(const MeshLibrary& meshes) {
+    for (uint32_t i : active) {
+        RenderBatch& b = batches[i];
+        b.merged = b.queue == BatchQueue::Opaque &&
+                   b.instances.size() * meshes.Get(b.mesh).indices.size() <= kMergedVertexLimit;
+        ordered.push_back(&b);
+    }
+    // Within a material the batches to merge come first, so that each merged draw is one run.
     std::sort(ordered.begin(), ordered.end(), [](const RenderBatch* a, const RenderBatch* b) {
         if (a->queue != b->queue) return a->queue < b->queue;
         if (a->material.index != b->material.index) return a->material.index < b->material.index;
+        if (a->merged != b->merged) return a->merged;
         return a->mesh.value < b->mesh.value;
     });
+    for (uint32_t i = 0; i < ordered.size();) {
+        RenderBatch& first = batches[size_t(ordered[i] - batches.data())];
+        uint32_t end = i + 1;
+        if (first.merged)
+            while (end < ordered.size() && ordered[end]->merged && ordered[end]->material == first.material)
+                ++end;
+        // A small batch alone in its material saves nothing by merging: it keeps its instanced draw.
+        if (end - i == 1) first.merged = false;
+        draws.push_back({i, end - i, end - i > 1});
+        i = end;
+    }
     stats.batches = int(ordered.size());
     stats.effectBatches = EffectBatchCount();
     for (const ParticleSystem* ps : particleSystems)

@@ -73,19 +73,22 @@ TEST_F(RenderScene, MeshRenderersBatchByMeshAndMaterial) {
         const char* label;
         std::vector<std::pair<const char*, const char*>> objects; // mesh, material
         int batches;
+        // Few objects: the meshes of one material share a merged draw.
+        int draws;
     };
     const std::vector<Case> cases = {
-        {"nothing", {}, 0},
-        {"one", {{"box", "test.a"}}, 1},
-        {"same mesh and material", {{"box", "test.a"}, {"box", "test.a"}, {"box", "test.a"}}, 1},
-        {"two materials", {{"box", "test.a"}, {"box", "test.b"}, {"box", "test.a"}}, 2},
+        {"nothing", {}, 0, 0},
+        {"one", {{"box", "test.a"}}, 1, 1},
+        {"same mesh and material", {{"box", "test.a"}, {"box", "test.a"}, {"box", "test.a"}}, 1, 1},
+        {"two materials", {{"box", "test.a"}, {"box", "test.b"}, {"box", "test.a"}}, 2, 2},
         {"three meshes, two materials",
          {{"box", "test.a"},
           {"sphere", "test.a"},
           {"capsule", "test.b"},
           {"sphere", "test.a"},
           {"box", "test.b"}},
-         4},
+         4,
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -101,7 +104,7 @@ TEST_F(RenderScene, MeshRenderersBatchByMeshAndMaterial) {
         system.Render(540, 960);
         EXPECT_EQ(renderer.Stats().batches, c.batches);
         EXPECT_EQ(renderer.Stats().instances, int(c.objects.size()));
-        EXPECT_EQ(renderer.Stats().drawCalls, c.batches);
+        EXPECT_EQ(renderer.Stats().drawCalls, c.draws);
     }
 }
 
