@@ -17,8 +17,9 @@ float SafeDivide(float a, float b) {
 void Transform::MarkDirty() {
     // A dirty transform has only dirty descendants, so the walk stops at one that is already dirty
     // (and already flagged as changed).
-    if (dirty && hasChanged) return;
+    if (dirty && rotationDirty && hasChanged) return;
     dirty = true;
+    rotationDirty = true;
     inverseDirty = true;
     hasChanged = true;
     for (Transform* child : children)
@@ -37,19 +38,27 @@ void Transform::UpdateWorld() const {
         localMatrix = Matrix4x4::TRS(localPosition, localRotation, localScale);
         localDirty = false;
     }
-    const Matrix4x4& local = localMatrix;
     if (parent) {
         parent->UpdateWorld();
-        localToWorld = parent->localToWorld * local;
-        worldRotation = parent->worldRotation * localRotation;
-        lossyScale = Vector3::Scale(parent->lossyScale, localScale);
+        localToWorld = parent->localToWorld * localMatrix;
     } else {
-        localToWorld = local;
-        worldRotation = localRotation;
-        lossyScale = localScale;
+        localToWorld = localMatrix;
     }
     dirty = false;
     inverseDirty = true;
+}
+
+void Transform::UpdateRotation() const {
+    if (!rotationDirty) return;
+    if (parent) {
+        parent->UpdateRotation();
+        worldRotation = parent->worldRotation * localRotation;
+        lossyScale = Vector3::Scale(parent->lossyScale, localScale);
+    } else {
+        worldRotation = localRotation;
+        lossyScale = localScale;
+    }
+    rotationDirty = false;
 }
 
 // ---- hierarchy
@@ -63,6 +72,7 @@ void Transform::AttachTo(Transform* newParent, int index) {
         list.insert(list.begin() + index, this);
     ++localVersion; // a new parent: the same local values place it elsewhere
     dirty = false;  // force the walk below
+    rotationDirty = false;
     MarkDirty();
 }
 
@@ -183,12 +193,12 @@ Vector3 Transform::Position() const {
 }
 
 Quaternion Transform::Rotation() const {
-    UpdateWorld();
+    UpdateRotation();
     return worldRotation;
 }
 
 Vector3 Transform::LossyScale() const {
-    UpdateWorld();
+    UpdateRotation();
     return lossyScale;
 }
 

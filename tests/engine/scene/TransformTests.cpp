@@ -70,6 +70,60 @@ TEST_F(TransformFixture, MovingTheParentMovesCachedChildren) {
                p.Position() + Vector3{2, 4, 6} + Quaternion::Euler(0, 30, 0) * Vector3{0, 0, 2});
 }
 
+TEST_F(TransformFixture, WorldRotationAndScaleFollowTheParentWhicheverValueIsReadFirst) {
+    // The matrix and the rotation are cached apart: reading one must not leave the other stale.
+    enum class Read { Matrix, Position, Rotation, Scale, Nothing };
+    const Read orders[] = {Read::Matrix, Read::Position, Read::Rotation, Read::Scale, Read::Nothing};
+    for (Read first : orders) {
+        SCOPED_TRACE(int(first));
+        Scene local;
+        Transform& a = local.CreateObject("A")->GetTransform();
+        Transform& b = local.CreateObject("B", &a.Object())->GetTransform();
+        Transform& leaf = local.CreateObject("C", &b.Object())->GetTransform();
+        b.SetLocalRotation(Quaternion::Euler(0, 30, 0));
+        b.SetLocalScale({1, 3, 1});
+        leaf.SetLocalPosition({0, 0, 1});
+        auto read = [&] {
+            switch (first) {
+            case Read::Matrix:
+                (void)leaf.LocalToWorldMatrix();
+                break;
+            case Read::Position:
+                (void)leaf.Position();
+                break;
+            case Read::Rotation:
+                (void)leaf.Rotation();
+                break;
+            case Read::Scale:
+                (void)leaf.LossyScale();
+                break;
+            case Read::Nothing:
+                break;
+            }
+        };
+        auto expectWorld = [&](float yaw, Vector3 scale) {
+            ExpectSameRotation(leaf.Rotation(), Quaternion::Euler(0, yaw, 0));
+            ExpectNear(leaf.LossyScale(), scale);
+            ExpectNear(leaf.Position(), a.Position() + Quaternion::Euler(0, yaw, 0) * Vector3{0, 0, scale.z});
+            ExpectNear(leaf.Forward(), Quaternion::Euler(0, yaw, 0) * Vector3::Forward());
+        };
+        read();
+        expectWorld(30, {1, 3, 1});
+        read();
+        a.SetRotation(Quaternion::Euler(0, 60, 0));
+        read();
+        expectWorld(90, {1, 3, 1});
+        read();
+        a.SetLocalScale({2, 2, 2});
+        read();
+        expectWorld(90, {2, 6, 2});
+        read();
+        leaf.SetParent(&a, false); // now straight under A, its local values kept
+        read();
+        expectWorld(60, {2, 2, 2});
+    }
+}
+
 TEST_F(TransformFixture, PointsAndDirectionsRoundTrip) {
     c.SetParent(&p, false);
     Vector3 local{0.3f, -1, 4};
