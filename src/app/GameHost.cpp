@@ -494,7 +494,8 @@ void GameSession::AddMetaGame() {
         root->Object().SetActive(true);
     }
     // The chest room and the idle pop-up, above the menu and the city.
-    rewardScreens = AddRewardScreens(*scene, *assets, hud, *controller, &runner->Input());
+    rewardScreens =
+        AddRewardScreens(*scene, *assets, hud, *controller, &runner->Input(), screens.mainMenu.Get());
     if (UIPausePanel* pausePanel = hud.pause.Get())
         pausePanel->screenOver = [screens = rewardScreens] {
             const UIChestRoomPopup* room = screens.chestRoom.Get();
@@ -536,6 +537,7 @@ void GameSession::AddMetaGame() {
         campaign->itemChest = hud.itemChest;
         campaign->chestRoom = rewardScreens.chestRoom;
         campaign->idlePopup = rewardScreens.idlePopup;
+        campaign->worldReward = rewardScreens.worldReward;
         campaign->Bind(&runner->Input(), hud.canvas);
         campaign->city = Engine::HandleOf(
             AddCityAutoplay(*menuObject, *city, *screens.mainMenu.Get(), menu, &runner->Input(), hud.canvas));

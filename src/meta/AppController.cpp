@@ -10,13 +10,15 @@
 #include "meta/NotificationReminder.h"
 #include "meta/SavedDataController.h"
 #include "meta/idle/IdleController.h"
-#include "meta/rewards/ChestRoomController.h"
-#include "meta/rewards/WorldRewardsController.h"
-#include "player/Player.h"
 #include "meta/items/MetaControllers.h"
 #include "meta/items/MetaDef.h"
 #include "meta/leaderboard/LeaderBoardDef.h"
 #include "meta/leaderboard/LeaderboardController.h"
+#include "meta/rewards/ChestRoomController.h"
+#include "meta/rewards/WorldRewardUnlocks.h"
+#include "meta/rewards/WorldRewardsController.h"
+#include "player/Player.h"
+#include "player/progress/ItemDef.h"
 #include "publisher/MetaServices.h"
 #include "publisher/NotificationSystem.h"
 #include "run/CoreController.h"
@@ -88,6 +90,8 @@ void AppController::Awake() {
     }
     SynchronizeCityWorlds();
     SetupChestRoomAndIdle();
+    if (MetaControllers* m = Meta())
+        m->Items().onItemUpdated.Subscribe(this, &AppController::OnMetaItemUpdated);
 }
 
 void AppController::Start() {
@@ -166,6 +170,11 @@ void AppController::SetupChestRoomAndIdle() {
             Player* player = c ? c->CurrentPlayer.Get() : nullptr;
             return player ? &player->Object() : nullptr;
         };
+        idle->itemsRewardsPerHour = [self = Engine::HandleOf(this)] {
+            AppController* app = self.Get();
+            MetaControllers* m = app ? app->Meta() : nullptr;
+            return m ? m->Items().GetIdleRewards() : 0.0f;
+        };
         idle->InitIdle(idle->RewardsPerHourNow());
     }
 }
@@ -178,8 +187,18 @@ WorldRewardsController& AppController::WorldRewards() {
             throw std::logic_error(
                 "AppController: world rewards need the run's definition and the inventory");
         worldRewards = std::make_unique<WorldRewardsController>(Saved(), *inventory, *def);
+        if (Meta()) ConnectWorldRewards(*worldRewards, *this);
     }
     return *worldRewards;
+}
+
+CityProgress AppController::GetCurrentCityProgress() {
+    ICityWorlds* cities = CityWorlds();
+    const CoreDef* def = coreGame ? Core().def.Get() : nullptr;
+    const ProgressionDef* progression = def ? def->GetProgression() : nullptr;
+    const int64_t playing = GetPlayingLevel();
+    if (!cities || !progression || playing >= int64_t(progression->levels.size())) return {};
+    return cities->GetCityProgress(progression->levels[size_t(playing)].city);
 }
 
 int64_t AppController::GetBestScore() const {
@@ -195,8 +214,13 @@ void AppController::Go() {
 void AppController::Quit() {
     Core().PreWarm(GetPlayingLevel());
     onGameExited.Raise();
-    // Meta items are not there yet to ask for the permission on their first upgrade: the menu asks.
-    AskPermissionForNotificationIfNeeded();
+}
+
+void AppController::OnMetaItemUpdated(const ItemDef& item) {
+    // The idle rate follows the upgrade at once, so a return without a run in between earns it.
+    if (IdleController* idle = idleController.Get()) idle->UpdateRewards(idle->RewardsPerHourNow());
+    if (!metaItemToAskNotifications.empty() && item.AssetName() == metaItemToAskNotifications)
+        AskPermissionForNotificationIfNeeded();
 }
 
 namespace {

@@ -13,8 +13,9 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
-#include "meta/rewards/WorldRewardsController.h"
+#include "meta/CityWorlds.h"
 #include "meta/leaderboard/LeaderboardController.h"
+#include "meta/rewards/WorldRewardsController.h"
 #include "stats/PendingBuffData.h"
 
 #include <cstdint>
@@ -31,6 +32,7 @@ class ChestRoomController;
 struct LeaderBoardDef;
 class CoreController;
 class IdleController;
+class ItemDef;
 class ICityWorlds;
 class MetaControllers;
 class MetaDef;
@@ -104,6 +106,8 @@ public:
     int64_t GetBestScore() const;
     // The rewards along the worlds' cities; made on first use.
     WorldRewardsController& WorldRewards();
+    // How far the playing world's city is built, from the save (nothing without cities).
+    CityProgress GetCurrentCityProgress();
     void Go();
     void Quit();
     void Restart();
@@ -115,6 +119,8 @@ public:
     // Asks once for the permission to send reminders, when the feature "Notifications" is on and the
     // run's level is high enough; `callback` (may be empty) follows the answer, or comes at once.
     void AskPermissionForNotificationIfNeeded(std::function<void()> callback = {});
+    // After each meta item upgrade: the upgrade of `metaItemToAskNotifications` asks for reminders.
+    void OnMetaItemUpdated(const ItemDef& item);
     // The platform sends the game to the background (true) or brings it back (false): reminders are
     // scheduled on leaving and all of them cleared on coming back, while "Notifications" is on.
     void OnApplicationPause(bool paused);

@@ -3,6 +3,7 @@
 #include "enemies/AI.h"
 #include "enemies/AIManager.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputActions.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "player/Player.h"
@@ -46,17 +47,7 @@ void TutorialListener::Start() {
 // ---- instruction texts
 
 std::string TutorialInstruction::KeyFor(Engine::InputDevice device) const {
-    switch (device) {
-    case Engine::InputDevice::Keyboard:
-        return textKey + "_keyboard";
-    case Engine::InputDevice::Mouse:
-        return textKey + "_mouse";
-    case Engine::InputDevice::Touch:
-        return textKey + "_touch";
-    case Engine::InputDevice::Gamepad:
-        return textKey + "_gamepad";
-    }
-    return textKey;
+    return Engine::DeviceTextKey(textKey, device);
 }
 
 void TutorialInstruction::OnDisable() {

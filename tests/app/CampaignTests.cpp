@@ -17,6 +17,7 @@
 #include "player/Player.h"
 #include "player/PlayerSkinDef.h"
 #include "player/progress/ItemDef.h"
+#include "publisher/NotificationSystem.h"
 #include "run/CoreController.h"
 #include "run/RunCounts.h"
 #include "run/pickups/CoreCurrenciesController.h"
@@ -304,23 +305,53 @@ TEST_F(Campaign, TheStickFollowsTheSetting) {
     EXPECT_FALSE(game.joystickShown);
 }
 
-// The permission is asked once, back in the menu of a world beyond the first; leaving the game then
-// schedules the authored reminders, recorded in the save folder, and coming back clears them.
+// The permission is asked once, on the upgrade of the meta item the data names, from the world
+// the data names on; leaving the game then schedules the authored reminders, recorded in the save
+// folder, and coming back clears them.
 TEST_F(Campaign, RemindersAreScheduledOnLeavingOnceAllowed) {
-    WriteSave(0, 0);
-    {
+    struct Upgrade {
+        const char* item;
+        bool askedAfter;
+    };
+    struct Case {
+        int64_t playerLevel;
+        std::vector<Upgrade> upgrades;
+    };
+    const std::vector<Case> cases = {
+        {0, {{"savings", false}, {"savings", false}}},                     // below the world it needs
+        {1, {{"firepower", false}, {"savings", true}, {"savings", true}}}, // only that item asks, once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "player level " << c.playerLevel);
+        WriteSave(c.playerLevel, 10000);
         App::GameSession session(Headless(false));
         ASSERT_TRUE(session.Open());
         session.Step();
-        EXPECT_FALSE(OnDisk().hasAskedNotificationPermission) << "not asked in the first world";
+        EXPECT_FALSE(OnDisk().hasAskedNotificationPermission) << "not asked before any upgrade";
+        int answers = 0;
+        NotificationSystem& notifications = *session.GetScene().FindComponent<NotificationSystem>(true);
+        Engine::Subscription listening =
+            notifications.onNotificationPermissionCallback.Subscribe([&answers](bool) { ++answers; });
+        MetaItemsController& items = session.App()->Meta()->Items();
+        for (const Upgrade& u : c.upgrades) {
+            SCOPED_TRACE(u.item);
+            ASSERT_TRUE(
+                items.UpgradeItem(session.Assets().Get<ItemDef>(std::string("meta/items/") + u.item)));
+            session.Step();
+            EXPECT_EQ(OnDisk().hasAskedNotificationPermission, u.askedAfter) << "the answer is saved";
+        }
+        EXPECT_EQ(answers, c.playerLevel >= 1 ? 1 : 0) << "asked at most once";
         session.Runner().Lifecycle().Pause();
-        EXPECT_FALSE(Engine::Files::Occupied(saves.Path() / "notifications.json"));
+        EXPECT_EQ(Engine::Files::Occupied(saves.Path() / "notifications.json"), c.playerLevel >= 1)
+            << "reminders only once allowed";
     }
-    WriteSave(1, 0);
+    // Allowed in a former session: the reminders come on leaving, without a new question.
+    SavedData allowed = OnDisk();
+    ASSERT_TRUE(allowed.hasAskedNotificationPermission);
+    std::ofstream(saves.Path() / "save.json") << SavedDataToText(allowed);
     App::GameSession session(Headless(false));
     ASSERT_TRUE(session.Open());
     session.Step();
-    ASSERT_TRUE(OnDisk().hasAskedNotificationPermission);
     session.Runner().Lifecycle().Pause();
     const nlohmann::json scheduled =
         nlohmann::json::parse(Engine::Files::Read(saves.Path() / "notifications.json").text);

@@ -21,7 +21,9 @@
 #include "meta/SavedData.h"
 #include "meta/SavedDataController.h"
 #include "meta/idle/IdleController.h"
+#include "meta/items/MetaControllers.h"
 #include "meta/rewards/ChestRoomController.h"
+#include "player/progress/ItemDef.h"
 #include "run/CoreController.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
@@ -29,8 +31,13 @@
 #include "ui/chestroom/UIIdleRewardPopup.h"
 #include "ui/pause/UIPausePanel.h"
 #include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIShop.h"
+#include "ui/screens/UIRootController.h"
+#include "ui/screens/UIMetaItemsList.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <fstream>
 
@@ -51,8 +58,9 @@ protected:
     }
     // A returning player (world 1 unlocked, its rewards had) holding `keys` keys, last seen `away`
     // seconds ago.
-    void WriteSave(int64_t keys, double away) {
+    void WriteSave(int64_t keys, double away, int32_t savingsLevel = 0) {
         SavedData d;
+        if (savingsLevel > 0) d.metaItems.items.push_back({"savings", savingsLevel});
         d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, 1);
         d.inventory.SetCount(SavedDataTUType::CURRENCY, 10);
         d.inventory.SetCount(SavedDataTUType::CHEST_ROOM_KEY, keys);
@@ -215,6 +223,42 @@ TEST_F(RewardScreensInGame, ComingBackAfterHoursOffersTheIdleCoinsOverTheMenuOnc
     EXPECT_EQ(idle.sessionCollected, 180 + 240);
 }
 
+TEST_F(RewardScreensInGame, TheSavingsItemRaisesTheIdleRateThePopupOffers) {
+    struct Case {
+        int32_t savings; // saved level
+        int64_t perHour; // what the row says the savings add
+        int64_t offered; // three hours away at 60 an hour plus the savings
+    };
+    for (const Case c : {Case{0, 0, 180}, Case{1, 15, 225}, Case{4, 60, 360}}) {
+        SCOPED_TRACE(testing::Message() << "savings at level " << c.savings);
+        session.reset();
+        WriteSave(0, 3 * 3600, c.savings);
+        Open();
+        Steps(2);
+        ASSERT_TRUE(IdlePopup().IsShowing());
+        EXPECT_EQ(IdlePopup().lastCoins, c.offered);
+        // The shop's rows say what the savings add.
+        session->GetScene().FindComponent<UIRootController>(true)->ShowShop();
+        const auto& rows = session->GetScene().FindComponent<UIShop>(true)->MetaItems().Rows();
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [](const auto& r) { return r.item->AssetName() == "savings"; });
+        ASSERT_NE(row, rows.end());
+        EXPECT_EQ(row->widgets.Get<Engine::TextWidget>("desc")->Text(),
+                  "+" + std::to_string(c.perHour) + " coins an hour while you are away.");
+    }
+    // An upgrade in the menu counts from the next return, without a run in between.
+    Press(Engine::Key::Enter);
+    ASSERT_FALSE(IdlePopup().IsShowing());
+    Inventory().AddCurrencies(1000);
+    ASSERT_TRUE(App().Meta()->Items().UpgradeItem(session->Assets().Get<ItemDef>("meta/items/savings")));
+    session->Runner().Lifecycle().Pause();
+    clock.Advance(2 * 3600);
+    session->Runner().Lifecycle().Resume();
+    Steps(2);
+    ASSERT_TRUE(IdlePopup().IsShowing());
+    EXPECT_EQ(IdlePopup().lastCoins, 2 * (60 + 75));
+}
+
 TEST_F(RewardScreensInGame, TheClockMovedBackOffersNothing) {
     WriteSave(0, -5 * 3600); // last seen "in five hours"
     Open();
@@ -240,9 +284,14 @@ TEST(RewardsCampaign, AFreshCampaignLeftBetweenItsRunsOpensChestsAndCollectsIdle
     Engine::Log::SetMinLevel(Engine::LogLevel::Info);
     EXPECT_EQ(campaign["runsPlayed"], 6);
     EXPECT_GT(campaign["chestsOpened"].get<int64_t>(), 0);
-    // Five returns of three hours at 60 an hour, doubled by the video: 360 each.
-    EXPECT_EQ(campaign["idleCollected"], 5 * 360);
     const SavedData saved = SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
+    // Five returns of three hours at 60 an hour, doubled by the video: 360 each, and more once the
+    // bot's savings add their coins an hour.
+    const auto savings = std::find_if(saved.metaItems.items.begin(), saved.metaItems.items.end(),
+                                      [](const MetaItemSavedData& i) { return i.id == "savings"; });
+    ASSERT_NE(savings, saved.metaItems.items.end());
+    ASSERT_GT(savings->level, 0) << "the bot upgraded its savings";
+    EXPECT_GT(campaign["idleCollected"].get<int64_t>(), 5 * 360);
     EXPECT_EQ(saved.inventory.GetCount(SavedDataTUType::CURRENCY), campaign["coins"].get<int64_t>());
     EXPECT_GT(saved.worldRewardsData.maxWorldIdx, 0) << "the worlds passed granted their rewards";
     EXPECT_GT(saved.lastIdleGetTime, 0);

@@ -8,10 +8,18 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputState.h"
 #include "engine/platform/Files.h"
+#include "engine/render/IRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ImageWidget.h"
 #include "engine/ui/TextWidget.h"
+#include "meta/AppController.h"
 #include "meta/Inventory.h"
+#include "meta/items/MetaControllers.h"
+#include "meta/items/MetaDef.h"
 #include "meta/SavedData.h"
 #include "player/PlayerSkinDef.h"
 #include "player/progress/ItemDef.h"
@@ -19,6 +27,7 @@
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "ui/city/UICity.h"
+#include "ui/hud/UIHud.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIMainNavBar.h"
 #include "ui/screens/UIRootController.h"
@@ -47,6 +56,7 @@ protected:
         session.reset();
         SavedData d;
         d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, playerLevel);
+        d.worldRewardsData.maxWorldIdx = int32_t(playerLevel); // the earlier worlds' rewards were granted
         d.inventory.SetCount(SavedDataTUType::CURRENCY, kCoins);
         d.inventory.SetCount(SavedDataTUType::CITY_CURRENCY, cityCoins);
         std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
@@ -237,7 +247,9 @@ TEST_F(ShopScreen, TheMainMenuOpensTheCityAndShowsTheMetaItemsOncePlayersProgres
         UIMainMenu& menu = Find<UIMainMenu>();
         EXPECT_TRUE(menu.Showing("city"));
         EXPECT_EQ(menu.Showing("metaItems"), c.metaItems);
-        EXPECT_EQ(menu.MetaItems().Rows().size(), c.metaItems ? 4u : 0u);
+        const size_t authored = session->App()->Meta()->Def().metaItems.metaItems.size();
+        ASSERT_GT(authored, 0u);
+        EXPECT_EQ(menu.MetaItems().Rows().size(), c.metaItems ? authored : 0u);
         Tap(menu.Button("city"));
         EXPECT_TRUE(Find<UICity>().IsOpen()) << "the menu's city button opens the city";
         EXPECT_FALSE(menu.IsShowing());
@@ -250,6 +262,92 @@ TEST_F(ShopScreen, TheMainMenuOpensTheCityAndShowsTheMetaItemsOncePlayersProgres
         ASSERT_FALSE(Find<UICity>().IsOpen());
         ASSERT_TRUE(menu.IsShowing());
         EXPECT_EQ(menu.Showing("cityNotif"), c.badge);
+    }
+}
+
+TEST_F(ShopScreen, ThePreviewTurnsTheChosenCharacterAndPetInARenderTarget) {
+    OpenShop();
+    const ShopPreview& preview = Shop().Preview();
+    ASSERT_TRUE(preview.IsBound()) << "the game's renderer gives the preview its target";
+    ASSERT_TRUE(preview.Target().IsValid());
+    auto* picture = dynamic_cast<Engine::ImageWidget*>(Shop().Bound("previewPicture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->sprite, UIShop::kPreviewSprite) << "the shop's image shows the target";
+    Engine::IRenderer& renderer = Engine::RenderSystem::Of(session->GetScene())->Renderer();
+    auto skin = [&](const char* id) {
+        return session->Assets().Get<PlayerSkinDef>(std::string("customizables/skins/") + id).prefab.Get();
+    };
+    auto pet = [&](const char* id) {
+        return session->Assets().Get<PetDef>(std::string("weapons/pets/") + id).petPrefab.Get();
+    };
+    auto coveredTexels = [&] {
+        const Engine::TextureData& t = renderer.Textures().Get(preview.Target());
+        int covered = 0;
+        for (size_t i = 3; i < t.pixels.size(); i += 4)
+            covered += t.pixels[i] > 0;
+        return covered;
+    };
+
+    struct Case {
+        const char* tab;
+        const char* slot; // picked in the grid; null: the tab's current choice
+        const char* skin;
+        const char* pet;
+    };
+    // The tab's own kind follows the grid, even for what is not owned; the other kind stays current.
+    for (const Case c :
+         {Case{"tabSkins", nullptr, "courier", "pup"}, Case{"tabSkins", "ranger", "ranger", "pup"},
+          Case{"tabPets", "drone", "courier", "drone"}, Case{"tabAttacks", nullptr, "courier", "pup"}}) {
+        SCOPED_TRACE(testing::Message() << c.tab << " " << (c.slot ? c.slot : "-"));
+        Tap(Shop().Button(c.tab));
+        if (c.slot) Tap(Shop().SlotButton(c.slot));
+        EXPECT_EQ(preview.Character(), skin(c.skin));
+        EXPECT_EQ(preview.Pet(), pet(c.pet));
+        EXPECT_FALSE(preview.Model().Empty());
+        EXPECT_GT(preview.LastTriangles(), 0);
+        EXPECT_GT(coveredTexels(), 0) << "the null renderer draws the model's pixels";
+    }
+
+    // While the shop shows the pair turns and is drawn again; hidden, it costs no draws.
+    const float turn = preview.Turn();
+    const int draws = preview.Draws();
+    for (int i = 0; i < 30; ++i)
+        session->Step();
+    EXPECT_GT(preview.Turn(), turn);
+    EXPECT_GT(preview.Draws(), draws);
+    EXPECT_LT(preview.Draws(), draws + 30) << "a picture per turned step, not per frame";
+    Tap(Find<UIMainNavBar>().Button("main"));
+    const int hiddenDraws = preview.Draws();
+    for (int i = 0; i < 30; ++i)
+        session->Step();
+    EXPECT_EQ(preview.Draws(), hiddenDraws);
+}
+
+TEST_F(ShopScreen, TheCoinCountersStayInViewOverTheBackdrop) {
+    struct Window {
+        int width, height;
+    };
+    for (const Window window : {Window{540, 960}, Window{960, 540}}) {
+        SCOPED_TRACE(testing::Message() << window.width << "x" << window.height);
+        Engine::Canvas& canvas = session->Runner().UiCanvas();
+        canvas.SetScreenSize(window.width, window.height);
+        OpenShop();
+        UIHud& wallet = *session->Hud().wallet.Get();
+        canvas.Layout();
+        Engine::Widget* coins = wallet.uiCoins.root;
+        ASSERT_NE(coins, nullptr);
+        EXPECT_TRUE(coins->IsVisible());
+        // Drawn after the shop's layer, so over its backdrop, and clear of the preview and the rows.
+        EXPECT_GT(coins->Parent()->Parent()->SiblingIndex(), Shop().Root()->Parent()->SiblingIndex());
+        const Engine::Rect at = coins->WorldBounds();
+        for (const char* bind : {"preview", "metaItems", "tabAttacks", "pickedName"}) {
+            SCOPED_TRACE(bind);
+            const Engine::Rect other = Shop().Bound(bind)->WorldBounds();
+            const bool overlap = at.min.x < other.max.x && other.min.x < at.max.x && at.min.y < other.max.y &&
+                                 other.min.y < at.max.y;
+            EXPECT_FALSE(overlap);
+        }
+        Tap(Find<UIMainNavBar>().Button("main"));
     }
 }
 

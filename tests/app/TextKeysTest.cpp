@@ -1,5 +1,7 @@
 // Every text key the game's code asks for by name is in every language: a missing one would show as
-// "#key#" on screen. (Keys named by data files are held by the data check.)
+// "#key#" on screen. (Keys named by data files are held by the data check.) And every letter of every
+// text is one the game's font draws: a missing one would show as '?'.
+#include "engine/render/Font.h"
 #include "support/TestData.h"
 #include "toolkit/localization/LocaleDef.h"
 
@@ -56,6 +58,22 @@ TEST(TextKeys, EveryKeyTheCodeNamesIsInEveryLanguage) {
         for (const std::string& key : keys)
             EXPECT_TRUE(locale.keys.contains(key))
                 << locale.languageCode << " has no text for \"" << key << '"';
+}
+
+TEST(TextKeys, TheFontDrawsEveryLetterOfEveryText) {
+    const std::filesystem::path data = TestSupport::DataDir();
+    const std::unique_ptr<Engine::Font> font = Engine::Font::LoadDefault(data);
+    ASSERT_TRUE(font && !font->IsFixedPitch()) << "the game's font is installed";
+    const Toolkit::LocalesList locales =
+        Toolkit::LocalesList::LoadFolder(data / "localization", "localization");
+    for (const Toolkit::LocaleDef& locale : locales.locales)
+        for (const auto& [key, text] : locale.keys)
+            for (size_t i = 0; i < text.size();) {
+                const uint32_t letter = Engine::DecodeUtf8(text, i);
+                EXPECT_TRUE(letter < 0x20 || font->Has(letter))
+                    << locale.languageCode << " \"" << key << "\" has U+" << std::hex << letter
+                    << ", which the font cannot draw";
+            }
 }
 
 } // namespace

@@ -75,4 +75,19 @@ bool DeviceMovesFocus(InputDevice device) {
     return device == InputDevice::Keyboard || device == InputDevice::Gamepad;
 }
 
+std::string DeviceTextKey(std::string_view base, InputDevice device) {
+    std::string key(base);
+    switch (device) {
+    case InputDevice::Keyboard:
+        return key + "_keyboard";
+    case InputDevice::Mouse:
+        return key + "_mouse";
+    case InputDevice::Touch:
+        return key + "_touch";
+    case InputDevice::Gamepad:
+        return key + "_gamepad";
+    }
+    return key;
+}
+
 } // namespace Engine

@@ -10,6 +10,7 @@
 //   Choice n  the number key n (1 to 9)
 #include "engine/input/InputState.h"
 
+#include <string>
 #include <string_view>
 
 namespace Engine {
@@ -31,5 +32,8 @@ std::string_view ActionPrompt(UiAction action, InputDevice device);
 std::string_view ChoicePrompt(int index, InputDevice device);
 // Keys or a gamepad, which move a focus; the mouse and touches point instead.
 bool DeviceMovesFocus(InputDevice device);
+// The text key of an instruction worded for `device`: `base` + "_keyboard", "_mouse", "_touch" or
+// "_gamepad", so that a prompt names what the player holds.
+std::string DeviceTextKey(std::string_view base, InputDevice device);
 
 } // namespace Engine

@@ -14,9 +14,10 @@
 namespace Engine {
 
 namespace {
-// Symbols the interface uses beyond Latin-1: bullets, ellipsis, arrows, a star, infinity.
-constexpr uint32_t kExtraCodepoints[] = {0x2022, 0x2026, 0x2190, 0x2191, 0x2192,
-                                         0x2193, 0x2605, 0x221E, 0x2713};
+// Letters and symbols the texts use beyond Latin-1: the French oe ligatures, the typographic
+// apostrophe, the euro sign, bullets, ellipsis, arrows, a star, infinity, a tick.
+constexpr uint32_t kExtraCodepoints[] = {0x0152, 0x0153, 0x2019, 0x20AC, 0x2022, 0x2026, 0x2190,
+                                         0x2191, 0x2192, 0x2193, 0x2605, 0x221E, 0x2713};
 constexpr int kAtlasSize = 1024;
 } // namespace
 
@@ -221,6 +222,10 @@ const Glyph& Font::Find(uint32_t cp) const {
     for (const auto& [code, glyph] : extra)
         if (code == cp) return glyph;
     return latin['?'];
+}
+
+bool Font::Has(uint32_t cp) const {
+    return cp == '?' || &Find(cp) != &latin['?'];
 }
 
 float Font::MeasureWidth(std::string_view text, float size) const {

@@ -40,6 +40,8 @@ public:
 
     // The glyph of a code point, or of '?' when the font lacks it.
     const Glyph& Find(uint32_t codepoint) const;
+    // Whether the font draws the code point itself rather than the '?' that stands in for it.
+    bool Has(uint32_t codepoint) const;
     // Width of a line of UTF-8 text at `size` pixels (no markup, no line breaks).
     float MeasureWidth(std::string_view text, float size) const;
 

@@ -204,4 +204,12 @@ std::unique_ptr<ItemsController> MetaItemsController::GetTmpItemController() {
     return items;
 }
 
+float MetaItemsController::GetIdleRewards() {
+    const ItemDef* idleItem = def.idleItem.Get();
+    if (!idleItem || def.idleRewardsStatsId.empty()) return 0;
+    const std::unique_ptr<ItemsController> items = GetTmpItemController();
+    const ItemHandler* handler = items->GetItemHandler(*idleItem);
+    return handler ? handler->Stats->GetValue(def.idleRewardsStatsId) : 0.0f;
+}
+
 } // namespace Wavecity

@@ -74,6 +74,9 @@ public:
     void ForceUnlockItem(const std::string& itemId);
     // A fresh items controller holding the global meta items (the idle income reads its stats).
     std::unique_ptr<ItemsController> GetTmpItemController();
+    // The coins an hour the meta items add to the idle income: the stat `idleRewardsStatsId` of the
+    // idle item among the global meta items; 0 while that item is not owned or none is named.
+    float GetIdleRewards();
 
 private:
     bool IsMetaItem(const ItemDef& item) const;

@@ -178,7 +178,6 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     Engine::Widget& layer = HudWidgets::Layer(canvas.Root(), "Hud");
     layer.blocksRaycasts = true;
     game.BindWidgets(canvas, layer);
-    out.wallet->BindWidgets(layer);
     if (!out.levelUp->PanelWidget()) out.levelUp->BindWidgets(layer);
     if (Engine::RenderSystem* render = Engine::RenderSystem::Of(scene))
         BakeGameIcons(IconSetOf(assets, options.iconsTemplate), render->Renderer(), canvas.Sprites(), assets);
@@ -187,6 +186,8 @@ HudObjects AddHud(Engine::Scene& scene, Engine::Canvas& canvas, Engine::AssetDat
     out.screensLayer = &HudWidgets::Layer(canvas.Root(), "Screens");
     for (UIMenu* screen : std::initializer_list<UIMenu*>{out.victory, out.gameOver, out.itemChest})
         screen->BindWidgets(*out.screensLayer);
+    // The wallet draws over the screens, whose backdrops would hide it where they keep it visible.
+    out.wallet->BindWidgets(canvas.Root());
 
     if (options.routePointer && options.input) {
         auto* router = root.AddComponent<UICanvasInput>();

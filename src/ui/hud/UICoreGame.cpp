@@ -2,6 +2,7 @@
 
 #include "enemies/AI.h"
 #include "enemies/AILevelSpawner.h"
+#include "engine/input/InputActions.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
@@ -442,9 +443,13 @@ void UICoreGame::UpdateTutorialInstruction() {
         tutorialInstructionKey.clear();
         return;
     }
+    tutorialInstructionKey = shown->KeyFor(PlayerDevice());
+}
+
+Engine::InputDevice UICoreGame::PlayerDevice() {
     const InputController* controller = InputController::Instance();
     const Engine::InputState* input = controller ? controller->Input() : nullptr;
-    tutorialInstructionKey = shown->KeyFor(input ? input->LastDevice() : Engine::InputDevice::Keyboard);
+    return input ? input->LastDevice() : Engine::InputDevice::Keyboard;
 }
 
 void UICoreGame::ApplyEffectSettings() {
@@ -477,6 +482,8 @@ void UICoreGame::RefreshTexts() {
     if (nextMessage) nextMessage->active = messageTransitionNextShown;
     if (stageFade) stageFade->active = stageFadeShown;
     if (tutoMove) tutoMove->active = tutoMoveShown;
+    if (tutoMoveText && tutoMoveShown)
+        tutoMoveText->SetText(HudWidgets::Localize(Engine::DeviceTextKey("tuto_walk", PlayerDevice())));
     if (tutorialLine) tutorialLine->active = !tutorialInstructionKey.empty();
     if (tutorialText && !tutorialInstructionKey.empty())
         tutorialText->SetText(HudWidgets::Localize(tutorialInstructionKey));
@@ -501,6 +508,7 @@ std::span<const std::string_view> UICoreGame::RequiredBindings() {
                                                   "messageTransitionClear",
                                                   "messageTransitionNext",
                                                   "tutoMove",
+                                                  "tutoMoveText",
                                                   "tutorialLine",
                                                   "tutorialText",
                                                   "bossArrow",
@@ -549,6 +557,7 @@ void UICoreGame::BindWidgets(Engine::Canvas& c, Engine::Widget& parent) {
     clearMessage = bound.Find("messageTransitionClear");
     nextMessage = bound.Find("messageTransitionNext");
     tutoMove = bound.Find("tutoMove");
+    tutoMoveText = bound.Get<TextWidget>("tutoMoveText");
     tutorialLine = bound.Find("tutorialLine");
     tutorialText = bound.Get<TextWidget>("tutorialText");
 

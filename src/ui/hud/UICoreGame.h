@@ -4,6 +4,7 @@
 // stage-clear messages, the special attack's button and the joystick. It also schedules what
 // interrupts play: the level-up panel when a level-up is due (after a short delay, once nothing else
 // is showing), the item chest and the chest room, each waiting for CanShowNewPopup().
+#include "engine/input/InputState.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Routine.h"
@@ -150,6 +151,8 @@ private:
     void UpdateLevelUp();
     void UpdateChests();
     void UpdateTutorialInstruction();
+    // The device the player last used, which words the instructions.
+    static Engine::InputDevice PlayerDevice();
     void ApplyEffectSettings();
     void ResumeFrozenSectionChange();
     void EnsureCounters();
@@ -175,6 +178,7 @@ private:
     Engine::Widget* nextMessage = nullptr;
     Engine::Widget* stageFade = nullptr;
     Engine::Widget* tutoMove = nullptr;
+    Engine::TextWidget* tutoMoveText = nullptr;
     Engine::Widget* tutorialLine = nullptr;
     Engine::TextWidget* tutorialText = nullptr;
     Engine::Widget* joystickRoot = nullptr;

@@ -45,6 +45,7 @@ MenuScreens AddMenuScreens(Engine::Scene& scene, Engine::AssetDatabase& assets, 
     auto& leaderboard = Screen<UILeaderboard>(scene, assets, options.leaderboardTemplate, parent);
     auto& shop = Screen<UIShop>(scene, assets, options.shopTemplate, parent);
     mainMenu.savedData = options.savedData;
+    shop.hud = hud.wallet;
 
     Toolkit::UIMenusController* menus = hud.menus.Get();
     AppController* app = options.app.Get();

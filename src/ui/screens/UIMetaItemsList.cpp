@@ -35,6 +35,15 @@ void UIMetaItemsList::Setup(MetaItemsController* c, Engine::Widget* parent) {
     Refresh();
 }
 
+std::string UIMetaItemsList::Description(const ItemDef& item) const {
+    const std::string key = item.itemName + "_desc";
+    // The idle item says what the player's savings earn now, in whole coins an hour.
+    if (controller && &item == controller->Def().idleItem.Get())
+        return Toolkit::UIText::LocalizeFormat(
+            key, std::array{std::to_string(int64_t(controller->GetIdleRewards()))});
+    return Toolkit::UIText::Localize(key);
+}
+
 void UIMetaItemsList::Refresh() {
     if (!controller) return;
     for (Row& row : rows) {
@@ -42,8 +51,7 @@ void UIMetaItemsList::Refresh() {
         const bool free = controller->IsUpgradeFree(item);
         const bool can = controller->CanUpgradeItem(item);
         if (auto* t = row.widgets.Get<Engine::TextWidget>("name")) t->SetText(item.GetLocalizedName());
-        if (auto* t = row.widgets.Get<Engine::TextWidget>("desc"))
-            t->SetText(Toolkit::UIText::Localize(item.itemName + "_desc"));
+        if (auto* t = row.widgets.Get<Engine::TextWidget>("desc")) t->SetText(Description(item));
         if (auto* t = row.widgets.Get<Engine::TextWidget>("level"))
             t->SetText(Toolkit::UIText::LocalizeFormat(
                 "shop_meta_level", std::array{std::to_string(controller->GetLevel(item) + 1)}));

@@ -2,7 +2,8 @@
 // The meta items as rows of a screen, one per meta item in the order the meta definition lists
 // them: the item's name and what it does, its level ("LVL" and saved level + 1), the upgrade cost
 // ("MAX" at the last level, "FREE" while a free upgrade is on offer) and an upgrade button that is
-// interactable only when the upgrade can be made. The shop and the main menu both show them.
+// interactable only when the upgrade can be made. The idle item's row says how many coins an hour
+// the player's savings earn while away. The shop and the main menu both show them.
 #include "engine/ui/WidgetTemplate.h"
 
 #include <functional>
@@ -40,6 +41,7 @@ public:
     Engine::ButtonWidget* UpgradeButton(size_t row) const;
 
 private:
+    std::string Description(const ItemDef& item) const;
     MetaItemsController* controller = nullptr;
     Engine::Widget* container = nullptr;
     std::vector<Row> rows;

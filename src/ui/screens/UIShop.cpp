@@ -1,11 +1,16 @@
 #include "ui/screens/UIShop.h"
 
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/ButtonWidget.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/TextWidget.h"
 #include "meta/AppController.h"
 #include "meta/items/MetaControllers.h"
+#include "player/PlayerSkinDef.h"
 #include "toolkit/menus/UIText.h"
+#include "ui/hud/UIHud.h"
+#include "weapons/PetDef.h"
 
 #include <algorithm>
 #include <array>
@@ -56,12 +61,17 @@ void UIShop::VisitFields(Engine::FieldVisitor& v) {
     v.Field("ownedColor", ownedColor);
     v.Field("selectedColor", selectedColor);
     v.Field("pickedScale", pickedScale);
+    v.Field("petDelta", petDelta);
+    v.Field("previewDegreesPerSecond", previewDegreesPerSecond);
+    v.Field("previewStepDegrees", previewStepDegrees, Engine::FieldRule::AtLeast(0));
+    v.Field("previewTexels", previewTexels);
+    v.Field("walletOffset", walletOffset);
 }
 
 std::span<const std::string_view> UIShop::RequiredBindings() const {
     static constexpr std::string_view kNames[] = {
-        "title",      "tabSkins",   "tabPets",     "tabAttacks", "preview", "grid",     "collection",
-        "pickedName", "pickedDesc", "pickedState", "buy",        "apply",   "metaItems"};
+        "title",      "tabSkins",   "tabPets",     "tabAttacks", "preview", "grid",      "collection",
+        "pickedName", "pickedDesc", "pickedState", "buy",        "apply",   "metaItems", "previewPicture"};
     return kNames;
 }
 
@@ -85,7 +95,63 @@ void UIShop::Show() {
     AppController* app = appController.Get();
     MetaControllers* meta = app ? app->Meta() : nullptr;
     metaItems.Setup(meta ? &meta->Items() : nullptr, Bound("metaItems"));
+    BindPreview();
+    PlaceWallet(true);
     OpenPanel(panel);
+}
+
+void UIShop::Hide() {
+    UIMenu::Hide();
+    PlaceWallet(false);
+}
+
+void UIShop::PlaceWallet(bool inShop) {
+    UIHud* wallet = hud.Get();
+    Engine::Widget* strip = wallet && wallet->uiCoins.root ? wallet->uiCoins.root->Parent() : nullptr;
+    if (!strip) return;
+    if (!walletHome) walletHome = strip->GetPlacement();
+    Engine::Widget::Placement place = *walletHome;
+    if (inShop) {
+        place.anchorMin = place.anchorMax = place.pivot = {1, 1};
+        place.anchoredPosition = walletOffset;
+    }
+    // Both orientations: the strip's home placement is the same in each.
+    strip->SetOrientedPlacements(place, place);
+    if (inShop) wallet->KeepInventoryVisible(true);
+}
+
+void UIShop::BindPreview() {
+    if (preview.IsBound()) return;
+    Engine::RenderSystem* render = Engine::RenderSystem::Of(*this);
+    Engine::Canvas* canvas = Root() ? Root()->OwnerCanvas() : nullptr;
+    if (!render || !canvas) return;
+    preview.petDelta = petDelta;
+    preview.degreesPerSecond = previewDegreesPerSecond;
+    preview.stepDegrees = previewStepDegrees;
+    preview.width = std::max(8, int(previewTexels.x));
+    preview.height = std::max(8, int(previewTexels.y));
+    preview.Bind(&render->Renderer(), canvas->Sprites(), kPreviewSprite);
+    if (auto* picture = dynamic_cast<Engine::ImageWidget*>(Bound("previewPicture")))
+        picture->sprite = kPreviewSprite;
+}
+
+void UIShop::RefreshPreview() {
+    Customizables* owned = Owned();
+    if (!owned) return;
+    // The tab's own kind shows the slot picked in the grid; the other kind its current choice.
+    const std::string skinId = panel == CustomizableKind::CK_PLAYER_SKIN && !picked.empty()
+                                   ? picked
+                                   : owned->SelectedId(CustomizableKind::CK_PLAYER_SKIN);
+    const std::string petId = panel == CustomizableKind::CK_PET && !picked.empty()
+                                  ? picked
+                                  : owned->SelectedId(CustomizableKind::CK_PET);
+    const PlayerSkinDef* skin = owned->Skins().FindByName(skinId);
+    const PetDef* pet = owned->Pets().FindByName(petId);
+    preview.Show(skin ? skin->prefab.Get() : nullptr, pet ? pet->petPrefab.Get() : nullptr);
+}
+
+void UIShop::Update() {
+    if (IsShowing()) preview.Advance(GetTime().UnscaledDeltaTime());
 }
 
 bool UIShop::OnBack() {
@@ -117,6 +183,7 @@ void UIShop::Refresh() {
             tab->color = kind == panel ? selectedColor : purchasableColor;
     RefreshSlots();
     RefreshPicked();
+    RefreshPreview();
     metaItems.Refresh();
 }
 

@@ -133,6 +133,8 @@ TEST(HudRun, OpensTheLevelUpPanelAfterItsDelayOncePerPendingReward) {
     h.Frames(90);
     EXPECT_FALSE(panel.IsShowing()) << "nothing more pending, nothing more opens";
     EXPECT_TRUE(game.tutoMoveShown) << "the run waits frozen for a touch";
+    EXPECT_EQ(TextOf(h.canvas, "Hud/CoreGame/TutoMove/Text"), "Move with W A S D or the arrow keys")
+        << "the hint names what the player holds: here the keyboard";
 
     // The touch: time runs again and the hint goes.
     h.input.SetScriptedSteering(Engine::Vector2{1, 0});
@@ -212,7 +214,7 @@ TEST(HudRun, TheWalletPopsForTheRunsCoinsAndTheBossGetsAnArrow) {
     EXPECT_EQ(wallet.uiCoins.CoinsLaunched(), 25);
     h.Frames(120);
     EXPECT_EQ(wallet.uiCoins.CoinsInFlight(), 0);
-    EXPECT_EQ(TextOf(h.canvas, "Hud/Wallet/Strip/Coins/Value"), "250");
+    EXPECT_EQ(TextOf(h.canvas, "Wallet/Strip/Coins/Value"), "250");
     h.Frames(200);
     EXPECT_FALSE(wallet.uiCoins.IsActive()) << "it hides a while after its last gain";
 
