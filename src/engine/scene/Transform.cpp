@@ -4,6 +4,7 @@
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace Engine {
@@ -11,6 +12,22 @@ namespace Engine {
 namespace {
 float SafeDivide(float a, float b) {
     return b != 0 ? a / b : a;
+}
+
+// Most objects sit under a parent at the world's origin (the enemies' container, a level's root).
+bool IsExactIdentity(const Matrix4x4& m) {
+    static const Matrix4x4 identity;
+    return std::memcmp(&m, &identity, sizeof m) == 0;
+}
+
+// The product of the identity with `m`, without the product: sums that start from zero turn a
+// negative zero positive and leave every other value as it is.
+Matrix4x4 TimesIdentity(const Matrix4x4& m) {
+    Matrix4x4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row)
+            r.m[c][row] = m.m[c][row] + 0.0f;
+    return r;
 }
 } // namespace
 
@@ -40,7 +57,8 @@ void Transform::UpdateWorld() const {
     }
     if (parent) {
         parent->UpdateWorld();
-        localToWorld = parent->localToWorld * localMatrix;
+        localToWorld = IsExactIdentity(parent->localToWorld) ? TimesIdentity(localMatrix)
+                                                             : parent->localToWorld * localMatrix;
     } else {
         localToWorld = localMatrix;
     }

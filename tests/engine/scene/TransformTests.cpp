@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace Engine;
 
 namespace {
@@ -121,6 +123,43 @@ TEST_F(TransformFixture, WorldRotationAndScaleFollowTheParentWhicheverValueIsRea
         leaf.SetParent(&a, false); // now straight under A, its local values kept
         read();
         expectWorld(60, {2, 2, 2});
+    }
+}
+
+TEST(Transform, AChildsMatrixIsItsParentsTimesItsOwnToTheLastBit) {
+    // Seeded runs repeat only if every path to a world matrix gives the same bits, down to the sign
+    // of a zero; a parent at the origin takes a shortcut.
+    struct Case {
+        const char* label;
+        Vector3 parentPosition;
+        Quaternion parentRotation;
+        Vector3 childPosition;
+        Quaternion childRotation;
+    };
+    const Case cases[] = {
+        {"parent at the origin, negative zeros",
+         {},
+         Quaternion::Identity(),
+         {-0.0f, 1, -0.0f},
+         Quaternion::Euler(0, 180, 0)},
+        {"parent at the origin, plain values",
+         {},
+         Quaternion::Identity(),
+         {3, 0, -2},
+         Quaternion::Euler(10, 20, 30)},
+        {"moved parent", {1, 0, -0.0f}, Quaternion::Identity(), {-0.0f, 2, 0}, Quaternion::Euler(0, 180, 0)},
+        {"turned parent", {}, Quaternion::Euler(0, 90, 0), {-0.0f, 0, 1}, Quaternion::Identity()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Scene scene;
+        Transform& parent = scene.CreateObject("P")->GetTransform();
+        Transform& child = scene.CreateObject("C", &parent.Object())->GetTransform();
+        parent.SetLocalPositionAndRotation(c.parentPosition, c.parentRotation);
+        child.SetLocalPositionAndRotation(c.childPosition, c.childRotation);
+        const Matrix4x4 expected = Matrix4x4::TRS(c.parentPosition, c.parentRotation, Vector3::One()) *
+                                   Matrix4x4::TRS(c.childPosition, c.childRotation, Vector3::One());
+        EXPECT_EQ(std::memcmp(&child.LocalToWorldMatrix(), &expected, sizeof expected), 0);
     }
 }
 
