@@ -248,13 +248,13 @@ TEST_F(ShopScreen, TheMainMenuOpensTheCityAndShowsTheMetaItemsOncePlayersProgres
         SCOPED_TRACE(testing::Message() << "level " << c.playerLevel << ", city coins " << c.cityCoins);
         Open(c.playerLevel, c.cityCoins);
         UIMainMenu& menu = Find<UIMainMenu>();
-        EXPECT_TRUE(menu.Showing("city"));
+        EXPECT_FALSE(menu.Showing("city")) << "the city opens from the navigation bar";
         EXPECT_EQ(menu.Showing("metaItems"), c.metaItems);
         const size_t authored = session->App()->Meta()->Def().metaItems.metaItems.size();
         ASSERT_GT(authored, 0u);
         EXPECT_EQ(menu.MetaItems().Rows().size(), c.metaItems ? authored : 0u);
-        Tap(menu.Button("city"));
-        EXPECT_TRUE(Find<UICity>().IsOpen()) << "the menu's city button opens the city";
+        Tap(Find<UIMainNavBar>().Button("city"));
+        EXPECT_TRUE(Find<UICity>().IsOpen()) << "the navigation bar's city place opens the city";
         EXPECT_FALSE(menu.IsShowing());
         // Back on the menu with the city standing behind it.
         Press(Engine::Key::Escape);
