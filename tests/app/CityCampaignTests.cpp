@@ -146,6 +146,10 @@ TEST_F(CityCampaign, HoldingToBuildShowsTheRewardsOverTheCityThenTheMenuCelebrat
     ASSERT_TRUE(menu->WorldCompleteShowing());
     EXPECT_TRUE(menu->IsShowing());
     EXPECT_EQ(app->GetPlayingLevel(), 0) << "the sign shows over the world it celebrates";
+    for (const char* bind : {"prevWorld", "nextWorld", "start"})
+        EXPECT_FALSE(menu->Showing(bind)) << bind << ": nothing browses away or starts under the sign";
+    menu->NextWorld();
+    EXPECT_EQ(app->GetPlayingLevel(), 0) << "the sign moves on by itself";
     for (int frame = 0; frame < int(menu->worldCompleteDuration * 60) + 10; ++frame)
         ASSERT_TRUE(session.Step());
     EXPECT_FALSE(menu->WorldCompleteShowing());

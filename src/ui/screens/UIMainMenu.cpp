@@ -241,6 +241,9 @@ void UIMainMenu::CheckNewWorld() {
             Toolkit::UIText::LocalizeFormat("world_complete_counter",
                                             std::array{std::to_string(*completedWorld + 1)}));
     SetActive("worldComplete", true);
+    // The sign belongs to the world it celebrates: nothing browses away or starts under it.
+    for (std::string_view bind : {"prevWorld", "nextWorld", "start"})
+        SetActive(bind, false);
     worldCompleteUntil = GetTime().UnscaledNow() + worldCompleteDuration;
 }
 
@@ -256,18 +259,21 @@ void UIMainMenu::UpdateWorldComplete(double now) {
 
 void UIMainMenu::StartGame() {
     AppController* app = appController.Get();
-    if (!app || !app->LevelUnlocked(app->GetPlayingLevel()) || rewardsShowing) return;
+    if (!app || !app->LevelUnlocked(app->GetPlayingLevel()) || rewardsShowing || WorldCompleteShowing())
+        return;
     Hide();
     app->Go();
     if (MetaServices* services = MetaServices::Instance()) services->ShowBanner();
 }
 
 void UIMainMenu::NextWorld() {
+    if (WorldCompleteShowing()) return; // the sign moves on by itself
     if (AppController* app = appController.Get(); app && app->GetPlayingLevel() < app->GetMaxLevelIdx())
         app->SetPlayingLevel(app->GetPlayingLevel() + 1);
 }
 
 void UIMainMenu::PrevWorld() {
+    if (WorldCompleteShowing()) return;
     if (AppController* app = appController.Get(); app && app->GetPlayingLevel() > 0)
         app->SetPlayingLevel(app->GetPlayingLevel() - 1);
 }
