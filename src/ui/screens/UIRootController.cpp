@@ -107,6 +107,10 @@ void UIRootController::ShowMainMenu() {
         firstScreen.clear();
         ShowLeaderboard();
     }
+    if (firstScreen == "city") {
+        firstScreen.clear();
+        if (UIMainNavBar* bar = mainNavBar.Get(); bar && bar->onCity) bar->onCity();
+    }
     if (const std::optional<CustomizableKind> tab = UIShop::TabNamed(firstScreen)) {
         firstScreen.clear();
         ShowShop();
@@ -145,8 +149,8 @@ void UIRootController::ShowShop() {
 }
 
 bool UIRootController::IsScreenName(std::string_view name) {
-    return name == "leaderboard" || UIShop::TabNamed(name) || name == "victory" || name == "game_over" ||
-           name == "item_chest";
+    return name == "leaderboard" || name == "city" || UIShop::TabNamed(name) || name == "victory" ||
+           name == "game_over" || name == "item_chest";
 }
 
 void UIRootController::BringUpFirstScreen() {
