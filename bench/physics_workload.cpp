@@ -38,6 +38,9 @@ constexpr float kOverlapRadius = 3.0f;
 constexpr float kRayLength = 8.0f;
 constexpr float kPi = 3.14159265f;
 
+// Threads inside our collision step for the world being built (the one-thread runs set 1).
+int oursThreads = Engine::DefaultCollisionThreads();
+
 float RadiusOf(int serial) {
     return kRadii[serial % 3];
 }
@@ -101,7 +104,7 @@ struct Result {
     double ms = 0;
     Counts counts;
 };
-std::map<int, Result> oursResults, box2dResults;
+std::map<int, Result> oursResults, oursOneThreadResults, box2dResults;
 
 // Drives either world through the same workload; World provides the engine-specific calls.
 template <typename World>
@@ -217,7 +220,9 @@ public:
         layers.SetCollides(enemy, wall, true);
         layers.SetCollides(hurt, wall, true);
         layers.SetCollides(shot, wall, true);
-        world = std::make_unique<Engine::CollisionWorld>(layers);
+        Engine::CollisionWorldSettings settings;
+        settings.threads = oursThreads;
+        world = std::make_unique<Engine::CollisionWorld>(layers, settings);
         float h = arena.wallHalf;
         struct WallDesc {
             float x, z, sx, sz;
@@ -510,13 +515,26 @@ void RunWorkload(benchmark::State& state, std::map<int, Result>& results) {
 }
 
 void BM_WorkloadOurs(benchmark::State& state) {
+    oursThreads = Engine::DefaultCollisionThreads();
+    state.counters["threads"] = oursThreads;
     RunWorkload<Ours>(state, oursResults);
+}
+void BM_WorkloadOursOneThread(benchmark::State& state) {
+    oursThreads = 1;
+    RunWorkload<Ours>(state, oursOneThreadResults);
 }
 void BM_WorkloadBox2d(benchmark::State& state) {
     RunWorkload<Box2d>(state, box2dResults);
 }
 
 BENCHMARK(BM_WorkloadOurs)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Iterations(kTimedSteps)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_WorkloadOursOneThread)
     ->Arg(1000)
     ->Arg(5000)
     ->Arg(10000)
@@ -550,6 +568,9 @@ int main(int argc, char** argv) {
             "ray hits ours %ld, box2d %ld\n",
             n, ours.ms, b.ms, b.ms / ours.ms, ours.counts.overlapHits, b.counts.overlapHits,
             ours.counts.rayHits, b.counts.rayHits);
+        if (auto one = oursOneThreadResults.find(n); one != oursOneThreadResults.end())
+            std::printf("workload %d: ours on one thread %.3f ms, ratio %.1f\n", n, one->second.ms,
+                        b.ms / one->second.ms);
     }
     return 0;
 }

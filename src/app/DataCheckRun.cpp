@@ -41,6 +41,7 @@ std::vector<std::string> GameRoots() {
             AssetDatabase::FileKey(true, kInterimMenuTemplate),
             AssetDatabase::FileKey(true, Wavecity::kChestRoomTemplate),
             AssetDatabase::FileKey(true, Wavecity::kIdlePopupTemplate),
+            AssetDatabase::FileKey(true, Wavecity::kWorldRewardPopupTemplate),
             AssetDatabase::FileKey(true, Wavecity::kCitySceneTemplate),
             AssetDatabase::FileKey(true, Wavecity::kCityScreenTemplate),
             // The levels name their cities by template id; the city loads them.

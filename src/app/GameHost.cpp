@@ -494,7 +494,8 @@ void GameSession::AddMetaGame() {
         root->Object().SetActive(true);
     }
     // The chest room and the idle pop-up, above the menu and the city.
-    rewardScreens = AddRewardScreens(*scene, *assets, hud, *controller, &runner->Input());
+    rewardScreens =
+        AddRewardScreens(*scene, *assets, hud, *controller, &runner->Input(), screens.mainMenu.Get());
     if (UIPausePanel* pausePanel = hud.pause.Get())
         pausePanel->screenOver = [screens = rewardScreens] {
             const UIChestRoomPopup* room = screens.chestRoom.Get();
@@ -537,6 +538,7 @@ void GameSession::AddMetaGame() {
         campaign->itemChest = hud.itemChest;
         campaign->chestRoom = rewardScreens.chestRoom;
         campaign->idlePopup = rewardScreens.idlePopup;
+        campaign->worldReward = rewardScreens.worldReward;
         campaign->Bind(&runner->Input(), hud.canvas);
         campaign->city = Engine::HandleOf(
             AddCityAutoplay(*menuObject, *city, *screens.mainMenu.Get(), menu, &runner->Input(), hud.canvas));
@@ -627,6 +629,7 @@ nlohmann::json GameSession::CampaignJson() const {
                           {"saveKept", temporarySaveDir.empty()},
                           {"chestsOpened", Wavecity::ChestsOpened(rewardScreens)},
                           {"idleCollected", Wavecity::IdleCollected(rewardScreens)},
+                          {"worldRewards", Wavecity::WorldRewardsJson(*controller)},
                           {"cities", Wavecity::CityBuilding::CitiesJson(*controller)},
                           {"worldsUnlocked", controller->GetPlayerLevel() + 1}};
     if (Wavecity::MetaControllers* meta = controller->Meta()) out.update(meta->SummaryJson());
@@ -655,7 +658,9 @@ bool GameSession::Open() {
 
     // The layer table comes first: templates name their layers through it.
     try {
-        physics = Engine::PhysicsWorld::Load(dataDir / "physics/layers.json");
+        Engine::CollisionWorldSettings physicsSettings;
+        if (o.physicsThreads) physicsSettings.threads = *o.physicsThreads;
+        physics = Engine::PhysicsWorld::Load(dataDir / "physics/layers.json", physicsSettings);
     } catch (const Engine::PhysicsLoadError& e) {
         std::fprintf(stderr, "wavecity: cannot load the game data: %s\n", e.what());
         return false;

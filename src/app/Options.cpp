@@ -78,9 +78,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
            "the first run")
         ->check(CLI::IsMember({"settings", "controls", "about", "privacy", "leaderboard", "shop", "shop_pets",
                                "shop_attacks", "victory", "game_over", "item_chest"}));
-    cli.add_option(
-           "--press", o.presses,
-           "Press a key or button at a frame, NAME@FRAME (escape@600, pad-start@40, 1@900, f12@700 for a screenshot); repeatable")
+    cli.add_option("--press", o.presses,
+                   "Press a key or button at a frame, NAME@FRAME (escape@600, pad-start@40, 1@900, f12@700 "
+                   "for a screenshot); repeatable")
         ->check([](const std::string& text) {
             return Engine::ParseScriptedPress(text) ? std::string() : "expected NAME@FRAME, got " + text;
         });
@@ -98,6 +98,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                    "highest level, and report frame costs and memory (60 simulated seconds unless "
                    "--seconds or --frames)")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--physics-threads", o.physicsThreads,
+                   "Threads inside the collision step, from 1 to 16 (default: min(4, hardware threads - 1)); "
+                   "every count plays alike")
+        ->check(CLI::Range(1, 16));
     cli.add_option("--runs", o.runs,
                    "With --autoplay: play this many runs in a row from what the save holds, through the "
                    "menus")

@@ -40,6 +40,8 @@ struct Options {
     // Keep this many enemies alive around an invulnerable, fully armed character (headless load
     // test; the summary gains a "stress" block). None: a normal run.
     std::optional<int32_t> stress;
+    // Threads inside the collision step (the game's thread among them); none: the physics default.
+    std::optional<int32_t> physicsThreads;
     // Between the runs of a campaign the game is left for this many hours (the clock moves forward),
     // so that idle income accrues; none: the runs follow one another at once.
     std::optional<double> idleHoursBetweenRuns;

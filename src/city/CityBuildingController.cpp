@@ -3,6 +3,7 @@
 #include "city/Building.h"
 #include "city/City.h"
 #include "city/CityBuildingDef.h"
+#include "city/CityProgress.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Log.h"
@@ -299,51 +300,26 @@ bool CityBuildingController::IsCityCompleted(const std::string& cityId) {
     return GetCityData(cityId).completed;
 }
 
-int64_t CityBuildingController::GetCompleteCurrentCityCost() {
+CityProgress CityBuildingController::Progress(int32_t level) {
     City* c = CurrentCity();
-    if (!c) return 0;
-    int64_t total = 0;
-    for (Building* b : c->Buildings()) {
-        const BuildingData& data = GetBuildingData(*b);
-        if (data.currentLevel != 0) continue;
-        total += std::max<int64_t>(int64_t(LevelCost(*b, 0)) - data.paid, 0);
-    }
-    return total;
+    if (!c) return {};
+    return ReadCityProgress(c->Buildings(), c->Name(), Data(), level);
+}
+
+int64_t CityBuildingController::GetCompleteCurrentCityCost() {
+    return Progress(0).completeCost;
 }
 
 float CityBuildingController::GetCurrentCityProgression(int32_t level) {
-    City* c = CurrentCity();
-    if (!c || c->Buildings().empty()) return 0;
-    const float n = float(c->Buildings().size());
-    float progress = 0;
-    for (Building* b : c->Buildings()) {
-        const BuildingData& data = GetBuildingData(*b);
-        if (data.currentLevel > level)
-            progress += 1 / n;
-        else if (data.paid > 0 && LevelCost(*b, 0) > 0)
-            progress += (float(data.paid) / float(LevelCost(*b, 0))) / n;
-    }
-    return std::clamp(progress, 0.0f, 1.0f);
+    return Progress(level).ratio;
 }
 
 int64_t CityBuildingController::GetPaidCityCost(int32_t level) {
-    City* c = CurrentCity();
-    if (!c) return 0;
-    int64_t total = 0;
-    for (Building* b : c->Buildings()) {
-        const BuildingData& data = GetBuildingData(*b);
-        total += data.currentLevel > level ? LevelCost(*b, level) : data.paid;
-    }
-    return total;
+    return Progress(level).paid;
 }
 
 int64_t CityBuildingController::GetTotalCityCost(int32_t level) {
-    City* c = CurrentCity();
-    if (!c) return 0;
-    int64_t total = 0;
-    for (Building* b : c->Buildings())
-        total += LevelCost(*b, level);
-    return total;
+    return Progress(level).total;
 }
 
 bool CityBuildingController::CanUpgradeCurrent() {

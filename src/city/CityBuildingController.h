@@ -9,6 +9,7 @@
 // on lives in the city scene and is replaced when the scene shows another world.
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "meta/CityWorlds.h"
 #include "meta/Inventory.h"
 #include "meta/SavedData.h"
 
@@ -115,6 +116,7 @@ private:
     // Moves qty city coins (none when free) from the inventory into the building's paid, saved.
     bool TakeCoins(Building& building, int32_t qty, bool free);
     int32_t LevelCost(Building& building, int32_t level) const;
+    CityProgress Progress(int32_t level);
     CityBuildingContext context;
     Engine::ComponentHandle<City> city;
     Engine::ComponentHandle<Building> currentBuilding;

@@ -4,6 +4,7 @@
 #include "city/City.h"
 #include "city/CityBuildingController.h"
 #include "city/CityBuildingDef.h"
+#include "city/CityProgress.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetError.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -104,6 +105,16 @@ bool CityBuildingScene::IsCityCompleted(const std::string& cityTemplate) {
 void CityBuildingScene::CompleteCity(const std::string& cityTemplate, bool notify) {
     const std::string id = CityIdOf(cityTemplate);
     if (controller && !id.empty()) controller->CompleteCity(id, notify);
+}
+
+CityProgress CityBuildingScene::GetCityProgress(const std::string& cityTemplate) {
+    const Engine::ObjectTemplate* city = CityTemplate(cityTemplate);
+    const Engine::SceneObject* prototype = city ? city->Root().Get() : nullptr;
+    if (!controller || !prototype) return {};
+    // The template's own buildings, in no particular order: the figures are sums.
+    std::vector<Building*> buildings;
+    prototype->GetComponentsInChildren(buildings, true);
+    return ReadCityProgress(buildings, city->Name(), controller->Data());
 }
 
 bool CityBuildingScene::IsShown() const {

@@ -66,6 +66,7 @@ public:
     bool CitiesDecideWorlds() override;
     bool IsCityCompleted(const std::string& cityTemplate) override;
     void CompleteCity(const std::string& cityTemplate, bool notify) override;
+    CityProgress GetCityProgress(const std::string& cityTemplate) override;
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

@@ -15,6 +15,7 @@
 #include "meta/leaderboard/LeaderBoardDef.h"
 #include "meta/leaderboard/LeaderboardController.h"
 #include "meta/rewards/ChestRoomController.h"
+#include "meta/rewards/WorldRewardUnlocks.h"
 #include "meta/rewards/WorldRewardsController.h"
 #include "player/Player.h"
 #include "player/progress/ItemDef.h"
@@ -186,8 +187,18 @@ WorldRewardsController& AppController::WorldRewards() {
             throw std::logic_error(
                 "AppController: world rewards need the run's definition and the inventory");
         worldRewards = std::make_unique<WorldRewardsController>(Saved(), *inventory, *def);
+        if (Meta()) ConnectWorldRewards(*worldRewards, *this);
     }
     return *worldRewards;
+}
+
+CityProgress AppController::GetCurrentCityProgress() {
+    ICityWorlds* cities = CityWorlds();
+    const CoreDef* def = coreGame ? Core().def.Get() : nullptr;
+    const ProgressionDef* progression = def ? def->GetProgression() : nullptr;
+    const int64_t playing = GetPlayingLevel();
+    if (!cities || !progression || playing >= int64_t(progression->levels.size())) return {};
+    return cities->GetCityProgress(progression->levels[size_t(playing)].city);
 }
 
 int64_t AppController::GetBestScore() const {

@@ -13,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneEvent.h"
+#include "meta/CityWorlds.h"
 #include "meta/leaderboard/LeaderboardController.h"
 #include "meta/rewards/WorldRewardsController.h"
 #include "stats/PendingBuffData.h"
@@ -105,6 +106,8 @@ public:
     int64_t GetBestScore() const;
     // The rewards along the worlds' cities; made on first use.
     WorldRewardsController& WorldRewards();
+    // How far the playing world's city is built, from the save (nothing without cities).
+    CityProgress GetCurrentCityProgress();
     void Go();
     void Quit();
     void Restart();

@@ -61,7 +61,8 @@ void ProjectileBase::Launch(Engine::Transform& launcherTransform, const Engine::
     // The copy was placed at its launch point by a teleport: let the collision world know now, so
     // that the first swept step starts here and not where the copy last rested.
     if (Engine::Body* b = body.Get(); b && b->IsSimulated())
-        if (Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(GetScene())) physics->SyncTransforms();
+        if (Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(GetScene()))
+            physics->SyncBodyTransform(*b);
     onLaunch.Raise();
 }
 

@@ -40,6 +40,7 @@ protected:
                                            int32_t runs = 1) {
         SavedData d;
         d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, 1);
+        d.worldRewardsData.maxWorldIdx = 1; // the first world's rewards were granted
         d.leaderBoard = {rank, score};
         std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
         App::Options o = TestSupport::HeadlessOptions(saves.Path(), 3);

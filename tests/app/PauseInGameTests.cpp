@@ -78,6 +78,7 @@ TEST_F(PauseInGame, QuittingAsksFirstThenLeavesTheRunForTheMenu) {
     // A returning player, whom the menu does not send straight into a run.
     SavedData returning;
     returning.inventory.SetCount(SavedDataTUType::LEVEL_IDX, 1);
+    returning.worldRewardsData.maxWorldIdx = 1; // the first world's rewards were granted
     std::ofstream(saves.Path() / "save.json") << SavedDataToText(returning);
     auto s = Open();
     for (int i = 0; i < 10; ++i)

@@ -57,6 +57,7 @@ protected:
         session.reset();
         SavedData d;
         d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, playerLevel);
+        d.worldRewardsData.maxWorldIdx = int32_t(playerLevel); // the earlier worlds' rewards were granted
         d.inventory.SetCount(SavedDataTUType::CURRENCY, kCoins);
         d.inventory.SetCount(SavedDataTUType::CITY_CURRENCY, cityCoins);
         std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);

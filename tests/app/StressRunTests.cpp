@@ -127,7 +127,9 @@ TEST_F(StressRunTest, MeasuresOnlyTheFramesAfterTheWarmup) {
     EXPECT_LE(r.medianFrameMs, r.worstFrameMs);
     // The null renderer counted each measured frame's draws: the ground and the crowd at least.
     EXPECT_GT(r.medianBatches, 1);
-    EXPECT_GE(r.medianWorldDrawCalls, r.medianBatches);
+    // Every mesh draw holds one batch or merges several, and particles and trails add one draw.
+    EXPECT_GT(r.medianWorldDrawCalls, 0);
+    EXPECT_LE(r.medianWorldDrawCalls, r.medianBatches + 1);
     EXPECT_GE(r.mostWorldDrawCalls, r.medianWorldDrawCalls);
     EXPECT_GT(r.rssStartMb, 0);
     EXPECT_GE(r.peakRssMb, std::max(r.rssStartMb, r.rssEndMb));
@@ -188,6 +190,25 @@ TEST_F(StressRunTest, TwoSessionsSeededAlikeInOneProcessPlayAlike) {
     EXPECT_EQ(second["stateHash"], first["stateHash"]);
     EXPECT_EQ(second["kills"], first["kills"]);
     EXPECT_NE(play(12)["stateHash"], first["stateHash"]) << "the seed does make a difference";
+}
+
+// The collision step shares a crowd's searches out between threads: a seeded load test plays the same
+// with one thread as with four.
+TEST_F(StressRunTest, OneCollisionThreadAndFourPlayAlike) {
+    auto play = [&](int32_t threads) {
+        App::Options o = Headless(6, 5);
+        o.physicsThreads = threads;
+        App::GameSession session(o);
+        EXPECT_TRUE(session.Open());
+        App::StressRun load(session, 1200, 1);
+        Engine::AppRunResult result = load.Run();
+        return session.SummaryJson(result);
+    };
+    const nlohmann::json one = play(1);
+    const nlohmann::json four = play(4);
+    EXPECT_EQ(four["stateHash"], one["stateHash"]);
+    EXPECT_EQ(four["kills"], one["kills"]);
+    EXPECT_GT(one["kills"].get<int64_t>(), 0) << "the run should have done something";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/physics/BroadPhase.h"
 
 #include "engine/physics/ContactSolver.h"
+#include "engine/physics/WorkerPool.h"
 
 #include <cmath>
 
@@ -300,36 +301,61 @@ void BroadPhase::SweepMovers(float dt, const ContactSolver& solver) {
             QueueSearch(slot);
     }
     posed.clear();
-    float offset = settings.contactOffset, margin = settings.broadPhaseMargin;
-    for (uint32_t slot : movingSlots) {
-        Mover& m = movers[slot];
-        uint32_t i = m.body + 1;
-        ContactSolver::V2 v = solver.Velocity(i);
-        float dx = v.x * dt, dz = v.z * dt, reach = solver.Reach(i);
-        float x0 = m.minX + std::min(dx, 0.0f), x1 = m.maxX + std::max(dx, 0.0f);
-        float z0 = m.minZ + std::min(dz, 0.0f), z1 = m.maxZ + std::max(dz, 0.0f);
-        float sx = 0, sz = 0, sweep = 0;
-        if (solver.Continuous(i)) {
-            const CollisionSlots::BodySlot& b = slots.bodies[m.body];
-            sx = b.sweepStart.x - b.position.x, sz = b.sweepStart.z - b.position.z;
-            x0 = std::min(x0, m.minX + sx), x1 = std::max(x1, m.maxX + sx);
-            z0 = std::min(z0, m.minZ + sz), z1 = std::max(z1, m.maxZ + sz);
-            sweep = std::sqrt(sx * sx + sz * sz);
-        }
-        m.sMinX = x0 - offset, m.sMinZ = z0 - offset, m.sMaxX = x1 + offset, m.sMaxZ = z1 + offset;
-        // A trigger takes part while its swept bounds overlap: it needs where it is and where it goes. A
-        // solid collider may meet anything within its reach, whichever way.
-        StepNeed n;
-        float r = m.radius + offset;
-        n.x[0] = m.x, n.z[0] = m.z, n.r[0] = m.trigger ? r : r + reach;
-        n.x[1] = m.trigger ? m.x + dx : m.x, n.z[1] = m.trigger ? m.z + dz : m.z, n.r[1] = n.r[0];
-        n.x[2] = m.x + sx, n.z[2] = m.z + sz, n.r[2] = r;
-        n.grow = offset + reach + sweep;
-        n.fast = reach > margin || sweep > margin;
-        if (!searchQueued[slot] && Registered(m, n) && !Oversized(m, n, margin)) continue;
-        Register(m, n);
-        QueueSearch(slot);
+    // Each moving collider is looked at alone, so parts of them may be looked at on several threads; those
+    // registered anew look for their pairs in the order of the moving set whatever the parts.
+    const size_t count = movingSlots.size();
+    const size_t parts = workers && workers->Threads() > 1 && count >= kParallelMovers
+                             ? (count + kMoversPerPart - 1) / kMoversPerPart
+                             : 1;
+    if (reregistered.size() < parts) reregistered.resize(parts);
+    auto sweepPart = [&](int part) {
+        std::vector<uint32_t>& out = reregistered[static_cast<size_t>(part)];
+        out.clear();
+        const size_t begin = parts == 1 ? 0 : static_cast<size_t>(part) * kMoversPerPart;
+        const size_t end = parts == 1 ? count : std::min(count, begin + kMoversPerPart);
+        for (size_t k = begin; k < end; ++k)
+            if (SweepMover(movingSlots[k], dt, solver)) out.push_back(movingSlots[k]);
+    };
+    if (parts == 1)
+        sweepPart(0);
+    else
+        workers->Run(static_cast<int>(parts), sweepPart);
+    for (size_t part = 0; part < parts; ++part)
+        for (uint32_t slot : reregistered[part])
+            QueueSearch(slot);
+}
+
+// The collider's swept bounds and what the step needs of its registration; true when it was registered
+// anew and must look for its pairs. It reads the solver and writes only the collider's own mover.
+bool BroadPhase::SweepMover(uint32_t slot, float dt, const ContactSolver& solver) {
+    const float offset = settings.contactOffset, margin = settings.broadPhaseMargin;
+    Mover& m = movers[slot];
+    uint32_t i = m.body + 1;
+    ContactSolver::V2 v = solver.Velocity(i);
+    float dx = v.x * dt, dz = v.z * dt, reach = solver.Reach(i);
+    float x0 = m.minX + std::min(dx, 0.0f), x1 = m.maxX + std::max(dx, 0.0f);
+    float z0 = m.minZ + std::min(dz, 0.0f), z1 = m.maxZ + std::max(dz, 0.0f);
+    float sx = 0, sz = 0, sweep = 0;
+    if (solver.Continuous(i)) {
+        const CollisionSlots::BodySlot& b = slots.bodies[m.body];
+        sx = b.sweepStart.x - b.position.x, sz = b.sweepStart.z - b.position.z;
+        x0 = std::min(x0, m.minX + sx), x1 = std::max(x1, m.maxX + sx);
+        z0 = std::min(z0, m.minZ + sz), z1 = std::max(z1, m.maxZ + sz);
+        sweep = std::sqrt(sx * sx + sz * sz);
     }
+    m.sMinX = x0 - offset, m.sMinZ = z0 - offset, m.sMaxX = x1 + offset, m.sMaxZ = z1 + offset;
+    // A trigger takes part while its swept bounds overlap: it needs where it is and where it goes. A
+    // solid collider may meet anything within its reach, whichever way.
+    StepNeed n;
+    float r = m.radius + offset;
+    n.x[0] = m.x, n.z[0] = m.z, n.r[0] = m.trigger ? r : r + reach;
+    n.x[1] = m.trigger ? m.x + dx : m.x, n.z[1] = m.trigger ? m.z + dz : m.z, n.r[1] = n.r[0];
+    n.x[2] = m.x + sx, n.z[2] = m.z + sz, n.r[2] = r;
+    n.grow = offset + reach + sweep;
+    n.fast = reach > margin || sweep > margin;
+    if (!searchQueued[slot] && Registered(m, n) && !Oversized(m, n, margin)) return false;
+    Register(m, n);
+    return true;
 }
 
 void BroadPhase::PrepareForQueries() {

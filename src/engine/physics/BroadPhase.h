@@ -19,6 +19,7 @@
 namespace Engine {
 
 class ContactSolver;
+class WorkerPool;
 
 class BroadPhase {
 public:
@@ -43,6 +44,8 @@ public:
     };
 
     BroadPhase(const CollisionSlots& slots, const CollisionWorldSettings& settings);
+    // Threads that may share out the sweep of a crowd (null or one thread: one collider after another).
+    void SetWorkers(WorkerPool* pool) { workers = pool; }
 
     // A collider slot was added to the world.
     void AddSlot();
@@ -88,14 +91,24 @@ public:
     void VisitMoving(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) const;
     // The static colliders on the layers of the mask whose bounds overlap the region, each once.
     template <typename F>
-    void VisitStatics(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f);
+    void VisitStatics(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) {
+        PrepareStatics();
+        VisitStaticsPrepared(minX, minZ, maxX, maxZ, layerMask, f);
+    }
+    // The same once PrepareStatics has run: it only reads, so several threads may visit at once.
+    template <typename F>
+    void VisitStaticsPrepared(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask,
+                              F&& f) const;
 
     // Queries: every collider on the layers of the mask that may overlap the region, each once.
     template <typename F>
     void VisitCandidates(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f);
-    // Every collider on the layers of the mask that may lie within `radius` of the segment, each once.
-    template <typename F>
-    void VisitAlongSegment(Vector3 from, Vector3 to, float radius, uint32_t layerMask, F&& f);
+    // Every collider on the layers of the mask that may lie within `radius` of the ray from `from` along
+    // the unit `dir` for `reach`, each once, roughly nearest first: the walk ends as soon as
+    // nearer(d) says that what was found is nearer than any collider not yet visited can be (d).
+    template <typename F, typename Nearer>
+    void VisitAlongRay(Vector3 from, Vector3 dir, float reach, float radius, uint32_t layerMask, F&& f,
+                       Nearer&& nearer);
     // Calls f(minX, minZ, maxX, maxZ) with bounds that together hold every registered collider.
     template <typename F>
     void VisitRegisteredBounds(F&& f);
@@ -121,6 +134,9 @@ private:
         bool fast; // it moves further in a step than the margin: no margin helps it
     };
     static constexpr int64_t kMaxRegionCells = 4096;
+    // Below this many moving colliders, threads cost more than they save.
+    static constexpr size_t kParallelMovers = 2048;
+    static constexpr size_t kMoversPerPart = 512;
     static bool BoundsOverlap(float aMinX, float aMinZ, float aMaxX, float aMaxZ, float bMinX, float bMinZ,
                               float bMaxX, float bMaxZ) {
         return aMinX <= bMaxX && bMinX <= aMaxX && aMinZ <= bMaxZ && bMinZ <= aMaxZ;
@@ -134,6 +150,7 @@ private:
     void RegisterQueryDirty();
     void PrepareForQueries();
     StepNeed StillNeed(const Mover& m) const;
+    bool SweepMover(uint32_t slot, float dt, const ContactSolver& solver);
     void TakeShape(Mover& m, const CollisionSlots::ColliderSlot& c) const;
     void Register(Mover& m, const StepNeed& need) const;
     static bool Registered(const Mover& m, const StepNeed& need);
@@ -159,6 +176,8 @@ private:
     std::vector<uint8_t> queryListed;       // by collider slot: in queryDirty (kept when a slot is reused)
     std::vector<uint32_t> queryStamp;       // by collider slot: the last query that met it
     uint32_t queryCounter = 0;
+    WorkerPool* workers = nullptr;
+    std::vector<std::vector<uint32_t>> reregistered; // by part of the moving set, within SweepMovers
 };
 
 inline void BroadPhase::FollowBody(uint32_t slot) {
@@ -181,8 +200,8 @@ void BroadPhase::VisitMoving(float minX, float minZ, float maxX, float maxZ, uin
 }
 
 template <typename F>
-void BroadPhase::VisitStatics(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask, F&& f) {
-    PrepareStatics();
+void BroadPhase::VisitStaticsPrepared(float minX, float minZ, float maxX, float maxZ, uint32_t layerMask,
+                                      F&& f) const {
     auto accept = [&](const Proxy& p) {
         if (!(p.layers & layerMask)) return;
         const CollisionSlots::ColliderSlot& c = slots.colliders[p.collider];
@@ -237,45 +256,66 @@ void BroadPhase::VisitCandidates(float minX, float minZ, float maxX, float maxZ,
 
 namespace BroadPhaseDetail {
 
-// Every cell (cx, cz) inside the grid's bounds that may hold an item within `radius` of the segment
-// from-to, column by column (the cells within reach of the part of the segment over that column). An
-// item may be filed up to `lead` cells before the cells it covers (moving colliders go in the cell of
-// their low corner).
-// Returns false, having visited nothing, when the segment crosses more than maxColumns columns.
-template <typename Grid, typename Visit>
-bool ForCellsAlongSegment(const Grid& grid, float cellSize, int lead, Vector3 from, Vector3 to, float radius,
-                          int64_t maxColumns, Visit&& visit) {
+// Every cell (cx, cz) inside the grid's bounds that may hold an item within `radius` of the ray from
+// `from` along the unit `dir` for `reach`, in slabs across the ray's main axis taken in the ray's
+// order (the cells within reach of the part of the ray over each slab). An item may be filed up to
+// `lead` cells before the cells it covers (moving colliders go in the cell of their low corner), and no
+// further than `lead` cells after the first one it covers. After each slab, `nearer(d)` is asked
+// whether what was found is nearer than `d`, the least distance at which the ray can touch an item of
+// a slab still to come; true ends the walk.
+// Returns false, having visited nothing, when the ray crosses more than maxSlabs slabs.
+template <typename Grid, typename Visit, typename Nearer>
+bool ForCellsAlongRay(const Grid& grid, float cellSize, int lead, Vector3 from, Vector3 dir, float reach,
+                      float radius, int64_t maxSlabs, Visit&& visit, Nearer&& nearer) {
     int gx0, gz0, gx1, gz1;
     if (!grid.Bounds(gx0, gz0, gx1, gz1)) return true;
+    const bool alongX = std::fabs(dir.x) >= std::fabs(dir.z);
+    // u: the main axis, v: the other one.
+    const float fu = alongX ? from.x : from.z, fv = alongX ? from.z : from.x;
+    const float du = (alongX ? dir.x : dir.z) * reach, dv = (alongX ? dir.z : dir.x) * reach;
+    const int gu0 = alongX ? gx0 : gz0, gu1 = alongX ? gx1 : gz1;
+    const int gv0 = alongX ? gz0 : gx0, gv1 = alongX ? gz1 : gx1;
     const float before = float(lead) * cellSize;
-    float dx = to.x - from.x, dz = to.z - from.z;
-    int x0 = std::max(grid.CellOf(std::min(from.x, to.x) - radius - before), gx0);
-    int x1 = std::min(grid.CellOf(std::max(from.x, to.x) + radius), gx1);
-    if (int64_t{x1} - x0 + 1 > maxColumns) return false;
-    for (int cx = x0; cx <= x1; ++cx) {
-        float slabMin = cx * cellSize - radius, slabMax = (cx + 1 + lead) * cellSize + radius;
+    int u0 = std::max(grid.CellOf(std::min(fu, fu + du) - radius - before), gu0);
+    int u1 = std::min(grid.CellOf(std::max(fu, fu + du) + radius), gu1);
+    if (u1 < u0) return true;
+    if (int64_t{u1} - u0 + 1 > maxSlabs) return false;
+    const bool forward = du >= 0;
+    const float perUnit = du != 0 ? reach / std::fabs(du) : 0; // distance along the ray per unit of u
+    // Found hits and the bound are both rounded: the walk ends only with a little room to spare.
+    const float room = 1e-3f * cellSize;
+    for (int step = 0, slabs = u1 - u0 + 1; step < slabs; ++step) {
+        const int cu = forward ? u0 + step : u1 - step;
+        float slabMin = cu * cellSize - radius, slabMax = (cu + 1 + lead) * cellSize + radius;
         float t0 = 0, t1 = 1;
-        if (std::fabs(dx) > 1e-12f) {
-            float a = (slabMin - from.x) / dx, b = (slabMax - from.x) / dx;
+        if (std::fabs(du) > 1e-12f) {
+            float a = (slabMin - fu) / du, b = (slabMax - fu) / du;
             t0 = std::max(0.0f, std::min(a, b));
             t1 = std::min(1.0f, std::max(a, b));
-            if (t0 > t1) continue;
-        } else if (from.x < slabMin || from.x > slabMax) {
-            continue;
+        } else if (fu < slabMin || fu > slabMax) {
+            t0 = 1, t1 = 0;
         }
-        float za = from.z + dz * t0, zb = from.z + dz * t1;
-        int z0 = std::max(grid.CellOf(std::min(za, zb) - radius - before), gz0);
-        int z1 = std::min(grid.CellOf(std::max(za, zb) + radius), gz1);
-        for (int cz = z0; cz <= z1; ++cz)
-            visit(cx, cz);
+        if (t0 <= t1) {
+            float va = fv + dv * t0, vb = fv + dv * t1;
+            int v0 = std::max(grid.CellOf(std::min(va, vb) - radius - before), gv0);
+            int v1 = std::min(grid.CellOf(std::max(va, vb) + radius), gv1);
+            for (int cv = v0; cv <= v1; ++cv)
+                alongX ? visit(cu, cv) : visit(cv, cu);
+        }
+        if (du == 0) continue;
+        // Items of the slabs still to come lie beyond this edge of the main axis.
+        float edge = forward ? (cu + 1) * cellSize - radius : (cu + lead) * cellSize + radius;
+        float least = (forward ? edge - fu : fu - edge) * perUnit;
+        if (least > room && nearer(least - room)) break;
     }
     return true;
 }
 
 } // namespace BroadPhaseDetail
 
-template <typename F>
-void BroadPhase::VisitAlongSegment(Vector3 from, Vector3 to, float radius, uint32_t layerMask, F&& f) {
+template <typename F, typename Nearer>
+void BroadPhase::VisitAlongRay(Vector3 from, Vector3 dir, float reach, float radius, uint32_t layerMask,
+                               F&& f, Nearer&& nearer) {
     PrepareStatics();
     PrepareForQueries();
     if (++queryCounter == 0) {
@@ -294,35 +334,38 @@ void BroadPhase::VisitAlongSegment(Vector3 from, Vector3 to, float radius, uint3
         if (!c.alive || c.generation != p.generation || !slots.IsStatic(c)) return;
         once(p.collider);
     };
-    // A segment across far more columns than there are colliders (one flung across the world) looks at
-    // each collider once instead.
-    auto most = [](size_t items) { return kMaxRegionCells + 4 * static_cast<int64_t>(items); };
-    for (uint32_t item : staticGrid.LargeItems())
-        acceptStatic(item);
-    if (!BroadPhaseDetail::ForCellsAlongSegment(
-            staticGrid, settings.cellSize, 0, from, to, radius, most(staticProxies.size()),
-            [&](int cx, int cz) {
-                staticGrid.VisitCell(cx, cz, [&](const SpatialGrid::Entry& e) { acceptStatic(e.item); });
-            }))
-        for (uint32_t item = 0; item < staticProxies.size(); ++item)
-            acceptStatic(item);
-    // Moving colliders sit in the cell of their low corner, at most one cell before what they cover.
     auto acceptMoving = [&](const MovingGrid::Item& it) {
         if (!(it.layers & layerMask)) return;
         const CollisionSlots::ColliderSlot& c = slots.colliders[it.index];
         if (!c.mover || queryListed[it.index]) return;
         once(it.index);
     };
+    // What lies outside the cells comes first, so that the walks along the cells may end early.
+    for (uint32_t item : staticGrid.LargeItems())
+        acceptStatic(item);
     for (const MovingGrid::Item& it : movingGrid.BigItems())
         acceptMoving(it);
-    if (!BroadPhaseDetail::ForCellsAlongSegment(
-            movingGrid, movingGrid.CellSize(), 1, from, to, radius, most(movingSlots.size()),
-            [&](int cx, int cz) { movingGrid.VisitCell(cx, cz, acceptMoving); }))
-        movingGrid.VisitItems(acceptMoving);
     for (uint32_t slot : queryDirty) {
         const CollisionSlots::ColliderSlot& c = slots.colliders[slot];
-        if (c.alive && !slots.IsStatic(c)) once(slot);
+        if (c.alive && !slots.IsStatic(c) && ((layerMask >> c.layer) & 1u)) once(slot);
     }
+    // A ray across far more slabs than there are colliders (one flung across the world) looks at each
+    // collider once instead.
+    auto most = [](size_t items) { return kMaxRegionCells + 4 * static_cast<int64_t>(items); };
+    if (!BroadPhaseDetail::ForCellsAlongRay(
+            staticGrid, settings.cellSize, 0, from, dir, reach, radius, most(staticProxies.size()),
+            [&](int cx, int cz) {
+                staticGrid.VisitCell(cx, cz, [&](const SpatialGrid::Entry& e) { acceptStatic(e.item); });
+            },
+            nearer))
+        for (uint32_t item = 0; item < staticProxies.size(); ++item)
+            acceptStatic(item);
+    // Moving colliders sit in the cell of their low corner, at most one cell before what they cover.
+    if (movingGrid.LayersHeld() & layerMask)
+        if (!BroadPhaseDetail::ForCellsAlongRay(
+                movingGrid, movingGrid.CellSize(), 1, from, dir, reach, radius, most(movingSlots.size()),
+                [&](int cx, int cz) { movingGrid.VisitCell(cx, cz, acceptMoving); }, nearer))
+            movingGrid.VisitItems(acceptMoving);
 }
 
 template <typename F>

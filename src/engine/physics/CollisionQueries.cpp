@@ -74,23 +74,26 @@ bool CollisionQueries::Cast(Vector3 origin, float radius, Vector3 direction, flo
         // Colliders flung far away make the extent overflow: a segment that long still ends in numbers.
         reach = std::min(extent + radius, std::numeric_limits<float>::max() / 4);
     }
-    Vector3 to = origin + dir * reach;
     bool found = false;
     float best = maxDistance;
     uint32_t bestSlot = CollisionSlots::kNone;
     ShapeGeometry::CastResult bestResult;
-    broadPhase.VisitAlongSegment(origin, to, radius, layerMask, [&](uint32_t slot) {
-        const ColliderSlot& c = slots.colliders[slot];
-        if (!Accepts(c, layerMask, triggers)) return;
-        ShapeGeometry::CastResult r;
-        if (!ShapeGeometry::Cast(c.world, origin, dir, best, radius, 0, r)) return;
-        if (r.startedInside && !reportStartInside) return;
-        if (found && (r.t > best || (r.t == best && slot > bestSlot))) return;
-        found = true;
-        best = r.t;
-        bestSlot = slot;
-        bestResult = r;
-    });
+    // Nearest first, more or less: the walk stops once nothing it has not met can come nearer.
+    broadPhase.VisitAlongRay(
+        origin, dir, reach, radius, layerMask,
+        [&](uint32_t slot) {
+            const ColliderSlot& c = slots.colliders[slot];
+            if (!Accepts(c, layerMask, triggers)) return;
+            ShapeGeometry::CastResult r;
+            if (!ShapeGeometry::Cast(c.world, origin, dir, best, radius, 0, r)) return;
+            if (r.startedInside && !reportStartInside) return;
+            if (found && (r.t > best || (r.t == best && slot > bestSlot))) return;
+            found = true;
+            best = r.t;
+            bestSlot = slot;
+            bestResult = r;
+        },
+        [&](float least) { return found && best < least; });
     if (!found) return false;
     const ColliderSlot& c = slots.colliders[bestSlot];
     hit.collider = {bestSlot, c.generation};

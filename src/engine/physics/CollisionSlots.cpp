@@ -96,12 +96,24 @@ void CollisionSlots::FreeCollider(uint32_t slot) {
     freeCollider = slot;
 }
 
-void CollisionSlots::Place(ColliderSlot& c) const {
+void CollisionSlots::Turn(BodySlot& b, float yawDegrees) {
+    b.yaw = yawDegrees;
+    b.turnStale = true;
+}
+
+void CollisionSlots::BringTurnUpToDate(BodySlot& b) {
+    if (!b.turnStale) return;
+    ShapeGeometry::YawCosSin(b.yaw, b.c, b.s);
+    b.turnStale = false;
+}
+
+void CollisionSlots::Place(ColliderSlot& c) {
     if (c.body == kNone) {
         c.world = ShapeGeometry::Place(c.shape, c.pose.position, c.c, c.s, c.pose.scale);
         return;
     }
-    const BodySlot& b = bodies[c.body];
+    BodySlot& b = bodies[c.body];
+    BringTurnUpToDate(b);
     Vector3 p = c.pose.position;
     Vector3 world{b.position.x + b.c * p.x + b.s * p.z, b.position.y + p.y,
                   b.position.z - b.s * p.x + b.c * p.z};
@@ -170,8 +182,9 @@ void CollisionSlots::DetachFromBody(uint32_t slot) {
     c.body = c.prevInBody = c.nextInBody = kNone;
 }
 
-void CollisionSlots::KeepInWorld(ColliderSlot& c) const {
-    const BodySlot& b = bodies[c.body];
+void CollisionSlots::KeepInWorld(ColliderSlot& c) {
+    BodySlot& b = bodies[c.body];
+    BringTurnUpToDate(b);
     Vector3 p = c.pose.position;
     c.pose.position = {b.position.x + b.c * p.x + b.s * p.z, b.position.y + p.y,
                        b.position.z - b.s * p.x + b.c * p.z};

@@ -19,10 +19,11 @@ public:
         bool alive = false;
         bool continuous = false;
         bool sweepListed = false; // waiting for its sweep to start over after a scripted move
+        bool turnStale = false;   // c and s lag behind yaw until a collider is placed with them
         BodyKind kind = BodyKind::Dynamic;
         float mass = 1, invMass = 1;
         Vector3 position, sweepStart, velocity;
-        float yaw = 0, c = 1, s = 0;
+        float yaw = 0, c = 1, s = 0; // c and s of yaw, see Turn
         void* userData = nullptr;
         uint32_t userTag = 0;
         uint32_t firstCollider = kNone;
@@ -91,18 +92,27 @@ public:
     void FreeCollider(uint32_t slot);
 
     // Where the collider lies in the world, from its pose and its body.
-    void Place(ColliderSlot& c) const;
+    void Place(ColliderSlot& c);
+    // Sets the body's yaw; its cosine and sine wait until a collider is placed with them, since the
+    // crowd turns every frame and its round colliders on the body's axis do not move when it does.
+    void Turn(BodySlot& b, float yawDegrees);
+    // True when a turn of its body leaves the collider where it is: round and on the body's axis.
+    static bool TurnLeavesInPlace(const ColliderSlot& c) {
+        return c.shape.kind != ShapeKind::Box && c.shape.center.x == 0 && c.shape.center.z == 0 &&
+               c.pose.position.x == 0 && c.pose.position.z == 0;
+    }
     // The collider follows its body's new position, its turn unchanged.
     void MoveWithBody(ColliderSlot& c) const;
     void AttachToBody(uint32_t slot, uint32_t body);
     void DetachFromBody(uint32_t slot);
     // The collider's pose in the world, for one that leaves its body and stays where it is.
-    void KeepInWorld(ColliderSlot& c) const;
+    void KeepInWorld(ColliderSlot& c);
 
     ContactEvent MakeEvent(ContactEventType type, uint32_t colA, uint32_t colB, float nx, float nz) const;
 
 private:
     [[noreturn]] void ThrowDeadBody(BodyId id) const;
+    static void BringTurnUpToDate(BodySlot& b);
     uint32_t freeBody = kNone, freeCollider = kNone;
 };
 

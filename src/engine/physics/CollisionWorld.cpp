@@ -5,6 +5,7 @@
 #include "engine/physics/CollisionSlots.h"
 #include "engine/physics/ContactSolver.h"
 #include "engine/physics/PairCache.h"
+#include "engine/physics/WorkerPool.h"
 
 #include <fmt/format.h>
 
@@ -31,17 +32,25 @@ CollisionWorldSettings Checked(const CollisionWorldSettings& settings) {
             "collision world: the contact spring needs hertz > 0, damping >= 0, push speed >= 0");
     if (!(settings.broadPhaseMargin >= 0))
         throw std::invalid_argument("collision world: broadPhaseMargin cannot be negative");
+    if (settings.threads < 1) throw std::invalid_argument("collision world: it needs at least one thread");
     return settings;
 }
 
 } // namespace
 
+int DefaultCollisionThreads() {
+    return WorkerPool::DefaultThreads();
+}
+
 // Each part keeps references to the parts it reads; they live together, in this order, at one address.
 struct CollisionWorld::Parts {
     Parts(LayerMatrix matrix, const CollisionWorldSettings& worldSettings)
         : layers(std::move(matrix)), settings(Checked(worldSettings)), solver(slots, settings),
-          broadPhase(slots, settings), pairs(slots, broadPhase, solver), queries(slots, broadPhase) {
+          broadPhase(slots, settings), pairs(slots, broadPhase, solver), queries(slots, broadPhase),
+          workers(settings.threads) {
         pairs.SetLayers(layers);
+        pairs.SetWorkers(&workers);
+        broadPhase.SetWorkers(&workers);
     }
 
     LayerMatrix layers;
@@ -51,6 +60,7 @@ struct CollisionWorld::Parts {
     BroadPhase broadPhase;
     PairCache pairs;
     CollisionQueries queries;
+    WorkerPool workers;
     std::vector<uint32_t> sweepMoved; // bodies moved by script whose sweep starts over at the next Step
 };
 
@@ -104,7 +114,8 @@ void CollisionWorld::BodyMoved(uint32_t body, bool poseOnly) {
 }
 
 // Enemies turn to face where they go every frame: a round collider on its body's axis comes out of the
-// turn exactly where it was and keeps its pairs and registration as they are.
+// turn exactly where it was and keeps its pairs and registration as they are, without being placed
+// again. Others are placed with the new turn and follow up only if they moved.
 void CollisionWorld::BodyTurned(uint32_t body) {
     auto same = [](const WorldShape& p, const WorldShape& q) {
         bool shape = p.kind == q.kind && p.degenerate == q.degenerate && p.x == q.x && p.z == q.z &&
@@ -114,6 +125,7 @@ void CollisionWorld::BodyTurned(uint32_t body) {
     CollisionSlots& s = parts->slots;
     for (uint32_t slot = s.bodies[body].firstCollider; slot != kNone; slot = s.colliders[slot].nextInBody) {
         ColliderSlot& c = s.colliders[slot];
+        if (CollisionSlots::TurnLeavesInPlace(c)) continue;
         WorldShape before = c.world;
         s.Place(c);
         if (!same(before, c.world)) ColliderChanged(slot, true);
@@ -230,8 +242,7 @@ float CollisionWorld::GetBodyYaw(BodyId id) const {
 void CollisionWorld::SetBodyYaw(BodyId id, float yawDegrees) {
     BodySlot& b = parts->slots.Body(id);
     if (b.yaw == yawDegrees) return;
-    b.yaw = yawDegrees;
-    ShapeGeometry::YawCosSin(yawDegrees, b.c, b.s);
+    parts->slots.Turn(b, yawDegrees);
     BodyTurned(id.index);
 }
 

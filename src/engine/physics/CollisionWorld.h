@@ -32,6 +32,8 @@
 
 namespace Engine {
 
+int DefaultCollisionThreads();
+
 struct CollisionWorldSettings {
     float cellSize = 1.0f;       // broad phase cell edge; about the diameter of the common body
     int velocityIterations = 4;  // passes that stop bodies moving into each other and push overlaps out
@@ -43,6 +45,9 @@ struct CollisionWorldSettings {
     // How far beyond the bounds it needs for a step a moving collider is registered in the broad
     // phase: it may stray this far before its pairs are looked for again.
     float broadPhaseMargin = 0.2f;
+    // Threads that share out parts of a step (the game's thread among them); any count gives the same
+    // results. The default leaves a core free: min(4, hardware threads - 1).
+    int threads = DefaultCollisionThreads();
 };
 
 struct BodyDesc {

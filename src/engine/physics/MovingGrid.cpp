@@ -12,6 +12,7 @@ void MovingGrid::Begin(float size) {
     // A little under the cell, so that rounding never puts two overlapping items two cells apart.
     itemLimit = size * 0.999f;
     stagedCount = 0;
+    layersHeld = 0;
     items.clear();
     big.clear();
     minCx = minCz = 0;

@@ -50,6 +50,8 @@ public:
         return i - (static_cast<float>(i) > f);
     }
     bool Empty() const { return items.empty() && big.empty(); }
+    // Every layer bit an item has had since the last rebuild (a ray for walls skips a crowd's cells).
+    uint32_t LayersHeld() const { return layersHeld; }
     const std::vector<Item>& BigItems() const { return big; }
     // Cell range of the low corners of the items in cells (false when there are none).
     bool Bounds(int& x0, int& z0, int& x1, int& z1) const {
@@ -93,6 +95,7 @@ private:
     }
 
     float cellSize = 1, invCellSize = 1, itemLimit = 0.999f;
+    uint32_t layersHeld = 0;
     bool dense = true;
     uint32_t width = 0, height = 0;
     uint32_t bucketMask = 0;
@@ -118,6 +121,7 @@ inline bool MovingGrid::Update(uint32_t index, float minX, float minZ, float max
     if (index >= where.size() || where[index] == kAbsent) return false;
     uint32_t at = where[index];
     bool fits = maxX - minX <= itemLimit && maxZ - minZ <= itemLimit;
+    layersHeld |= layers;
     if (at & kBigItem) {
         if (fits) return false;
         Item& it = big[at & ~kBigItem];
@@ -133,6 +137,7 @@ inline bool MovingGrid::Update(uint32_t index, float minX, float minZ, float max
 }
 
 inline bool MovingGrid::Add(uint32_t index, float minX, float minZ, float maxX, float maxZ, uint32_t layers) {
+    layersHeld |= layers;
     if (!(maxX - minX <= itemLimit && maxZ - minZ <= itemLimit)) {
         big.push_back({minX, minZ, maxX, maxZ, index, 0, 0, layers});
         return false;

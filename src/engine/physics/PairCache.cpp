@@ -2,6 +2,7 @@
 
 #include "engine/physics/BroadPhase.h"
 #include "engine/physics/ContactSolver.h"
+#include "engine/physics/WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -285,8 +286,9 @@ void PairCache::SearchStatic(uint32_t slot) {
     DropUnmetPartners(slot);
 }
 
-// Whether the two may interact, and how: keeps, turns or creates their pair.
-void PairCache::ConsiderPair(uint32_t self, uint32_t partner) {
+// Whether the two may interact, from what does not change while pairs are looked for: the candidate's
+// verdict, and which of the two comes first in their pair.
+PairCache::Candidate PairCache::Screen(uint32_t self, uint32_t partner) const {
     // Most candidates are settled by their layers, bodies and kinds: those first, from little memory.
     struct Brief {
         uint32_t body;
@@ -303,39 +305,75 @@ void PairCache::ConsiderPair(uint32_t self, uint32_t partner) {
     };
     Brief bs = brief(self), bp = brief(partner);
     bool selfFirst = bs.moves && bp.moves ? self < partner : bs.moves;
-    uint32_t a = selfFirst ? self : partner, b = selfFirst ? partner : self;
+    Candidate k;
+    k.partner = partner;
+    k.a = selfFirst ? self : partner, k.b = selfFirst ? partner : self;
+    k.verdict = kApart;
     const Brief& ba = selfFirst ? bs : bp;
     const Brief& bb = selfFirst ? bp : bs;
-    if (!((touchMasks[ba.layer] >> bb.layer) & 1u)) return;
-    if (ba.body == bb.body && ba.body != kNone) return;
-    bool trigger = ba.trigger || bb.trigger;
-    if (!trigger && !ba.dynamic && !bb.dynamic) return;
-    Side sa, sb;
-    if (!trigger) {
-        sa = SideOf(a), sb = SideOf(b);
+    if (!((touchMasks[ba.layer] >> bb.layer) & 1u)) return k;
+    if (ba.body == bb.body && ba.body != kNone) return k;
+    k.trigger = ba.trigger || bb.trigger;
+    if (!k.trigger && !ba.dynamic && !bb.dynamic) return k;
+    if (!k.trigger) {
+        Side sa = SideOf(k.a), sb = SideOf(k.b);
         if (sa.round && sb.round) {
             if (ShapeGeometry::HeightGap(sa.y0, sa.y1, sb.y0, sb.y1) >= sa.radius + sb.radius) {
-                broadPhase.NoteHeightRefusal(a, b);
-                return; // apart in height: no horizontal motion makes them touch
+                k.verdict = kApartInHeight; // no horizontal motion makes them touch
+                return k;
             }
             // Round solid colliders can only come within a step's reach of each other while the circles
             // they are registered with overlap.
             float dx = sb.fatX - sa.fatX, dz = sb.fatZ - sa.fatZ, r = sa.fatRadius + sb.fatRadius;
-            if (dx * dx + dz * dz > r * r) return;
+            if (dx * dx + dz * dz > r * r) return k;
         }
     }
+    k.verdict = kMayMeet;
+    return k;
+}
+
+// Acts on a screened candidate: keeps, turns or creates the pair of two that may meet.
+void PairCache::Settle(const Candidate& k) {
+    if (k.verdict == kApartInHeight) {
+        broadPhase.NoteHeightRefusal(k.a, k.b);
+        return;
+    }
+    if (k.verdict != kMayMeet) return;
+    Side sa, sb;
+    if (!k.trigger) sa = SideOf(k.a), sb = SideOf(k.b);
+    const uint32_t partner = k.partner;
     if (partnerStamp[partner] == partnerRound) {
         uint32_t id = partnerPair[partner];
         partnerStamp[partner] = 0;
-        if (((pairs[id].flags & kPairTrigger) != 0) == trigger) {
+        if (((pairs[id].flags & kPairTrigger) != 0) == k.trigger) {
             // One collider moved between static and moving: the pair is seen the other way round.
-            if (pairs[id].col[0] != a) FlipPair(id);
-            if (!trigger) RefreshRow(id, sa, sb);
+            if (pairs[id].col[0] != k.a) FlipPair(id);
+            if (!k.trigger) RefreshRow(id, sa, sb);
             return;
         }
         RemovePair(id, true); // a trigger that turned solid, or back: it exits and enters anew
     }
-    CreatePair(a, b, trigger, slots.colliders[a].report || slots.colliders[b].report, sa, sb);
+    CreatePair(k.a, k.b, k.trigger, slots.colliders[k.a].report || slots.colliders[k.b].report, sa, sb);
+}
+
+void PairCache::ConsiderPair(uint32_t self, uint32_t partner) {
+    Settle(Screen(self, partner));
+}
+
+// What a moving collider's search meets, screened, in the order the search would meet it. It only
+// reads the world, so many colliders may gather at once.
+void PairCache::Gather(uint32_t slot, std::vector<Candidate>& out) const {
+    const Mover& m = broadPhase.MoverOf(slot);
+    uint32_t mask = touchMasks[m.layer];
+    auto keep = [&](uint32_t q) {
+        Candidate k = Screen(slot, q);
+        if (k.verdict != kApart) out.push_back(k);
+    };
+    broadPhase.VisitMoving(m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, mask, [&](uint32_t q) {
+        if (q == slot || (searchMark[q] == searchRound && q < slot)) return;
+        keep(q);
+    });
+    broadPhase.VisitStaticsPrepared(m.fatMinX, m.fatMinZ, m.fatMaxX, m.fatMaxZ, mask, keep);
 }
 
 int PairCache::Search() {
@@ -368,11 +406,19 @@ int PairCache::SearchListed() {
     }
     for (uint32_t slot : searching)
         searchMark[slot] = searchRound;
-    for (uint32_t slot : searching) {
+    const bool inParts = GatherInParts();
+    for (size_t i = 0; i < searching.size(); ++i) {
+        const uint32_t slot = searching[i];
         const ColliderSlot& c = slots.colliders[slot];
         // A layer that meets no layer (kept for the queries alone) has nothing to look for.
         bool meetsSome = touchMasks[c.layer] != 0;
-        if (c.mover && meetsSome) {
+        if (c.mover && meetsSome && inParts) {
+            MarkPartners(slot, false);
+            const std::vector<Candidate>& found = gatheredParts[i / kSearchesPerPart];
+            for (uint32_t k = gathered[i].begin; k < gathered[i].end; ++k)
+                Settle(found[k]);
+            DropUnmetPartners(slot);
+        } else if (c.mover && meetsSome) {
             SearchMover(slot);
         } else if (CollisionSlots::IsLive(c) && meetsSome) {
             SearchStatic(slot);
@@ -384,6 +430,33 @@ int PairCache::SearchListed() {
     }
     searching.clear();
     return searches;
+}
+
+// With threads and a crowd looking for its pairs, the moving colliders gather their candidates in parts
+// of the sorted list at once; what each gathered is settled afterwards in list order, exactly as one
+// search after the other would. gathered[i] says where the i-th collider's candidates lie in its part's
+// list. False when the searches go one by one.
+bool PairCache::GatherInParts() {
+    const size_t count = searching.size();
+    if (!workers || workers->Threads() < 2 || count < kParallelSearches) return false;
+    broadPhase.PrepareStatics();
+    const int parts = static_cast<int>((count + kSearchesPerPart - 1) / kSearchesPerPart);
+    if (gatheredParts.size() < static_cast<size_t>(parts)) gatheredParts.resize(static_cast<size_t>(parts));
+    gathered.resize(count);
+    workers->Run(parts, [&](int part) {
+        std::vector<Candidate>& out = gatheredParts[static_cast<size_t>(part)];
+        out.clear();
+        const size_t begin = static_cast<size_t>(part) * kSearchesPerPart;
+        const size_t end = std::min(count, begin + kSearchesPerPart);
+        for (size_t i = begin; i < end; ++i) {
+            Span& span = gathered[i];
+            span.begin = static_cast<uint32_t>(out.size());
+            const ColliderSlot& c = slots.colliders[searching[i]];
+            if (c.mover && touchMasks[c.layer] != 0) Gather(searching[i], out);
+            span.end = static_cast<uint32_t>(out.size());
+        }
+    });
+    return true;
 }
 
 // Pairs whose reporting changes this step: their exits of this step are raised as they were, the rest

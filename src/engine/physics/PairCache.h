@@ -16,12 +16,15 @@ namespace Engine {
 
 class BroadPhase;
 class ContactSolver;
+class WorkerPool;
 
 class PairCache {
 public:
     static constexpr uint32_t kNone = CollisionSlots::kNone;
 
     PairCache(const CollisionSlots& slots, BroadPhase& broadPhase, ContactSolver& solver);
+    // Threads that may share out the searches of a crowd (null or one thread: one search after another).
+    void SetWorkers(WorkerPool* pool) { workers = pool; }
 
     // A collider slot was added to the world.
     void AddSlot();
@@ -85,6 +88,21 @@ private:
         ContactEventType type;
     };
 
+    // A candidate partner met by a search, screened (Screen) before anything is changed for it.
+    enum Verdict : uint8_t { kApart, kApartInHeight, kMayMeet };
+    struct Candidate {
+        uint32_t partner;
+        uint32_t a, b; // the pair's colliders in pair order
+        Verdict verdict;
+        bool trigger = false;
+    };
+    struct Span {
+        uint32_t begin, end;
+    };
+    // Below this many searches a step, threads cost more than they save.
+    static constexpr size_t kParallelSearches = 256;
+    static constexpr size_t kSearchesPerPart = 64;
+
     Side SideOf(uint32_t slot) const;
     bool PairTouching(const Pair& p) const;
     uint32_t CreatePair(uint32_t a, uint32_t b, bool trigger, bool report, const Side& sa, const Side& sb);
@@ -100,6 +118,10 @@ private:
     void MarkPartners(uint32_t slot, bool skipSettled);
     void DropUnmetPartners(uint32_t slot);
     void ConsiderPair(uint32_t self, uint32_t partner);
+    Candidate Screen(uint32_t self, uint32_t partner) const;
+    void Settle(const Candidate& k);
+    void Gather(uint32_t slot, std::vector<Candidate>& out) const;
+    bool GatherInParts();
     bool SweptTouch(uint32_t colA, uint32_t colB) const;
 
     const CollisionSlots& slots;
@@ -125,6 +147,10 @@ private:
     uint32_t searchRound = 0, partnerRound = 0;
 
     std::vector<PendingEvent> goneEvents, currentEvents;
+
+    WorkerPool* workers = nullptr;
+    std::vector<std::vector<Candidate>> gatheredParts; // by part of the searching list
+    std::vector<Span> gathered;                        // by place in the searching list
 };
 
 } // namespace Engine

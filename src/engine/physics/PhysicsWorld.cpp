@@ -488,19 +488,29 @@ void PhysicsWorld::NotePoseSource(ColliderRecord& r, const Transform& t) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    // A body and its colliders may share a transform: its flag is cleared only once all have read it.
+    changedScratch.clear();
     for (BodyRecord& r : bodyRecords)
         if (r.alive)
-            if (Body* b = r.handle.Get()) SyncBody(r, *b);
+            if (Body* b = r.handle.Get()) {
+                SyncBody(r, *b);
+                if (b->GetTransform().HasChanged()) changedScratch.push_back(&b->GetTransform());
+            }
     for (ColliderRecord& r : colliderRecords)
         if (r.alive)
-            if (Collider* c = r.handle.Get()) SyncCollider(r, *c);
+            if (Collider* c = r.handle.Get()) {
+                SyncCollider(r, *c);
+                if (c->GetTransform().HasChanged()) changedScratch.push_back(&c->GetTransform());
+            }
     // Everything changed is in; the flags start over for the next step.
-    for (BodyRecord& r : bodyRecords)
-        if (r.alive)
-            if (Body* b = r.handle.Get()) b->GetTransform().SetHasChanged(false);
-    for (ColliderRecord& r : colliderRecords)
-        if (r.alive)
-            if (Collider* c = r.handle.Get()) c->GetTransform().SetHasChanged(false);
+    for (Transform* t : changedScratch)
+        t->SetHasChanged(false);
+}
+
+void PhysicsWorld::SyncBodyTransform(Body& body) {
+    if (body.record == Body::kNoRecord || body.record >= bodyRecords.size()) return;
+    BodyRecord& r = bodyRecords[body.record];
+    if (r.alive) SyncBody(r, body);
 }
 
 void PhysicsWorld::WriteBack() {

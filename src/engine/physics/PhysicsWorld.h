@@ -114,6 +114,9 @@ public:
     void OnSceneDestroyed(Scene& scene) override;
     // Pushes the components' changes into the collision world now (each Step does it first).
     void SyncTransforms();
+    // Pushes one body's place and turn into the collision world now (a pooled shot put at its launch
+    // point, so that its first swept step starts there); everything else waits for the step.
+    void SyncBodyTransform(Body& body);
 
     // The collision world itself, for tools and tests; game code uses the components.
     CollisionWorld& World() { return world; }
@@ -209,6 +212,7 @@ private:
     mutable std::vector<ColliderId> queryIds;
     std::vector<Collider*> colliderScratch; // AddBody's and RemoveBody's walk over the body's subtree
     std::vector<uint32_t> recordScratch;    // RemoveBody's colliders to hand to another body
+    std::vector<Transform*> changedScratch; // SyncTransforms' changed transforms, within the call
 };
 
 } // namespace Engine

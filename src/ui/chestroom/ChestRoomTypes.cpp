@@ -5,6 +5,7 @@
 #include "ui/chestroom/RewardScreens.h"
 #include "ui/chestroom/UIChestRoomPopup.h"
 #include "ui/chestroom/UIIdleRewardPopup.h"
+#include "ui/screens/UIWorldRewardPopup.h"
 
 namespace Wavecity {
 
@@ -12,6 +13,7 @@ void RegisterChestRoomTypes(Engine::ComponentRegistry& components) {
     components.Register<UIChestRoomPopup>();
     components.Register<UIIdleRewardPopup>();
     components.Register<UIRewardScreens>();
+    components.Register<UIWorldRewardPopup>();
 }
 
 void RegisterChestRoomMethods(Engine::MethodRegistry& methods) {

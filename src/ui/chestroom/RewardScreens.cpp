@@ -1,5 +1,7 @@
 #include "ui/chestroom/RewardScreens.h"
 
+#include "city/CityBuildingController.h"
+#include "city/CityBuildingScene.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetError.h"
 #include "engine/assets/Instantiate.h"
@@ -8,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "gamecore/InputController.h"
 #include "meta/AppController.h"
+#include "meta/SavedDataController.h"
 #include "meta/idle/IdleController.h"
 #include "meta/rewards/ChestRoomController.h"
 #include "meta/rewards/WorldRewardsController.h"
@@ -19,6 +22,10 @@
 #include "ui/hud/HudWidgets.h"
 #include "ui/hud/UICoreGame.h"
 #include "ui/hud/UIHud.h"
+#include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIWorldRewardPopup.h"
+
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -44,20 +51,31 @@ T& ScreenFromTemplate(Engine::Scene& scene, Engine::AssetDatabase& assets, const
                                  std::string("the screen needs its ") + std::string(T::StaticTypeName()));
     return *screen;
 }
+// The main menu's world-reward pop-up, and the menu told when a city is completed by paying.
+Engine::ComponentHandle<UIWorldRewardPopup>
+AddWorldRewardPopup(Engine::Scene& scene, Engine::AssetDatabase& assets, const HudObjects& hud,
+                    AppController& app, Engine::InputState* input, Engine::Widget& layer, UIMainMenu& menu) {
+    auto& popup =
+        ScreenFromTemplate<UIWorldRewardPopup>(scene, assets, kWorldRewardPopupTemplate, hud.root.Get());
+    popup.app = &app;
+    popup.input = input;
+    popup.BindWidgets(layer, hud.canvas);
+    JoinMenus(hud, popup);
+    menu.worldRewardPopup = Engine::HandleOf(&popup);
+    auto* cities = scene.FindComponent<CityBuilding::CityBuildingScene>(true);
+    if (CityBuilding::CityBuildingController* controller = cities ? cities->Controller() : nullptr) {
+        const Engine::ComponentHandle<UIMainMenu> m = Engine::HandleOf(&menu);
+        controller->onCityCompleted.Subscribe(&menu, [m] {
+            if (UIMainMenu* mainMenu = m.Get()) mainMenu->OnCityCompleted();
+        });
+    }
+    return Engine::HandleOf(&popup);
+}
 } // namespace
 
 void UIRewardScreens::Update() {
+    if (const UIWorldRewardPopup* world = worldReward.Get(); world && world->IsShowing()) return;
     if (UIIdleRewardPopup* popup = idlePopup.Get(); popup && !popup->IsShowing()) popup->CheckShow();
-}
-
-float WorldProgressStandIn(AppController& app, int64_t world) {
-    return world < app.GetPlayerLevel() ? 1.0f : 0.0f;
-}
-
-void GrantPassedWorldRewards(AppController& app, const std::function<float(int64_t)>& progress) {
-    const int64_t world = app.GetPlayerLevel();
-    WorldRewardsController& rewards = app.WorldRewards();
-    if (!rewards.CheckNewRewards(int32_t(world), progress(world)).rewards.empty()) rewards.ApplyPending();
 }
 
 bool RewardScreenInFront() {
@@ -66,7 +84,9 @@ bool RewardScreenInFront() {
     if (!input) return false;
     for (const Engine::ObjectHandle& blocker : input->Blockers())
         if (const Engine::SceneObject* o = blocker.Get())
-            if (o->GetComponent<UIChestRoomPopup>() || o->GetComponent<UIIdleRewardPopup>()) return true;
+            if (o->GetComponent<UIChestRoomPopup>() || o->GetComponent<UIIdleRewardPopup>() ||
+                o->GetComponent<UIWorldRewardPopup>())
+                return true;
     return false;
 }
 
@@ -81,6 +101,17 @@ int64_t IdleCollected(const RewardScreens& screens) {
     return idle ? idle->sessionCollected : 0;
 }
 
+nlohmann::json WorldRewardsJson(AppController& app) {
+    const WorldRewardData& done = app.savedDataController->GetSavedData().worldRewardsData;
+    nlohmann::json granted = nlohmann::json::array();
+    for (const WorldRewardUnitDef& r : app.WorldRewards().Granted())
+        granted.push_back(r.type == WorldRewardType::CURRENCY      ? "coins " + std::to_string(r.qty)
+                          : r.type == WorldRewardType::UNLOCK_ITEM ? "item " + r.id
+                                                                   : "skin " + r.id);
+    return {
+        {"maxWorldIdx", done.maxWorldIdx}, {"maxWorldProgress", done.maxWorldProgress}, {"granted", granted}};
+}
+
 namespace {
 // The button when it can be pressed now.
 Engine::ButtonWidget* Pressable(Engine::ButtonWidget* b) {
@@ -88,7 +119,16 @@ Engine::ButtonWidget* Pressable(Engine::ButtonWidget* b) {
 }
 } // namespace
 
+bool AnyRewardScreenShowing(const RewardScreens& screens) {
+    const UIChestRoomPopup* room = screens.chestRoom.Get();
+    const UIIdleRewardPopup* idle = screens.idlePopup.Get();
+    const UIWorldRewardPopup* world = screens.worldReward.Get();
+    return (room && room->IsShowing()) || (idle && idle->IsShowing()) || (world && world->IsShowing());
+}
+
 Engine::Widget* NextRewardTap(const RewardScreens& screens) {
+    if (UIWorldRewardPopup* world = screens.worldReward.Get(); world && world->IsShowing())
+        return Pressable(world->ConfirmButton());
     if (UIIdleRewardPopup* idle = screens.idlePopup.Get(); idle && idle->IsShowing()) {
         if (Engine::ButtonWidget* twice = Pressable(idle->DoubleButton())) return twice;
         return Pressable(idle->CollectButton());
@@ -102,7 +142,7 @@ Engine::Widget* NextRewardTap(const RewardScreens& screens) {
 }
 
 RewardScreens AddRewardScreens(Engine::Scene& scene, Engine::AssetDatabase& assets, const HudObjects& hud,
-                               AppController& app, Engine::InputState* input) {
+                               AppController& app, Engine::InputState* input, UIMainMenu* menu) {
     RewardScreens out;
     Engine::SceneObject* root = hud.root.Get();
     Engine::Widget& layer = HudWidgets::Layer(hud.canvas->Root(), "Rewards");
@@ -143,11 +183,8 @@ RewardScreens AddRewardScreens(Engine::Scene& scene, Engine::AssetDatabase& asse
     auto* asker = root->AddComponent<UIRewardScreens>();
     asker->idlePopup = out.idlePopup;
 
-    const Engine::ComponentHandle<AppController> a = Engine::HandleOf(&app);
-    app.onGameExited.Subscribe(&app, [a] {
-        if (AppController* c = a.Get())
-            GrantPassedWorldRewards(*c, [c](int64_t world) { return WorldProgressStandIn(*c, world); });
-    });
+    if (menu) out.worldReward = AddWorldRewardPopup(scene, assets, hud, app, input, layer, *menu);
+    asker->worldReward = out.worldReward;
     return out;
 }
 

@@ -95,12 +95,6 @@ void UICity::ConnectMenu(UIMainMenu& m) {
         CityBuildingController* controller = c ? c->Controller() : nullptr;
         return controller && controller->ShouldShowNotif();
     };
-    m.cityProgression = [self] {
-        UICity* c = self.Get();
-        CityBuildingController* controller = c ? c->Controller() : nullptr;
-        AppController* a = c ? c->App() : nullptr;
-        return controller && a ? controller->GetCurrentCityProgression(int32_t(a->GetPlayingLevel())) : 0.0f;
-    };
 }
 
 void UICity::ConnectButtons() {

@@ -22,6 +22,7 @@
 #include "ui/screens/UIMainNavBar.h"
 #include "ui/screens/UIShop.h"
 #include "ui/screens/UIVictory.h"
+#include "ui/screens/UIWorldRewardPopup.h"
 
 namespace Wavecity {
 
@@ -47,6 +48,7 @@ void CampaignAutoplay::VisitFields(Engine::FieldVisitor& v) {
     v.Field("itemChest", itemChest);
     v.Field("chestRoom", chestRoom);
     v.Field("idlePopup", idlePopup);
+    v.Field("worldReward", worldReward);
     v.Field("framesBeforeTap", framesBeforeTap);
 }
 
@@ -106,8 +108,8 @@ void CampaignAutoplay::Update() {
     if (!a || !input || !canvas) return;
     // A reward screen in front is answered first (or waited for), even while the city bot waits to
     // spend: the pop-up covers the city's button.
-    if (Engine::Widget* reward = NextRewardTap({chestRoom, idlePopup});
-        reward || (chestRoom && chestRoom->IsShowing()) || (idlePopup && idlePopup->IsShowing())) {
+    const RewardScreens rewards{chestRoom, idlePopup, worldReward};
+    if (Engine::Widget* reward = NextRewardTap(rewards); reward || AnyRewardScreenShowing(rewards)) {
         TapWhenReady(reward);
         return;
     }

@@ -29,6 +29,7 @@ namespace Wavecity {
 class AppController;
 class UIChestRoomPopup;
 class UIIdleRewardPopup;
+class UIWorldRewardPopup;
 class CityAutoplay;
 class UIGameOver;
 class UIInterimMenu;
@@ -54,6 +55,7 @@ public:
     // The reward screens come first when one shows (the chest room during a run, the idle pop-up).
     Engine::ComponentHandle<UIChestRoomPopup> chestRoom;
     Engine::ComponentHandle<UIIdleRewardPopup> idlePopup;
+    Engine::ComponentHandle<UIWorldRewardPopup> worldReward;
     // The city's own bot, which this one waits for while it spends city coins.
     Engine::ComponentHandle<CityAutoplay> city;
     // Frames a screen is looked at before a tap.

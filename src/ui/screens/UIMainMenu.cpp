@@ -2,12 +2,18 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
+#include "engine/ui/ImageWidget.h"
+#include "gamecore/CoreDef.h"
 #include "meta/AppController.h"
+#include "meta/AppInventoryController.h"
 #include "meta/SavedDataController.h"
 #include "meta/items/MetaControllers.h"
 #include "meta/items/MetaDef.h"
 #include "publisher/MetaServices.h"
+#include "run/CoreController.h"
 #include "toolkit/menus/UIText.h"
+#include "ui/chestroom/RewardScreens.h"
+#include "ui/screens/UIWorldRewardPopup.h"
 
 #include <array>
 #include <cmath>
@@ -19,12 +25,30 @@ void UIMainMenu::VisitFields(Engine::FieldVisitor& v) {
     UIMenu::VisitFields(v);
     v.Field("blinkPeriod", blinkPeriod);
     v.Field("metaItemPrefab", metaItemPrefab);
+    v.Field("rewardSlot", rewardSlot);
+    v.Field("worldCompleteDuration", worldCompleteDuration);
 }
 
 std::span<const std::string_view> UIMainMenu::RequiredBindings() const {
-    static constexpr std::string_view kNames[] = {
-        "level",  "worldName", "bestScore", "prevWorld", "nextWorld", "start",       "settings",
-        "locked", "lastWorld", "message",   "city",      "cityNotif", "progression", "metaItems"};
+    static constexpr std::string_view kNames[] = {"level",
+                                                  "worldName",
+                                                  "bestScore",
+                                                  "prevWorld",
+                                                  "nextWorld",
+                                                  "start",
+                                                  "settings",
+                                                  "locked",
+                                                  "lastWorld",
+                                                  "message",
+                                                  "city",
+                                                  "cityNotif",
+                                                  "progression",
+                                                  "metaItems",
+                                                  "progressionGauge",
+                                                  "progressionRewards",
+                                                  "progressionCost",
+                                                  "worldComplete",
+                                                  "worldCompleteCounter"};
     return kNames;
 }
 
@@ -34,10 +58,12 @@ void UIMainMenu::OnBound() {
     OnClick("nextWorld", [this] { NextWorld(); });
     OnClick("settings", [this] { OpenSettings(); });
     OnClick("city", [this] { OpenCity(); });
-    // The city's progression bar comes later.
-    for (std::string_view bind : {"city", "cityNotif", "progression", "metaItems"})
+    for (std::string_view bind : {"city", "cityNotif", "progression", "metaItems", "worldComplete"})
         SetActive(bind, false);
     metaItems.rowPrefab = metaItemPrefab;
+    worldProgression.rewardSlot = rewardSlot;
+    worldProgression.Bind(Bound("progression"), dynamic_cast<Engine::ImageWidget*>(Bound("progressionGauge")),
+                          Bound("progressionRewards"), Text("progressionCost"));
 }
 
 Engine::ButtonWidget* UIMainMenu::FirstFocus() const {
@@ -46,17 +72,33 @@ Engine::ButtonWidget* UIMainMenu::FirstFocus() const {
 }
 
 bool UIMainMenu::ShouldForceBuild() const {
-    return false;
+    AppController* app = appController.Get();
+    AppInventoryController* bank = app ? app->appInventoryController.Get() : nullptr;
+    if (!app || !bank || app->GetPlayerLevel() != 0) return false;
+    const CityProgress city = app->GetCurrentCityProgress();
+    // Without a city to build (no cities, or this one done) there is nothing to force.
+    return city.total > 0 && !city.completed && bank->GetCityCurrencies() >= city.completeCost;
 }
 
 void UIMainMenu::Show() {
     UIMenu::Show();
+    SetActive("worldComplete", false);
+    worldCompleteUntil = -1;
     shownAt = GetTime().UnscaledNow();
     if (MetaServices* services = MetaServices::Instance()) {
         services->ShowGDPRBanner();
         services->HideBanner();
     }
+    worldProgression.Setup(appController.Get());
     Refresh();
+    rewardsDue = true;
+}
+
+void UIMainMenu::Hide() {
+    UIMenu::Hide();
+    // A celebration cut short comes back the next time the menu shows.
+    SetActive("worldComplete", false);
+    worldCompleteUntil = -1;
 }
 
 void UIMainMenu::RefreshTexts() {
@@ -90,6 +132,10 @@ void UIMainMenu::Refresh() {
     SetText("message", message);
     SetActive("city", bool(openCity));
     SetActive("cityNotif", openCity && cityCanBuild && cityCanBuild());
+    if (unlocked && !app->GetCurrentCityProgress().completed && app->GetCurrentCityProgress().total > 0)
+        worldProgression.Show();
+    else
+        worldProgression.Hide();
     UpdateMetaItemsVisibility();
 }
 
@@ -99,7 +145,7 @@ bool UIMainMenu::CanShowMetaItems() const {
     if (!meta || !app->LevelUnlocked(app->GetPlayingLevel())) return false;
     const MetaItemsDef& def = meta->Items().Def();
     return app->GetPlayerLevel() > def.minLevelToDisplayMetaItems ||
-           (cityProgression && cityProgression() > def.minBuildingCompletionToDisplayMetaItems);
+           app->GetCurrentCityProgress().ratio > def.minBuildingCompletionToDisplayMetaItems;
 }
 
 void UIMainMenu::UpdateMetaItemsVisibility() {
@@ -115,9 +161,86 @@ void UIMainMenu::OpenCity() {
     if (openCity) openCity();
 }
 
+bool UIMainMenu::CheckRewards() {
+    if (rewardsShowing) return true;
+    AppController* app = appController.Get();
+    // The rewards need the run's definitions and the inventory they are granted into.
+    if (!app || !app->appInventoryController.Get() || !app->coreGame || !app->coreGame->def.Get())
+        return false;
+    // A locked world's city cannot be built: browsing to it passes no reward of the worlds before.
+    const int64_t playing = app->GetPlayingLevel();
+    if (!app->LevelUnlocked(playing)) return false;
+    WorldRewardsController& rewards = app->WorldRewards();
+    const std::vector<WorldRewardUnitDef>& found =
+        rewards.CheckNewRewards(int32_t(playing), app->GetCurrentCityProgress().ratio).rewards;
+    if (found.empty()) return false;
+    rewardsShowing = true;
+    const size_t first = found.size() > kMaxRewardPopups ? found.size() - kMaxRewardPopups : 0;
+    rewardQueue.assign(found.begin() + std::ptrdiff_t(first), found.end());
+    SetActive("start", false); // nothing starts under the pop-ups
+    ShowNextReward();
+    return true;
+}
+
+void UIMainMenu::ShowNextReward() {
+    UIWorldRewardPopup* popup = worldRewardPopup.Get();
+    if (rewardQueue.empty() || !popup) {
+        rewardQueue.clear();
+        rewardsShowing = false;
+        if (AppController* app = appController.Get()) app->WorldRewards().ApplyPending();
+        Refresh();
+        OnEndUpgrade();
+        return;
+    }
+    const WorldRewardUnitDef reward = rewardQueue.front();
+    rewardQueue.pop_front();
+    const Engine::ComponentHandle<UIMainMenu> self(this);
+    popup->Show(reward, [self] {
+        if (UIMainMenu* m = self.Get()) m->ShowNextReward();
+    });
+}
+
+void UIMainMenu::OnEndUpgrade() {
+    if (CheckRewards()) return;
+    UpdateMetaItemsVisibility();
+    CheckNewWorld();
+}
+
+void UIMainMenu::OnCityCompleted() {
+    if (AppController* app = appController.Get()) completedWorld = app->GetPlayingLevel();
+}
+
+bool UIMainMenu::WorldCompleteShowing() const {
+    return worldCompleteUntil >= 0;
+}
+
+void UIMainMenu::CheckNewWorld() {
+    if (!completedWorld || !IsShowing()) return;
+    // The progress was reset since: that world is no longer complete.
+    if (AppController* app = appController.Get(); !app || app->GetPlayerLevel() <= *completedWorld) {
+        completedWorld.reset();
+        return;
+    }
+    SetText("worldCompleteCounter",
+            Toolkit::UIText::LocalizeFormat("world_complete_counter",
+                                            std::array{std::to_string(*completedWorld + 1)}));
+    SetActive("worldComplete", true);
+    worldCompleteUntil = GetTime().UnscaledNow() + worldCompleteDuration;
+}
+
+void UIMainMenu::UpdateWorldComplete(double now) {
+    if (worldCompleteUntil < 0 || now < worldCompleteUntil) return;
+    worldCompleteUntil = -1;
+    SetActive("worldComplete", false);
+    const int64_t world = *completedWorld;
+    completedWorld.reset();
+    // The city screen may have moved on to the next world already.
+    if (AppController* app = appController.Get(); app && app->GetPlayingLevel() == world) NextWorld();
+}
+
 void UIMainMenu::StartGame() {
     AppController* app = appController.Get();
-    if (!app || !app->LevelUnlocked(app->GetPlayingLevel())) return;
+    if (!app || !app->LevelUnlocked(app->GetPlayingLevel()) || rewardsShowing) return;
     Hide();
     app->Go();
     if (MetaServices* services = MetaServices::Instance()) services->ShowBanner();
@@ -142,6 +265,13 @@ void UIMainMenu::Update() {
     // The city coins and the city change under the menu (a reward, a building paid).
     SetActive("cityNotif", openCity && cityCanBuild && cityCanBuild());
     const double now = GetTime().UnscaledNow();
+    // Another reward screen in front (the idle income, the chest room) is answered first.
+    if (rewardsDue && !RewardScreenInFront()) {
+        rewardsDue = false;
+        if (!CheckRewards()) CheckNewWorld();
+    }
+    UpdateWorldComplete(now);
+    worldProgression.Update(GetTime().UnscaledDeltaTime());
     // The publisher's kit hears that the game takes input once the menu has had a moment to draw.
     if (!interactableSent && now - shownAt >= 0.1) {
         interactableSent = true;

@@ -93,9 +93,9 @@ namespace {
 // stepping, answers queries, and the colliders near the origin meet as before.
 struct FarCase {
     const char* name;
-    Vector3 position;  // of the far body
-    Vector3 velocity;  // of the far body
-    bool farStatic;    // a static collider far away as well
+    Vector3 position; // of the far body
+    Vector3 velocity; // of the far body
+    bool farStatic;   // a static collider far away as well
 };
 
 class FarAwayTest : public testing::TestWithParam<FarCase> {};

@@ -18,7 +18,7 @@ struct Crowd {
     std::vector<BodyId> enemies;
     BodyId player;
 
-    explicit Crowd(int count) : world(Layers()) {
+    explicit Crowd(int count, int threads = 1) : world(Layers(), Threads(threads)) {
         BodyDesc p;
         p.mass = 5;
         player = world.CreateBody(p);
@@ -44,6 +44,11 @@ struct Crowd {
             }
             r += 1.2f;
         }
+    }
+    static CollisionWorldSettings Threads(int threads) {
+        CollisionWorldSettings s;
+        s.threads = threads;
+        return s;
     }
     static LayerMatrix Layers() {
         LayerMatrix m;
@@ -117,6 +122,27 @@ TEST(CrowdTest, EqualRunsEndBitIdentical) {
     EXPECT_EQ(std::memcmp(sa.data(), sb.data(), sa.size() * sizeof(float)), 0);
     // And the run did something.
     EXPECT_GT(a.world.LastStepStats().touching, 300);
+}
+
+// The sweep and the searches of a crowd are shared out between threads and merged in one order: the
+// same crowd with one thread and with four ends bit for bit alike, step after step, with the same pairs.
+TEST(CrowdTest, OneThreadAndFourEndBitIdentical) {
+    Crowd one(2100, 1), four(2100, 4); // enough movers to share out their sweep
+    int sharedSteps = 0;
+    for (int i = 0; i < 150; ++i) {
+        one.Step();
+        four.Step();
+        const CollisionStepStats &a = one.world.LastStepStats(), &b = four.world.LastStepStats();
+        ASSERT_EQ(a.pairSearches, b.pairSearches) << "step " << i;
+        ASSERT_EQ(a.pairs, b.pairs) << "step " << i;
+        ASSERT_EQ(a.touching, b.touching) << "step " << i;
+        if (b.pairSearches >= 256) ++sharedSteps; // enough searches to share them out
+    }
+    EXPECT_GE(four.world.LastStepStats().movingColliders, 2048);
+    EXPECT_GT(sharedSteps, 20) << "the crowd should have searched enough to use the threads";
+    std::vector<float> sa = one.State(), sb = four.State();
+    ASSERT_EQ(sa.size(), sb.size());
+    EXPECT_EQ(std::memcmp(sa.data(), sb.data(), sa.size() * sizeof(float)), 0);
 }
 
 TEST(CrowdTest, OverlapIsSharedByInverseMass) {

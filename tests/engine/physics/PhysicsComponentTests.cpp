@@ -353,6 +353,32 @@ TEST_F(PhysicsScene, BodyCallsMoveAndImpulseTheObject) {
     EXPECT_FLOAT_EQ(o->GetTransform().Position().x, 5.0f);
 }
 
+// A pooled shot is put at its launch point and then moved by MovePosition in the same frame. Pushing
+// that one body in at once makes its first sweep start at the launch point; left to the step, the
+// sweep would run from where the copy rested, through whatever lies between.
+TEST_F(PhysicsScene, ABodySyncedAloneSweepsFromWhereItWasPut) {
+    SceneObject* zone = Make("Zone", {-10, 0, 0});
+    zone->AddComponent<BoxCollider>()->SetSize({1, 2, 4});
+    Listen(zone);
+    for (bool syncFirst : {true, false}) {
+        SCOPED_TRACE(syncFirst ? "synced at the launch" : "left to the step");
+        log.clear();
+        SceneObject* shot = Make("Shot", {-20, 0, 0});
+        Body* body = AddBody(shot, BodyKind::Kinematic);
+        body->SetContinuous(true);
+        Sphere(shot, 0.2f, true);
+        Tick();
+        shot->GetTransform().SetPosition({0, 0, 0});
+        if (syncFirst) physics->SyncBodyTransform(*body);
+        body->MovePosition({0.5f, 0, 0});
+        Tick();
+        EXPECT_EQ(LinesOf("Zone").empty(), syncFirst) << ::testing::PrintToString(log);
+        EXPECT_FLOAT_EQ(shot->GetTransform().Position().x, 0.5f);
+        scene.Destroy(shot);
+        Tick();
+    }
+}
+
 TEST_F(PhysicsScene, ContactsReportOnlyWhileSomeoneListens) {
     SceneObject* a = Make("A", {0, 0, 0});
     AddBody(a, BodyKind::Dynamic);
@@ -496,6 +522,97 @@ TEST_F(PhysicsScene, AChildColliderIsFoundWhereverItsBodyCarriesIt) {
         EXPECT_EQ(hits[0], box) << step.what;
         EXPECT_EQ(physics->OverlapSphere(rt.Position(), 0.05f, PhysicsWorld::kAllLayers, true, hits, 2), 0)
             << step.what << ": the box is not left at the body";
+    }
+}
+
+// A crowd body turned by the game every frame, often several times a frame, carries colliders that a
+// turn leaves in place (round, on its axis) and others it moves (off the axis, a box, on a child ahead).
+// After each step every one of them is where the scene puts it, and the body moves as the scene says.
+TEST_F(PhysicsScene, ABodyTurnedMovedAndScaledByTheGameCarriesEveryColliderWhereTheSceneSays) {
+    SceneObject* root = Make("Enemy", {0, 0, 0});
+    AddBody(root, BodyKind::Dynamic);
+    SphereCollider* onAxis = Sphere(root, 0.4f);
+    onAxis->center = {0, 0.5f, 0};
+    CapsuleCollider* offAxis = root->AddComponent<CapsuleCollider>();
+    offAxis->radius = 0.2f;
+    offAxis->height = 1;
+    offAxis->center = {0.6f, 0.5f, 0};
+    offAxis->SetIsTrigger(true);
+    SceneObject* ahead = Make("Ahead", {0, 0, 1.5f}, "Default", root);
+    SphereCollider* onChild = Sphere(ahead, 0.2f, true);
+    SceneObject* blade = Make("Blade", {0, 0, 0}, "Default", root);
+    BoxCollider* box = blade->AddComponent<BoxCollider>();
+    box->SetSize({0.1f, 0.2f, 3});
+    box->SetIsTrigger(true);
+    Transform& t = root->GetTransform();
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"turned once",
+         [&] {
+             t.SetEulerAngles({0, 30, 0});
+         }},
+        {"turned three times in a frame",
+         [&] {
+             t.SetEulerAngles({0, 10, 0});
+             physics->SyncTransforms(); // a projectile launched between the turns syncs the world
+             t.SetEulerAngles({0, 100, 0});
+             t.SetForward({-1, 0, -1});
+         }},
+        {"turned back to where it was this frame",
+         [&] {
+             t.SetEulerAngles({0, 90, 0});
+             t.SetEulerAngles({0, 225, 0});
+         }},
+        {"moved and turned",
+         [&] {
+             t.SetPositionAndRotation({4, 0, -3}, Quaternion::Euler(0, 300, 0));
+         }},
+        {"grown",
+         [&] {
+             t.SetLocalScale({2, 2, 2});
+         }},
+        {"grown and turned",
+         [&] {
+             t.SetLocalScale({0.5f, 0.5f, 0.5f});
+             t.SetEulerAngles({0, 45, 0});
+         }},
+        {"turned a quarter",
+         [&] {
+             t.SetEulerAngles({0, 90, 0});
+         }},
+    };
+    // A point deep inside each round collider, and one past the centre of the box along its length.
+    auto scenePoints = [&] {
+        return std::vector<std::pair<Collider*, Vector3>>{
+            {onAxis, t.TransformPoint(onAxis->center)},
+            {offAxis, t.TransformPoint(offAxis->center)},
+            {onChild, ahead->GetTransform().Position()},
+            {box, blade->GetTransform().TransformPoint({0, 0, 1.2f})},
+        };
+    };
+    Collider* hits[8];
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        Tick();
+        for (const auto& [collider, at] : scenePoints()) {
+            const int n = physics->OverlapSphere(at, 0.01f, PhysicsWorld::kAllLayers, true, hits, 8);
+            EXPECT_TRUE(std::find(hits, hits + n, collider) != hits + n)
+                << collider->Object().Name() << " " << collider->TypeName() << " is not at (" << at.x << ", "
+                << at.z << ")";
+        }
+        // Nothing is left where the turn took a collider from: 1.2 units behind the body lies only the
+        // box's far end for a body whose box reaches 1.5 both ways, and the capsule is off to the side.
+        const Vector3 behind = t.TransformPoint({0, 0.5f, -1.45f});
+        const int n = physics->OverlapSphere(behind, 0.01f, PhysicsWorld::kAllLayers, true, hits, 8);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(hits[i], box) << hits[i]->Object().Name() << " is behind the body";
+        EXPECT_EQ(root->GetComponent<Body>()->Position().x, t.Position().x);
+        EXPECT_EQ(root->GetComponent<Body>()->Position().z, t.Position().z);
     }
 }
 
