@@ -597,7 +597,12 @@ Wavecity::AppController* GameSession::App() const {
 
 bool GameSession::RunsDone() const {
     if (!app) return Wavecity::RunHasEnded(hud);
-    return runsEnded >= options.runs.value_or(1);
+    if (runsEnded < options.runs.value_or(1)) return false;
+    // A campaign ends once the last run's end screens are closed (or a grace has passed), so that
+    // its summary tells of a screen left open or an input left blocked, not of the last end screen.
+    constexpr int32_t kEndScreensGraceFrames = 1800;
+    return !options.runs || Wavecity::InputController::BlockerCount() == 0 ||
+           framesAfterLastRun > kEndScreensGraceFrames;
 }
 
 // What the bot did on the screens between runs, and whether one is left blocking play.
@@ -700,6 +705,7 @@ bool GameSession::Open() {
     // Headless, the program ends with the run; in a window the end panel offers the next one.
     if (runner->IsHeadless())
         runner->afterTick = [this](float) {
+            if (runsEnded >= options.runs.value_or(1)) ++framesAfterLastRun;
             if (quitWhenRunEnds && RunsDone()) runner->Quit();
         };
     return true;
