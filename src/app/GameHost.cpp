@@ -532,6 +532,7 @@ void GameSession::AddMetaGame() {
         campaign->mainMenu = screens.mainMenu;
         campaign->navBar = screens.navBar;
         campaign->leaderboard = screens.leaderboard;
+        campaign->shop = screens.shop;
         campaign->victory = hud.victory;
         campaign->gameOver = hud.gameOver;
         campaign->itemChest = hud.itemChest;
@@ -596,7 +597,12 @@ Wavecity::AppController* GameSession::App() const {
 
 bool GameSession::RunsDone() const {
     if (!app) return Wavecity::RunHasEnded(hud);
-    return runsEnded >= options.runs.value_or(1);
+    if (runsEnded < options.runs.value_or(1)) return false;
+    // A campaign ends once the last run's end screens are closed (or a grace has passed), so that
+    // its summary tells of a screen left open or an input left blocked, not of the last end screen.
+    constexpr int32_t kEndScreensGraceFrames = 1800;
+    return !options.runs || Wavecity::InputController::BlockerCount() == 0 ||
+           framesAfterLastRun > kEndScreensGraceFrames;
 }
 
 // What the bot did on the screens between runs, and whether one is left blocking play.
@@ -604,6 +610,7 @@ nlohmann::json GameSession::ScreensJson() const {
     const auto* bot = scene->FindComponent<Wavecity::CampaignAutoplay>(true);
     return {{"leaderboardVisits", bot ? bot->leaderboardVisits : 0},
             {"multipliersTaken", bot ? bot->multipliersTaken : 0},
+            {"shop", bot ? bot->ShopJson() : nlohmann::json::object()},
             {"inputBlockers", Wavecity::InputController::BlockerCount()}};
 }
 
@@ -627,9 +634,12 @@ nlohmann::json GameSession::CampaignJson() const {
                           {"saveKept", temporarySaveDir.empty()},
                           {"chestsOpened", Wavecity::ChestsOpened(rewardScreens)},
                           {"idleCollected", Wavecity::IdleCollected(rewardScreens)},
+                          {"worldRewards", Wavecity::WorldRewardsJson(*controller)},
                           {"cities", Wavecity::CityBuilding::CitiesJson(*controller)},
                           {"worldsUnlocked", controller->GetPlayerLevel() + 1}};
     if (Wavecity::MetaControllers* meta = controller->Meta()) out.update(meta->SummaryJson());
+    if (const auto* bot = scene->FindComponent<Wavecity::CampaignAutoplay>(true))
+        out["coinsSpentInShop"] = bot->coinsSpentInShop;
     out["runs"] = runsLog;
     return out;
 }
@@ -695,6 +705,7 @@ bool GameSession::Open() {
     // Headless, the program ends with the run; in a window the end panel offers the next one.
     if (runner->IsHeadless())
         runner->afterTick = [this](float) {
+            if (runsEnded >= options.runs.value_or(1)) ++framesAfterLastRun;
             if (quitWhenRunEnds && RunsDone()) runner->Quit();
         };
     return true;

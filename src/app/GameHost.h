@@ -121,6 +121,7 @@ private:
     Engine::ComponentHandle<Wavecity::AppController> app;
     std::filesystem::path temporarySaveDir; // removed at the end
     int32_t runsEnded = 0;
+    int32_t framesAfterLastRun = 0;
     int32_t runsWon = 0;
     // --idle-hours-between-runs: the process's clock while the session lives, and the runs after
     // which the game was last left.

@@ -145,8 +145,8 @@ TEST_F(BetweenRuns, TheBotsCampaignVisitsTheLeaderboardAndClimbsRunAfterRun) {
     EXPECT_EQ(c["leaderboardRank"], last);
     EXPECT_GE(Find<CampaignAutoplay>(s).leaderboardVisits, 3)
         << "a look at the climb after each run but the last";
-    EXPECT_EQ(InputController::BlockerCount(), 1u)
-        << "only the last run's game-over or victory screen blocks";
+    EXPECT_EQ(InputController::BlockerCount(), 0u)
+        << "the campaign ends once the bot has closed the last run's end screens: none is left blocking";
 }
 
 } // namespace

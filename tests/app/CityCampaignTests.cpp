@@ -69,6 +69,12 @@ TEST_F(CityCampaign, ANewPlayersCampaignBuildsTheFirstCityAndPlaysTheSecondWorld
     EXPECT_TRUE(campaign["cities"]["training"]["completed"].get<bool>());
     EXPECT_EQ(campaign["cities"]["training"]["built"], campaign["cities"]["training"]["buildings"]);
     EXPECT_GE(campaign["worldsUnlocked"].get<int64_t>(), 2);
+    // The bot tapped through the first city's reward pop-ups: the start waits for them.
+    const nlohmann::json& granted = campaign["worldRewards"]["granted"];
+    ASSERT_GE(granted.size(), 3u);
+    EXPECT_EQ(granted[0], "coins 100");
+    EXPECT_EQ(granted[1], "coins 150");
+    EXPECT_EQ(granted[2], "coins 200");
     // What the summary says is what the save holds.
     const SavedData saved = OnDisk();
     ASSERT_NE(City(saved, "training"), nullptr);

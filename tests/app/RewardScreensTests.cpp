@@ -31,9 +31,10 @@
 #include "ui/chestroom/UIIdleRewardPopup.h"
 #include "ui/pause/UIPausePanel.h"
 #include "ui/screens/UIMainMenu.h"
-#include "ui/screens/UIShop.h"
-#include "ui/screens/UIRootController.h"
 #include "ui/screens/UIMetaItemsList.h"
+#include "ui/screens/UIRootController.h"
+#include "ui/screens/UIShop.h"
+#include "ui/screens/UIWorldRewardPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -56,15 +57,15 @@ protected:
         Engine::Platform::SetClock(previous);
         Engine::Log::SetMinLevel(Engine::LogLevel::Info);
     }
-    // A returning player (world 1 unlocked, its rewards had) holding `keys` keys, last seen `away`
-    // seconds ago.
-    void WriteSave(int64_t keys, double away, int32_t savingsLevel = 0) {
+    // A returning player (world 1 unlocked, its rewards had up to `rewardedWorld`) holding `keys`
+    // keys, last seen `away` seconds ago.
+    void WriteSave(int64_t keys, double away, int32_t savingsLevel = 0, int32_t rewardedWorld = 1) {
         SavedData d;
         if (savingsLevel > 0) d.metaItems.items.push_back({"savings", savingsLevel});
         d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, 1);
         d.inventory.SetCount(SavedDataTUType::CURRENCY, 10);
         d.inventory.SetCount(SavedDataTUType::CHEST_ROOM_KEY, keys);
-        d.worldRewardsData.maxWorldIdx = 1;
+        d.worldRewardsData.maxWorldIdx = rewardedWorld;
         d.lastIdleGetTime = clock.UtcNowTicks() - Engine::SecondsToTicks(away);
         std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
     }
@@ -180,6 +181,25 @@ TEST_F(RewardScreensInGame, ACaughtKeyOpensTheChestRoomWhoseChestsOpenByKeysMous
     EXPECT_FALSE(session->GetScene().FindComponent<UIPausePanel>(true)->IsShowing());
     EXPECT_EQ(TimeScale(), 1);
     EXPECT_EQ(InputController::BlockerCount(), 0u);
+}
+
+TEST_F(RewardScreensInGame, TheIdleCoinsAndTheWorldRewardsDueTogetherShowOneAfterTheOther) {
+    WriteSave(0, 3 * 3600, 0, 0); // the first world's three coin rewards are due as well
+    Open();
+    Steps(2);
+    auto& world = *session->GetScene().FindComponent<UIWorldRewardPopup>(true);
+    ASSERT_TRUE(IdlePopup().IsShowing() != world.IsShowing()) << "one pop-up at a time";
+    int idleSeen = 0, rewardsSeen = 0;
+    for (int i = 0; i < 10 && (IdlePopup().IsShowing() || world.IsShowing()); ++i) {
+        ASSERT_FALSE(IdlePopup().IsShowing() && world.IsShowing());
+        idleSeen += IdlePopup().IsShowing();
+        rewardsSeen += world.IsShowing();
+        Press(Engine::Key::Enter);
+        Steps(1);
+    }
+    EXPECT_EQ(idleSeen, 1);
+    EXPECT_EQ(rewardsSeen, 3);
+    EXPECT_EQ(Inventory().GetCurrencies(), 10 + 180 + 100 + 150 + 200) << "each Enter answered one pop-up";
 }
 
 TEST_F(RewardScreensInGame, ComingBackAfterHoursOffersTheIdleCoinsOverTheMenuOnce) {

@@ -18,9 +18,9 @@
 #include "engine/ui/TextWidget.h"
 #include "meta/AppController.h"
 #include "meta/Inventory.h"
+#include "meta/SavedData.h"
 #include "meta/items/MetaControllers.h"
 #include "meta/items/MetaDef.h"
-#include "meta/SavedData.h"
 #include "player/PlayerSkinDef.h"
 #include "player/progress/ItemDef.h"
 #include "run/CoreController.h"
@@ -28,6 +28,7 @@
 #include "support/TestData.h"
 #include "ui/city/UICity.h"
 #include "ui/hud/UIHud.h"
+#include "ui/menu/CampaignAutoplay.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIMainNavBar.h"
 #include "ui/screens/UIRootController.h"
@@ -52,7 +53,7 @@ protected:
         // A returning player with coins to spend.
         Open(1, 0);
     }
-    void Open(int64_t playerLevel, int64_t cityCoins) {
+    void Open(int64_t playerLevel, int64_t cityCoins, bool bot = false) {
         session.reset();
         SavedData d;
         d.inventory.SetCount(SavedDataTUType::LEVEL_IDX, playerLevel);
@@ -61,6 +62,8 @@ protected:
         d.inventory.SetCount(SavedDataTUType::CITY_CURRENCY, cityCoins);
         std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
         App::Options o = TestSupport::HeadlessOptions(saves.Path(), 3);
+        o.autoplay = bot;
+        o.runs = 1;
         session = std::make_unique<App::GameSession>(o);
         ASSERT_TRUE(session->Open());
         ASSERT_TRUE(session->Step());
@@ -348,6 +351,42 @@ TEST_F(ShopScreen, TheCoinCountersStayInViewOverTheBackdrop) {
             EXPECT_FALSE(overlap);
         }
         Tap(Find<UIMainNavBar>().Button("main"));
+    }
+}
+
+TEST_F(ShopScreen, TheCampaignBotShopsThroughTheShopsButtons) {
+    struct Case {
+        bool petsTabShown; // a person could reach the pets' tab
+        bool beetleBought;
+    };
+    // The bot's cheapest purchase is the beetle; without a pets' tab on screen it cannot be bought,
+    // as it could not be by a person.
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.petsTabShown ? "with the pets' tab" : "without the pets' tab");
+        Open(1, 0, true);
+        Shop().Button("tabPets")->active = c.petsTabShown;
+        CampaignAutoplay& bot = Find<CampaignAutoplay>();
+        const CoreController& core = *session->Hud().core.Get();
+        // The bot goes to the shop from the menu, spends, comes back and starts the run.
+        for (int i = 0; i < 6000 && core.CurrentState() != &core.GS_STARTED; ++i)
+            ASSERT_TRUE(session->Step());
+        ASSERT_EQ(core.CurrentState(), &core.GS_STARTED);
+        EXPECT_EQ(bot.shopVisits, 1);
+        EXPECT_FALSE(Shop().IsShowing());
+        const SavedData saved = OnDisk();
+        const auto& pets = saved.petsData.customizablesList;
+        const bool owned = std::any_of(pets.begin(), pets.end(),
+                                       [](const auto& p) { return p.id == "beetle" && p.unlocked; });
+        EXPECT_EQ(owned, c.beetleBought);
+        EXPECT_EQ(saved.petsData.currentId, c.beetleBought ? "beetle" : "pup")
+            << "what is bought is equipped";
+        // Meta items were upgraded on their rows, and the coins the purse lost are the bot's count.
+        int32_t levels = 0;
+        for (const MetaItemSavedData& item : saved.metaItems.items)
+            levels += item.level;
+        EXPECT_GT(levels, 0);
+        EXPECT_GT(bot.coinsSpentInShop, 0);
+        EXPECT_EQ(saved.inventory.GetCount(SavedDataTUType::CURRENCY), startCoins - bot.coinsSpentInShop);
     }
 }
 

@@ -127,7 +127,9 @@ TEST_F(StressRunTest, MeasuresOnlyTheFramesAfterTheWarmup) {
     EXPECT_LE(r.medianFrameMs, r.worstFrameMs);
     // The null renderer counted each measured frame's draws: the ground and the crowd at least.
     EXPECT_GT(r.medianBatches, 1);
-    EXPECT_GE(r.medianWorldDrawCalls, r.medianBatches);
+    // Every mesh draw holds one batch or merges several, and particles and trails add one draw.
+    EXPECT_GT(r.medianWorldDrawCalls, 0);
+    EXPECT_LE(r.medianWorldDrawCalls, r.medianBatches + 1);
     EXPECT_GE(r.mostWorldDrawCalls, r.medianWorldDrawCalls);
     EXPECT_GT(r.rssStartMb, 0);
     EXPECT_GE(r.peakRssMb, std::max(r.rssStartMb, r.rssEndMb));

@@ -23,6 +23,7 @@
 #include "ui/city/UICity.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIRootController.h"
+#include "ui/screens/UIShop.h"
 #include "ui/screens/UIWorldRewardPopup.h"
 
 #include <gtest/gtest.h>
@@ -209,4 +210,13 @@ TEST_F(WorldRewardsGame, PayingTheLastBuildingShowsTheRewardsThenTheWorldComplet
     EXPECT_TRUE(Menu().IsShowing());
     EXPECT_TRUE(Menu().Showing("start"));
     EXPECT_EQ(OnDisk().inventory.GetCount(SavedDataTUType::LEVEL_IDX), 1);
+}
+
+TEST_F(WorldRewardsGame, TheShopSaysWhichWorldUnlocksALockedSkin) {
+    Open(1, 1, 0);
+    Find<UIRootController>().ShowShop();
+    UIShop& shop = Find<UIShop>();
+    ASSERT_TRUE(shop.IsShowing());
+    ASSERT_TRUE(shop.SelectSlot("skater"));
+    EXPECT_EQ(shop.TextOf("pickedState"), "Unlocked by the city of world 2");
 }

@@ -195,7 +195,9 @@ TEST_F(AuthoredData, TheFirstWorldIsDrawnInItsAmbianceColours) {
     run.core->Warmup(1, nullptr);
     scene.Tick(1.0f / 60);
     render.Render(540, 960);
-    EXPECT_GT(renderer.Stats().instances, 50);
+    // The level's objects: those in view drawn, the rest left out as unseen.
+    EXPECT_GT(renderer.Stats().instances, 0);
+    EXPECT_GT(size_t(renderer.Stats().instances) + render.CulledLastFrame(), 50u);
     EXPECT_FALSE(log.Contains("unknown material")) << "every look names a material the renderer has";
 
     // Each section's floor is one merged mesh in the ambiance's ground material.

@@ -60,7 +60,7 @@ ShaderId RendererBase::ShadingOf(const Material& material) const {
 
 void RendererBase::EndFrame() {
     if (!inFrame) throw std::logic_error("IRenderer: EndFrame without BeginFrame");
-    queue.Finish();
+    queue.Finish(meshes);
     stats = queue.Stats();
     stats.drawCalls = Draw();
     stats.cpuMilliseconds = float(NowNanoseconds() - frameStartNanoseconds) * 1e-6f;

@@ -7,9 +7,10 @@ namespace Engine {
 
 int NullRenderer::Draw() {
     ++frames;
-    // The same draws the OpenGL renderer issues: one per batch, one for all particles and trails, one
-    // per run of an overlay list's quads that sample one picture.
-    int draws = int(queue.Batches().size());
+    // The same draws the OpenGL renderer issues: one per mesh draw (a batch, or the small batches of
+    // one material merged), one for all particles and trails, one per run of an overlay list's quads
+    // that sample one picture.
+    int draws = int(queue.Draws().size());
     drawn.clear();
     for (const RenderBatch* b : queue.Batches()) {
         const Material& m = materials.Get(b->material);

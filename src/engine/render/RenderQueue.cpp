@@ -1,6 +1,7 @@
 #include "engine/render/RenderQueue.h"
 
 #include "engine/render/DrawList2D.h"
+#include "engine/render/MeshLibrary.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Trail.h"
 
@@ -37,6 +38,7 @@ void RenderQueue::Begin(const RenderEnvironment& env, const RenderQuality& q) {
         batches[i].instances.clear();
     active.clear();
     ordered.clear();
+    draws.clear();
     particleSystems.clear();
     trails.clear();
     overlays.clear();
@@ -111,13 +113,14 @@ void RenderQueue::Add(MeshId mesh, MaterialId material, const Matrix4x4& world, 
     const MaterialId batched = m.tintOf.IsValid() && materials.IsValid(m.tintOf) ? m.tintOf : material;
     const bool transparent = materials.Get(batched).transparent;
     RenderBatch& b = BatchFor(mesh, batched, transparent ? BatchQueue::Transparent : BatchQueue::Opaque);
-    InstanceData& d = b.instances.emplace_back();
+    InstanceData d;
     std::memcpy(d.world, world.Data(), sizeof d.world);
     d.color[0] = m.color.r, d.color[1] = m.color.g, d.color[2] = m.color.b, d.color[3] = m.color.a;
     d.tint[0] = params.tint.r, d.tint[1] = params.tint.g, d.tint[2] = params.tint.b,
     d.tint[3] = params.tint.a;
     d.flash[0] = params.flashColor.r, d.flash[1] = params.flashColor.g, d.flash[2] = params.flashColor.b;
     d.flash[3] = std::clamp(params.flashAmount, 0.0f, 1.0f);
+    b.instances.push_back(d);
     ++stats.instances;
 
     if (params.castShadow && quality.shadows) {
@@ -129,28 +132,46 @@ void RenderQueue::Add(MeshId mesh, MaterialId material, const Matrix4x4& world, 
             float sz = std::sqrt(world.m[2][0] * world.m[2][0] + world.m[2][2] * world.m[2][2]);
             radius = 0.6f * std::max(sx, sz);
         }
-        Vector3 p = world.GetPosition();
-        Matrix4x4 disc =
-            Matrix4x4::TRS({p.x, 0.02f, p.z}, Quaternion::Identity(), {radius * 2, 1, radius * 2});
-        RenderBatch& sb = BatchFor(shadowMesh, shadowMaterial, BatchQueue::Shadow);
-        InstanceData& s = sb.instances.emplace_back();
-        std::memcpy(s.world, disc.Data(), sizeof s.world);
+        // A flat disc on the ground under the object: scaled on x and z, unturned (column-major).
+        InstanceData s{};
+        s.world[0] = s.world[10] = radius * 2;
+        s.world[5] = s.world[15] = 1;
+        s.world[12] = world.m[3][0];
+        s.world[13] = 0.02f;
+        s.world[14] = world.m[3][2];
         const Color& shadow = materials.Get(shadowMaterial).color;
         s.color[0] = shadow.r, s.color[1] = shadow.g, s.color[2] = shadow.b, s.color[3] = shadow.a;
         s.tint[0] = s.tint[1] = s.tint[2] = 1;
         s.tint[3] = environment.shadowOpacity;
-        s.flash[0] = s.flash[1] = s.flash[2] = s.flash[3] = 0;
+        BatchFor(shadowMesh, shadowMaterial, BatchQueue::Shadow).instances.push_back(s);
     }
 }
 
-void RenderQueue::Finish() {
-    for (uint32_t i : active)
-        ordered.push_back(&batches[i]);
+void RenderQueue::Finish(const MeshLibrary& meshes) {
+    for (uint32_t i : active) {
+        RenderBatch& b = batches[i];
+        b.merged = b.queue == BatchQueue::Opaque &&
+                   b.instances.size() * meshes.Get(b.mesh).indices.size() <= kMergedVertexLimit;
+        ordered.push_back(&b);
+    }
+    // Within a material the batches to merge come first, so that each merged draw is one run.
     std::sort(ordered.begin(), ordered.end(), [](const RenderBatch* a, const RenderBatch* b) {
         if (a->queue != b->queue) return a->queue < b->queue;
         if (a->material.index != b->material.index) return a->material.index < b->material.index;
+        if (a->merged != b->merged) return a->merged;
         return a->mesh.value < b->mesh.value;
     });
+    for (uint32_t i = 0; i < ordered.size();) {
+        RenderBatch& first = batches[size_t(ordered[i] - batches.data())];
+        uint32_t end = i + 1;
+        if (first.merged)
+            while (end < ordered.size() && ordered[end]->merged && ordered[end]->material == first.material)
+                ++end;
+        // A small batch alone in its material saves nothing by merging: it keeps its instanced draw.
+        if (end - i == 1) first.merged = false;
+        draws.push_back({i, end - i, end - i > 1});
+        i = end;
+    }
     stats.batches = int(ordered.size());
     stats.effectBatches = EffectBatchCount();
     for (const ParticleSystem* ps : particleSystems)

@@ -4,6 +4,11 @@
 // their storage are kept from frame to frame, so a scene of steady size submits without allocating. The draw
 // order is fixed: opaque batches, then blob shadows, then transparent batches; within each group by material,
 // then mesh.
+//
+// Draws: each batch is one instanced draw, except that the small opaque batches of one material (a few
+// props of three shapes, the shots of one look) are drawn together as one merged draw: the driver puts
+// their instances into world space itself (MergedMesh.h) and draws them at once. A crowd's batch is far
+// too large to merge and keeps its instanced draw.
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTypes.h"
@@ -34,7 +39,19 @@ struct RenderBatch {
     BatchQueue queue = BatchQueue::Opaque;
     std::vector<InstanceData> instances;
     uint64_t lastFrame = 0;
+    // This frame's batch is drawn within a merged draw, not by its own instanced one.
+    bool merged = false;
 };
+
+// One draw of the frame's meshes: the batches [first, first + count) of Batches(). A merged draw
+// holds two or more batches of one material; any other draw holds one batch.
+struct RenderDraw {
+    uint32_t first = 0;
+    uint32_t count = 1;
+    bool merged = false;
+};
+
+class MeshLibrary;
 
 class RenderQueue {
 public:
@@ -52,12 +69,18 @@ public:
     void AddParticles(const ParticleSystem& system);
     void AddTrail(const Trail& trail);
     void AddOverlay(const DrawList2D& list) { overlays.push_back(&list); }
-    // Orders the batches and counts what the frame holds.
-    void Finish();
+    // Orders the batches, chooses which are merged into one draw and counts what the frame holds.
+    void Finish(const MeshLibrary& meshes);
+    // A batch is small enough to merge with others of its material when its instances come to no more
+    // vertices than this (and it is opaque): putting them into world space costs the driver about as
+    // much as the draw it saves, and a crowd never qualifies.
+    static constexpr size_t kMergedVertexLimit = 16384;
 
     // Valid between Finish and the next Begin. The submitted systems, trails and lists must live
     // until then.
     const std::vector<const RenderBatch*>& Batches() const { return ordered; }
+    // The mesh draws, in order, covering every batch once.
+    const std::vector<RenderDraw>& Draws() const { return draws; }
     const std::vector<const ParticleSystem*>& ParticleSystems() const { return particleSystems; }
     const std::vector<const Trail*>& Trails() const { return trails; }
     // Draws of particles and trails: one when there are any.
@@ -81,6 +104,7 @@ private:
     std::vector<uint32_t> tableValues;
     std::vector<uint32_t> active;
     std::vector<const RenderBatch*> ordered;
+    std::vector<RenderDraw> draws;
     std::vector<const ParticleSystem*> particleSystems;
     std::vector<const Trail*> trails;
     std::vector<const DrawList2D*> overlays;

@@ -7,9 +7,11 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SceneEnvironment.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/ViewVolume.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -349,6 +351,65 @@ SceneEnvironment* RenderSystem::Environment() const {
     return environments.empty() ? nullptr : environments.back();
 }
 
+void RenderSystem::RefreshMeshSpheres() {
+    const MeshLibrary& meshes = renderer.Meshes();
+    if (meshSpheres.size() < meshes.Count()) meshSpheres.resize(meshes.Count());
+    for (uint32_t i = 0; i < meshes.Count(); ++i) {
+        const MeshId id{i};
+        MeshSphere& s = meshSpheres[i];
+        if (s.revision == meshes.Revision(id)) continue;
+        const MeshData& data = meshes.Get(id);
+        s.revision = meshes.Revision(id);
+        s.centre = (data.boundsMin + data.boundsMax) * 0.5f;
+        s.radius = 0;
+        for (const MeshVertex& v : data.vertices)
+            s.radius = std::max(s.radius, (v.position - s.centre).SqrMagnitude());
+        s.radius = std::sqrt(s.radius);
+    }
+}
+
+void RenderSystem::SubmitMeshes(const Camera& camera) {
+    const MaterialLibrary& materials = renderer.Materials();
+    const ViewVolume view(camera.ViewProjection());
+    const bool shadows = renderer.Quality().shadows;
+    RefreshMeshSpheres();
+    culled = 0;
+    for (MeshRenderer* r : meshRenderers) {
+        if (!r->visible || !r->meshId.IsValid()) continue;
+        const Matrix4x4& world = r->GetTransform().LocalToWorldMatrix();
+        // The sphere grows with the widest axis of the matrix; the blob shadow, when drawn, lies on
+        // the ground under the object at most that wide as well (or its given radius).
+        const MeshSphere& sphere = meshSpheres[r->meshId.value];
+        float widest = 0;
+        for (int c = 0; c < 3; ++c)
+            widest = std::max(widest, world.m[c][0] * world.m[c][0] + world.m[c][1] * world.m[c][1] +
+                                          world.m[c][2] * world.m[c][2]);
+        widest = std::sqrt(widest);
+        const Vector3 centre = world.MultiplyPoint3x4(sphere.centre);
+        bool seen = view.SeesSphere(centre, sphere.radius * widest);
+        if (!seen && r->castShadow && shadows) {
+            const Vector3 p = world.GetPosition();
+            const float disc = r->shadowRadius > 0 ? r->shadowRadius : 0.6f * widest;
+            seen = view.SeesSphere({p.x, 0.02f, p.z}, disc);
+        }
+        if (!seen) {
+            ++culled;
+            continue;
+        }
+        MaterialId material = r->DrawnMaterial();
+        // A shared material its owner released (a recoloured set swapped out) shows as missing
+        // rather than stopping the frame.
+        if (!materials.IsValid(material)) material = MissingMaterial();
+        if (flashScale >= 1 || r->FlashAmount() == 0) {
+            renderer.Submit(r->meshId, material, world, r->Params());
+            continue;
+        }
+        InstanceParams params = r->Params();
+        params.flashAmount *= std::max(flashScale, 0.0f);
+        renderer.Submit(r->meshId, material, world, params);
+    }
+}
+
 void RenderSystem::Render(int pixelWidth, int pixelHeight) {
     if (CameraComponent* main = MainCamera()) {
         main->SetPixelSize(pixelWidth, pixelHeight);
@@ -385,20 +446,7 @@ void RenderSystem::Render(int pixelWidth, int pixelHeight) {
             params.tint = environment->floorColor;
             renderer.Submit(floorMesh, materials.IsValid(floor) ? floor : MissingMaterial(), world, params);
         }
-        for (MeshRenderer* r : meshRenderers) {
-            if (!r->visible || !r->meshId.IsValid()) continue;
-            MaterialId material = r->DrawnMaterial();
-            // A shared material its owner released (a recoloured set swapped out) shows as missing
-            // rather than stopping the frame.
-            if (!materials.IsValid(material)) material = MissingMaterial();
-            if (flashScale >= 1 || r->FlashAmount() == 0) {
-                renderer.Submit(r->meshId, material, r->GetTransform().LocalToWorldMatrix(), r->Params());
-                continue;
-            }
-            InstanceParams params = r->Params();
-            params.flashAmount *= std::max(flashScale, 0.0f);
-            renderer.Submit(r->meshId, material, r->GetTransform().LocalToWorldMatrix(), params);
-        }
+        SubmitMeshes(frameCamera);
         for (ParticleEmitter* e : emitters)
             if (!e->System().Particles().empty()) renderer.SubmitParticles(e->System());
         for (const ParticleSystem* p : looseSystems)

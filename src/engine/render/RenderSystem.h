@@ -13,6 +13,8 @@
 // enabled one, else a default top-down view) and the environment of the last enabled
 // SceneEnvironment, then every visible mesh, the live particles and trails, the contributors' own
 // submissions and the overlays, in that order. It allocates nothing once the scene's size is steady.
+// A mesh wholly outside the camera's view (its bounding sphere and that of its blob shadow) is left
+// out, so a crowd mostly off screen costs the renderer only what it shows.
 //
 // Lifetimes: the renderer outlives the scene and the system; the scene and the system may go in
 // either order (a scene that goes first lets the system know).
@@ -117,6 +119,8 @@ public:
     size_t ParticleEmitterCount() const { return emitters.size(); }
     size_t TrailCount() const { return trails.size(); }
     size_t CameraCount() const { return cameras.size(); }
+    // Meshes the last Render left out because the camera could not see them.
+    size_t CulledLastFrame() const { return culled; }
 
     void OnSceneDestroyed(Scene& scene) override;
 
@@ -137,6 +141,15 @@ public:
     size_t CopyHolderCount() const { return copyHolders.size(); }
 
 private:
+    // A mesh's bounding sphere in its own space, kept per mesh and made again when the mesh changes.
+    struct MeshSphere {
+        uint32_t revision = 0;
+        Vector3 centre;
+        float radius = 0;
+    };
+    void RefreshMeshSpheres();
+    void SubmitMeshes(const Camera& camera);
+
     void TakeInScene(Scene& target);
     void ReleaseAll();
     void ReleaseCopies();
@@ -161,6 +174,8 @@ private:
     MaterialId floor;
     MeshId floorMesh;
     uint32_t seenNameRevision = 0;
+    std::vector<MeshSphere> meshSpheres;
+    size_t culled = 0;
     // Names already reported as unknown, so a missing material is logged once, not every spawn.
     std::set<std::string, std::less<>> reported;
 };

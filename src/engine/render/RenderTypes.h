@@ -86,7 +86,7 @@ struct RenderQuality {
 
 // What one frame drew (or, for the null renderer, would have drawn).
 struct RenderStats {
-    int batches = 0;       // instanced mesh draws, shadows included
+    int batches = 0;       // mesh batches, shadows included (small ones of one material share a draw)
     int effectBatches = 0; // draws of particles and trails: all in one
     int instances = 0;     // mesh instances submitted
     int shadowCasters = 0; // instances that asked for a blob shadow

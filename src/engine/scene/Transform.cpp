@@ -4,6 +4,7 @@
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace Engine {
@@ -12,13 +13,30 @@ namespace {
 float SafeDivide(float a, float b) {
     return b != 0 ? a / b : a;
 }
+
+// Most objects sit under a parent at the world's origin (the enemies' container, a level's root).
+bool IsExactIdentity(const Matrix4x4& m) {
+    static const Matrix4x4 identity;
+    return std::memcmp(&m, &identity, sizeof m) == 0;
+}
+
+// The product of the identity with `m`, without the product: sums that start from zero turn a
+// negative zero positive and leave every other value as it is.
+Matrix4x4 TimesIdentity(const Matrix4x4& m) {
+    Matrix4x4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row)
+            r.m[c][row] = m.m[c][row] + 0.0f;
+    return r;
+}
 } // namespace
 
 void Transform::MarkDirty() {
     // A dirty transform has only dirty descendants, so the walk stops at one that is already dirty
     // (and already flagged as changed).
-    if (dirty && hasChanged) return;
+    if (dirty && rotationDirty && hasChanged) return;
     dirty = true;
+    rotationDirty = true;
     inverseDirty = true;
     hasChanged = true;
     for (Transform* child : children)
@@ -37,19 +55,28 @@ void Transform::UpdateWorld() const {
         localMatrix = Matrix4x4::TRS(localPosition, localRotation, localScale);
         localDirty = false;
     }
-    const Matrix4x4& local = localMatrix;
     if (parent) {
         parent->UpdateWorld();
-        localToWorld = parent->localToWorld * local;
-        worldRotation = parent->worldRotation * localRotation;
-        lossyScale = Vector3::Scale(parent->lossyScale, localScale);
+        localToWorld = IsExactIdentity(parent->localToWorld) ? TimesIdentity(localMatrix)
+                                                             : parent->localToWorld * localMatrix;
     } else {
-        localToWorld = local;
-        worldRotation = localRotation;
-        lossyScale = localScale;
+        localToWorld = localMatrix;
     }
     dirty = false;
     inverseDirty = true;
+}
+
+void Transform::UpdateRotation() const {
+    if (!rotationDirty) return;
+    if (parent) {
+        parent->UpdateRotation();
+        worldRotation = parent->worldRotation * localRotation;
+        lossyScale = Vector3::Scale(parent->lossyScale, localScale);
+    } else {
+        worldRotation = localRotation;
+        lossyScale = localScale;
+    }
+    rotationDirty = false;
 }
 
 // ---- hierarchy
@@ -63,6 +90,7 @@ void Transform::AttachTo(Transform* newParent, int index) {
         list.insert(list.begin() + index, this);
     ++localVersion; // a new parent: the same local values place it elsewhere
     dirty = false;  // force the walk below
+    rotationDirty = false;
     MarkDirty();
 }
 
@@ -183,12 +211,12 @@ Vector3 Transform::Position() const {
 }
 
 Quaternion Transform::Rotation() const {
-    UpdateWorld();
+    UpdateRotation();
     return worldRotation;
 }
 
 Vector3 Transform::LossyScale() const {
-    UpdateWorld();
+    UpdateRotation();
     return lossyScale;
 }
 

@@ -106,6 +106,9 @@ private:
     // A local value changed: the local matrix is rebuilt on the next read, and everything below moves.
     void LocalChanged();
     void UpdateWorld() const;
+    // The world rotation and scale, kept apart from the matrix: the renderer asks only for the
+    // matrix of most objects, the game for the rotation of a few.
+    void UpdateRotation() const;
     void AttachTo(Transform* newParent, int index); // no value changes, no lifecycle
 
     SceneObject* owner;
@@ -124,6 +127,7 @@ private:
     mutable Quaternion worldRotation;
     mutable Vector3 lossyScale = Vector3::One();
     mutable bool dirty = false;
+    mutable bool rotationDirty = false;
     mutable bool localDirty = true;
     uint32_t localVersion = 0;
     mutable bool inverseDirty = false;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Font.h"
+#include "engine/render/MergedMesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PixelBuffer.h"
 #include "engine/render/Shader.h"
@@ -296,6 +297,11 @@ struct GlRenderer::Impl {
     size_t instanceCapacity = 0;
     GLuint effectVao = 0, effectVbo = 0;
     size_t effectCapacity = 0;
+    // The frame's merged draws (small batches of one material), in world space, one after another.
+    GLuint mergedVao = 0, mergedVbo = 0;
+    size_t mergedCapacity = 0;
+    std::vector<MergedVertex> mergedVertices;
+    std::vector<size_t> mergedStarts;
     std::vector<EffectVertex> effectVertices;
     GLuint overlayVao = 0, overlayVbo = 0;
     size_t overlayCapacity = 0;
@@ -345,6 +351,25 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(SdlWindow& window, bool debugOver
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
                           reinterpret_cast<void*>(3 * sizeof(float)));
+
+    // Merged draws feed the mesh shader per vertex what instanced draws feed it per instance; the
+    // instance matrix is the identity, set as constant attributes at each draw.
+    glGenVertexArrays(1, &impl->mergedVao);
+    glGenBuffers(1, &impl->mergedVbo);
+    glBindVertexArray(impl->mergedVao);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->mergedVbo);
+    const struct {
+        GLuint location;
+        GLint size;
+        size_t offset;
+    } mergedAttributes[] = {{0, 3, offsetof(MergedVertex, position)}, {1, 3, offsetof(MergedVertex, normal)},
+                            {8, 2, offsetof(MergedVertex, uv)},       {9, 4, offsetof(MergedVertex, color)},
+                            {6, 4, offsetof(MergedVertex, tint)},     {7, 4, offsetof(MergedVertex, flash)}};
+    for (const auto& a : mergedAttributes) {
+        glEnableVertexAttribArray(a.location);
+        glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, sizeof(MergedVertex),
+                              reinterpret_cast<void*>(a.offset));
+    }
 
     glGenVertexArrays(1, &impl->overlayVao);
     glGenBuffers(1, &impl->overlayVbo);
@@ -413,6 +438,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &impl->instanceBuffer);
     glDeleteVertexArrays(1, &impl->effectVao);
     glDeleteBuffers(1, &impl->effectVbo);
+    glDeleteVertexArrays(1, &impl->mergedVao);
+    glDeleteBuffers(1, &impl->mergedVbo);
     glDeleteVertexArrays(1, &impl->overlayVao);
     glDeleteBuffers(1, &impl->overlayVbo);
     glDeleteTextures(1, &impl->fontTexture);
@@ -590,10 +617,25 @@ int GlRenderer::Draw() {
     const bool volumetricGoo = IsKeywordEnabled(Shaders::kVolumetricGooKeyword);
     const TextureLibrary& textures = materials.Textures();
 
+    // The merged draws' vertices, all uploaded at once before the first draw.
+    g.mergedVertices.clear();
+    g.mergedStarts.clear();
+    for (const RenderDraw& d : queue.Draws()) {
+        g.mergedStarts.push_back(g.mergedVertices.size());
+        if (d.merged) AppendMerged(d, batches, meshes, g.mergedVertices);
+    }
+    g.mergedStarts.push_back(g.mergedVertices.size());
+    if (!g.mergedVertices.empty())
+        Upload(g.mergedVbo, g.mergedVertices.size() * sizeof(MergedVertex), g.mergedVertices.data(),
+               g.mergedCapacity);
+
     BatchQueue state = BatchQueue::Opaque;
     glDisable(GL_BLEND);
     size_t first = 0;
-    for (const RenderBatch* b : batches) {
+    const std::vector<RenderDraw>& meshDraws = queue.Draws();
+    for (size_t di = 0; di < meshDraws.size(); ++di) {
+        const RenderDraw& d = meshDraws[di];
+        const RenderBatch* b = batches[d.first];
         if (b->queue != state) {
             state = b->queue;
             glEnable(GL_BLEND);
@@ -605,13 +647,6 @@ int GlRenderer::Draw() {
             } else {
                 glDisable(GL_POLYGON_OFFSET_FILL);
             }
-        }
-        if (b->mesh.value >= g.meshes.size()) g.meshes.resize(b->mesh.value + 1);
-        GpuMesh& gm = g.meshes[b->mesh.value];
-        uint32_t revision = meshes.Revision(b->mesh);
-        if (gm.revision != revision) {
-            UploadMesh(gm, meshes.Get(b->mesh), g.instanceBuffer);
-            gm.revision = revision;
         }
         const Material& m = materials.Get(b->material);
         glUniform3f(g.mesh.emission, m.emission.r, m.emission.g, m.emission.b);
@@ -634,6 +669,25 @@ int GlRenderer::Draw() {
             texture = gt.id;
         }
         glBindTexture(GL_TEXTURE_2D, texture);
+        if (d.merged) {
+            glBindVertexArray(g.mergedVao);
+            for (GLuint c = 0; c < 4; ++c)
+                glVertexAttrib4f(2 + c, c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f,
+                                 c == 3 ? 1.0f : 0.0f);
+            glDrawArrays(GL_TRIANGLES, GLint(g.mergedStarts[di]),
+                         GLsizei(g.mergedStarts[di + 1] - g.mergedStarts[di]));
+            for (uint32_t i = d.first; i < d.first + d.count; ++i)
+                first += batches[i]->instances.size();
+            ++draws;
+            continue;
+        }
+        if (b->mesh.value >= g.meshes.size()) g.meshes.resize(b->mesh.value + 1);
+        GpuMesh& gm = g.meshes[b->mesh.value];
+        uint32_t revision = meshes.Revision(b->mesh);
+        if (gm.revision != revision) {
+            UploadMesh(gm, meshes.Get(b->mesh), g.instanceBuffer);
+            gm.revision = revision;
+        }
         glBindVertexArray(gm.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
         PointInstances(first);

@@ -69,6 +69,7 @@ void WorldRewardsController::GiveReward(const WorldRewardUnitDef& reward) {
         if (forceUnlockSkin) forceUnlockSkin(reward.id);
         break;
     }
+    granted.push_back(reward);
     const Engine::EnumTable::Entry* kind = EnumNames(reward.type).FindValue(int64_t(reward.type));
     Engine::Log::Info("World reward granted: {} {} {}", kind ? kind->name : "?", reward.id, reward.qty);
 }

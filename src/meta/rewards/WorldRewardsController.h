@@ -46,12 +46,15 @@ public:
     // none does.
     int64_t GetRewardWorld(WorldRewardType type, const std::string& id) const;
     const std::optional<PendingRewards>& Pending() const { return pending; }
+    // What this session granted, in order (for reports; not stored).
+    const std::vector<WorldRewardUnitDef>& Granted() const { return granted; }
 
 private:
     SavedDataController& saved;
     AppInventoryController& inventory;
     const CoreDef& core;
     std::optional<PendingRewards> pending;
+    std::vector<WorldRewardUnitDef> granted;
 };
 
 } // namespace Wavecity

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "gamecore/InputController.h"
 #include "meta/AppController.h"
+#include "meta/SavedDataController.h"
 #include "meta/idle/IdleController.h"
 #include "meta/rewards/ChestRoomController.h"
 #include "meta/rewards/WorldRewardsController.h"
@@ -23,6 +24,8 @@
 #include "ui/hud/UIHud.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIWorldRewardPopup.h"
+
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -71,6 +74,7 @@ AddWorldRewardPopup(Engine::Scene& scene, Engine::AssetDatabase& assets, const H
 } // namespace
 
 void UIRewardScreens::Update() {
+    if (const UIWorldRewardPopup* world = worldReward.Get(); world && world->IsShowing()) return;
     if (UIIdleRewardPopup* popup = idlePopup.Get(); popup && !popup->IsShowing()) popup->CheckShow();
 }
 
@@ -95,6 +99,17 @@ int64_t IdleCollected(const RewardScreens& screens) {
     const UIIdleRewardPopup* popup = screens.idlePopup.Get();
     const IdleController* idle = popup ? popup->idle.Get() : nullptr;
     return idle ? idle->sessionCollected : 0;
+}
+
+nlohmann::json WorldRewardsJson(AppController& app) {
+    const WorldRewardData& done = app.savedDataController->GetSavedData().worldRewardsData;
+    nlohmann::json granted = nlohmann::json::array();
+    for (const WorldRewardUnitDef& r : app.WorldRewards().Granted())
+        granted.push_back(r.type == WorldRewardType::CURRENCY      ? "coins " + std::to_string(r.qty)
+                          : r.type == WorldRewardType::UNLOCK_ITEM ? "item " + r.id
+                                                                   : "skin " + r.id);
+    return {
+        {"maxWorldIdx", done.maxWorldIdx}, {"maxWorldProgress", done.maxWorldProgress}, {"granted", granted}};
 }
 
 namespace {
@@ -169,6 +184,7 @@ RewardScreens AddRewardScreens(Engine::Scene& scene, Engine::AssetDatabase& asse
     asker->idlePopup = out.idlePopup;
 
     if (menu) out.worldReward = AddWorldRewardPopup(scene, assets, hud, app, input, layer, *menu);
+    asker->worldReward = out.worldReward;
     return out;
 }
 

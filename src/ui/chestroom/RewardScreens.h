@@ -8,6 +8,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <functional>
 
@@ -32,11 +34,13 @@ inline constexpr const char* kChestRoomTemplate = "ui/chest_room";
 inline constexpr const char* kIdlePopupTemplate = "ui/idle_popup";
 inline constexpr const char* kWorldRewardPopupTemplate = "ui/world_reward_popup";
 
-// Asks the idle pop-up every frame whether to show, while it is hidden.
+// Asks the idle pop-up every frame whether to show, while it is hidden and no world reward shows
+// (one pop-up at a time takes the keys).
 class UIRewardScreens : public Engine::Component {
     WAVECITY_COMPONENT(UIRewardScreens)
 public:
     Engine::ComponentHandle<UIIdleRewardPopup> idlePopup;
+    Engine::ComponentHandle<UIWorldRewardPopup> worldReward;
 
 protected:
     void Update() override;
@@ -54,6 +58,9 @@ bool RewardScreenInFront();
 // What the session's visits opened, and the idle coins it collected.
 int32_t ChestsOpened(const RewardScreens& screens);
 int64_t IdleCollected(const RewardScreens& screens);
+// The world rewards for a report: how far they were granted (`maxWorldIdx`, `maxWorldProgress`) and
+// what this session granted, in order ("coins 150", "item glass_cannon", "skin skater").
+nlohmann::json WorldRewardsJson(AppController& app);
 
 // The button a simple player presses next on a reward screen that shows: on the idle pop-up the
 // doubling when a video is on offer, else collect; in the chest room a closed chest while openings

@@ -8,6 +8,8 @@
 #include "meta/AppInventoryController.h"
 #include "meta/items/MetaControllers.h"
 #include "meta/leaderboard/LeaderboardController.h"
+#include "publisher/LocalPublisherKit.h"
+#include "publisher/MetaServices.h"
 #include "ui/chestroom/RewardScreens.h"
 #include "ui/chestroom/UIChestRoomPopup.h"
 #include "ui/chestroom/UIIdleRewardPopup.h"
@@ -18,6 +20,7 @@
 #include "ui/screens/UILeaderboard.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIMainNavBar.h"
+#include "ui/screens/UIShop.h"
 #include "ui/screens/UIVictory.h"
 #include "ui/screens/UIWorldRewardPopup.h"
 
@@ -39,6 +42,7 @@ void CampaignAutoplay::VisitFields(Engine::FieldVisitor& v) {
     v.Field("mainMenu", mainMenu);
     v.Field("navBar", navBar);
     v.Field("leaderboard", leaderboard);
+    v.Field("shop", shop);
     v.Field("victory", victory);
     v.Field("gameOver", gameOver);
     v.Field("itemChest", itemChest);
@@ -71,6 +75,11 @@ Engine::Widget* CampaignAutoplay::Target() {
     }
     if (UIGameOver* g = gameOver.Get(); g && g->IsShowing())
         return g->IsFinal() ? Usable(g->Button("backToMenu")) : nullptr;
+    if (UIShop* s = shop.Get(); s && s->IsShowing()) {
+        if (shopping) return ShopTarget();
+        UIMainNavBar* bar = navBar.Get();
+        return bar ? Usable(bar->Button("main")) : nullptr;
+    }
     if (UILeaderboard* board = leaderboard.Get(); board && board->IsShowing()) {
         if (!board->ClimbDone()) return nullptr;
         UIMainNavBar* bar = navBar.Get();
@@ -83,11 +92,13 @@ Engine::Widget* CampaignAutoplay::Target() {
     if (board && board->LastGameResult)
         if (UIMainNavBar* bar = navBar.Get())
             if (Engine::Widget* open = Usable(bar->Button("leaderboard"))) return open;
+    if (shopping) return ShopTarget();
     if (a->GetPlayingLevel() < a->GetPlayerLevel()) return Usable(menu->Button("nextWorld"));
     return Usable(menu->Button("start"));
 }
 
 void CampaignAutoplay::Update() {
+    CountShopSpending();
     if (held) { // a tap lifts on the frame after it went down
         input->PointerUp(kCampaignPointerId, heldAt);
         held = false;
@@ -103,15 +114,10 @@ void CampaignAutoplay::Update() {
         return;
     }
     if (const CityAutoplay* c = city.Get(); c && c->Busy()) return;
-    // Each time the menu shows after a run, the coins are spent first.
-    if (UIMainMenu* m = mainMenu.Get(); m && m->IsShowing()) {
-        MetaControllers* meta = a->Meta();
-        AppInventoryController* bank = a->appInventoryController.Get();
-        if (meta && bank && shoppedAfterRun != a->runsStarted) {
-            shoppedAfterRun = a->runsStarted;
-            for (const std::string& line : shopper.Spend(*meta, *bank))
-                Engine::Log::Info("Bot: {}", line);
-        }
+    // Each time the menu shows after a run, the coins are spent in the shop first.
+    if (UIMainMenu* m = mainMenu.Get(); m && m->IsShowing() && shoppedAfterRun != a->runsStarted) {
+        shoppedAfterRun = a->runsStarted;
+        BeginShopping();
     }
     TapWhenReady(Target());
 }
@@ -124,12 +130,110 @@ void CampaignAutoplay::TapWhenReady(Engine::Widget* widget) {
     if (!widget || ++lookedFrames < framesBeforeTap) return;
     canvas->Layout();
     heldAt = canvas->CanvasToScreen(widget->WorldCenter());
+    // In the shop a button outside its panel (a row below the screen's edge) is skipped rather than
+    // tapped through to whatever lies over it.
+    if (UIShop* s = shop.Get(); s && s->IsShowing() && canvas->PointerTarget(heldAt) != widget) {
+        Engine::Log::Warning("Bot: {} is covered, not tapped", widget->Path());
+        looking = nullptr;
+        if (step && widget == stepEnd) shopper.Done(*step);
+        step.reset();
+        stepEnd = nullptr;
+        return;
+    }
     input->PointerDown(kCampaignPointerId, heldAt);
     held = true;
     looking = nullptr;
     ++taps;
     if (UIVictory* v = victory.Get(); v && widget == v->Button("multiply")) ++multipliersTaken;
     if (UIMainNavBar* bar = navBar.Get(); bar && widget == bar->Button("leaderboard")) ++leaderboardVisits;
+    if (UIMainNavBar* bar = navBar.Get(); bar && widget == bar->Button("shop")) ++shopVisits;
+    if (step && widget == stepEnd) {
+        if (MetaControllers* meta = app ? app->Meta() : nullptr) {
+            shopLog.push_back(step->Describe(*meta));
+            Engine::Log::Info("Bot: {}", shopLog.back());
+        }
+        shopper.Done(*step);
+        step.reset();
+        stepEnd = nullptr;
+    }
+}
+
+void CampaignAutoplay::BeginShopping() {
+    if (!shop.Get()) return;
+    shopper.BeginVisit();
+    shopping = true;
+}
+
+bool CampaignAutoplay::AdShowing() const {
+    MetaServices* services = MetaServices::Instance();
+    const auto* kit = services ? dynamic_cast<const LocalPublisherKit*>(services->Kit()) : nullptr;
+    return kit && kit->ShowingScreen() != LocalPublisherKit::Screen::None;
+}
+
+Engine::Widget* CampaignAutoplay::ShopTarget() {
+    AppController* a = app.Get();
+    MetaControllers* meta = a ? a->Meta() : nullptr;
+    AppInventoryController* bank = a ? a->appInventoryController.Get() : nullptr;
+    UIShop* s = shop.Get();
+    UIMainNavBar* bar = navBar.Get();
+    if (!meta || !bank || !s || !bar) {
+        shopping = false;
+        return nullptr;
+    }
+    // A free upgrade's video plays over the shop: nothing to tap until it ends.
+    if (AdShowing()) return nullptr;
+    const std::optional<ShopStep> next = shopper.Next(*meta, *bank);
+    if (!next) {
+        shopping = false;
+        step.reset();
+        stepEnd = nullptr;
+        return s->IsShowing() ? Usable(bar->Button("main")) : nullptr;
+    }
+    if (!s->IsShowing()) return Usable(bar->Button("shop"));
+    if (Engine::Widget* w = StepTarget(*s, *next)) return w;
+    // Nothing on screen does it (a button that does not take a tap): the visit moves on.
+    shopper.Done(*next);
+    step.reset();
+    return nullptr;
+}
+
+Engine::Widget* CampaignAutoplay::StepTarget(UIShop& s, const ShopStep& next) {
+    step = next;
+    stepEnd = nullptr;
+    if (next.action == ShopStep::Action::UPGRADE)
+        return stepEnd = Usable(s.MetaItems().UpgradeButton(next.row));
+    if (s.CurrentPanel() != next.kind) return Usable(s.TabButton(next.kind));
+    if (s.Picked() != next.id) {
+        Engine::Widget* slot = Usable(s.SlotButton(next.id));
+        // Picking an owned slot equips it.
+        if (next.action == ShopStep::Action::CHOOSE) stepEnd = slot;
+        return slot;
+    }
+    return stepEnd = Usable(s.Button(next.action == ShopStep::Action::BUY ? "buy" : "apply"));
+}
+
+void CampaignAutoplay::CountShopSpending() {
+    AppController* a = app.Get();
+    AppInventoryController* bank = a ? a->appInventoryController.Get() : nullptr;
+    if (!bank) return;
+    const int64_t coins = bank->GetCurrencies();
+    if (UIShop* s = shop.Get(); s && s->IsShowing() && coinsSeen >= 0 && coins < coinsSeen)
+        coinsSpentInShop += coinsSeen - coins;
+    coinsSeen = coins;
+}
+
+nlohmann::json CampaignAutoplay::ShopJson() const {
+    int32_t bought = 0, upgrades = 0, choices = 0;
+    for (const std::string& line : shopLog) {
+        bought += line.starts_with("bought ");
+        upgrades += line.find("upgrade") != std::string::npos;
+        choices += line.starts_with("chose ");
+    }
+    return {{"visits", shopVisits},
+            {"coinsSpent", coinsSpentInShop},
+            {"bought", bought},
+            {"upgrades", upgrades},
+            {"choices", choices}};
 }
 
 } // namespace Wavecity

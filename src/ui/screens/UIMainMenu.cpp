@@ -3,13 +3,16 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/ImageWidget.h"
+#include "gamecore/CoreDef.h"
 #include "meta/AppController.h"
 #include "meta/AppInventoryController.h"
 #include "meta/SavedDataController.h"
 #include "meta/items/MetaControllers.h"
 #include "meta/items/MetaDef.h"
 #include "publisher/MetaServices.h"
+#include "run/CoreController.h"
 #include "toolkit/menus/UIText.h"
+#include "ui/chestroom/RewardScreens.h"
 #include "ui/screens/UIWorldRewardPopup.h"
 
 #include <array>
@@ -161,7 +164,9 @@ void UIMainMenu::OpenCity() {
 bool UIMainMenu::CheckRewards() {
     if (rewardsShowing) return true;
     AppController* app = appController.Get();
-    if (!app) return false;
+    // The rewards need the run's definitions and the inventory they are granted into.
+    if (!app || !app->appInventoryController.Get() || !app->coreGame || !app->coreGame->def.Get())
+        return false;
     // A locked world's city cannot be built: browsing to it passes no reward of the worlds before.
     const int64_t playing = app->GetPlayingLevel();
     if (!app->LevelUnlocked(playing)) return false;
@@ -211,6 +216,11 @@ bool UIMainMenu::WorldCompleteShowing() const {
 
 void UIMainMenu::CheckNewWorld() {
     if (!completedWorld || !IsShowing()) return;
+    // The progress was reset since: that world is no longer complete.
+    if (AppController* app = appController.Get(); !app || app->GetPlayerLevel() <= *completedWorld) {
+        completedWorld.reset();
+        return;
+    }
     SetText("worldCompleteCounter",
             Toolkit::UIText::LocalizeFormat("world_complete_counter",
                                             std::array{std::to_string(*completedWorld + 1)}));
@@ -255,7 +265,8 @@ void UIMainMenu::Update() {
     // The city coins and the city change under the menu (a reward, a building paid).
     SetActive("cityNotif", openCity && cityCanBuild && cityCanBuild());
     const double now = GetTime().UnscaledNow();
-    if (rewardsDue) {
+    // Another reward screen in front (the idle income, the chest room) is answered first.
+    if (rewardsDue && !RewardScreenInFront()) {
         rewardsDue = false;
         if (!CheckRewards()) CheckNewWorld();
     }

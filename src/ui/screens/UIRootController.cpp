@@ -92,9 +92,8 @@ bool UIRootController::CheckAutoStart() {
     AppController* app = appController.Get();
     const AppInventoryController* i = inventory.Get();
     if (!app || !i) return false;
-    const int64_t cityProgress = 0; // no cities yet
     return app->GetPlayerLevel() == 0 && app->GetPlayingLevel() == 0 && i->GetCityCurrencies() == 0 &&
-           cityProgress == 0;
+           app->GetCurrentCityProgress().ratio == 0;
 }
 
 void UIRootController::ShowMainMenu() {

@@ -10,6 +10,7 @@
 #include "player/PlayerSkinDef.h"
 #include "toolkit/menus/UIText.h"
 #include "ui/hud/UIHud.h"
+#include "ui/screens/UIWorldRewardSlot.h"
 #include "weapons/PetDef.h"
 
 #include <algorithm>
@@ -252,7 +253,7 @@ void UIShop::RefreshPicked() {
     SetText("pickedName", any ? Toolkit::UIText::Localize(it->nameKey) : std::string());
     SetText("pickedDesc", any ? Toolkit::UIText::Localize(it->descriptionKey) : std::string());
     std::string state;
-    if (any && it->state == SlotState::SS_LOCKED) state = Toolkit::UIText::Localize("shop_locked_hint");
+    if (any && it->state == SlotState::SS_LOCKED) state = LockedHint(appController.Get(), *it);
     if (any && it->state == SlotState::SS_PURCHASABLE && !it->affordable)
         state = Toolkit::UIText::Localize("shop_not_enough_coins");
     if (any && it->state == SlotState::SS_SELECTED) state = Toolkit::UIText::Localize("shop_equipped");
@@ -291,6 +292,11 @@ bool UIShop::Apply() {
     if (!owned || picked.empty() || !owned->Select(panel, picked)) return false;
     Refresh();
     return true;
+}
+
+Engine::ButtonWidget* UIShop::TabButton(CustomizableKind kind) const {
+    return std::find(std::begin(kTabs), std::end(kTabs), kind) != std::end(kTabs) ? Button(TabBind(kind))
+                                                                                  : nullptr;
 }
 
 Engine::ButtonWidget* UIShop::SlotButton(const std::string& id) const {

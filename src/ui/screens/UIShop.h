@@ -66,6 +66,8 @@ public:
 
     const std::vector<CustomizableSlot>& Slots() const { return slots; }
     const std::string& Picked() const { return picked; }
+    // The tab's button of a kind (null for a kind the shop has no tab for).
+    Engine::ButtonWidget* TabButton(CustomizableKind kind) const;
     // The grid's button for a slot of the open tab (null when not shown).
     Engine::ButtonWidget* SlotButton(const std::string& id) const;
     UIMetaItemsList& MetaItems() { return metaItems; }

@@ -85,4 +85,12 @@ void ShowWorldReward(const Engine::WidgetBindings& view, AppController* app, con
     text("message", look.message);
 }
 
+std::string LockedHint(AppController* app, const CustomizableSlot& slot) {
+    const int64_t world = app && slot.kind == CustomizableKind::CK_PLAYER_SKIN
+                              ? app->WorldRewards().GetRewardWorld(WorldRewardType::UNLOCK_SKIN, slot.id)
+                              : 0;
+    if (world <= 0) return Toolkit::UIText::Localize("shop_locked_hint");
+    return Toolkit::UIText::LocalizeFormat("shop_locked_world", std::array{std::to_string(world)});
+}
+
 } // namespace Wavecity

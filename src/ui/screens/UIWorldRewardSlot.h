@@ -12,11 +12,18 @@
 #include "engine/ui/WidgetTemplate.h"
 #include "gamecore/defs/WorldRewardsDef.h"
 
+#include <string>
+
 namespace Wavecity {
 
 class AppController;
+struct CustomizableSlot;
 
 void ShowWorldReward(const Engine::WidgetBindings& view, AppController* app, const WorldRewardUnitDef& reward,
                      bool locked = false);
+
+// What a locked slot of the shop says: for a skin that a world's city unlocks, which world ("Unlocked
+// by the city of world 2"); otherwise that the world rewards unlock it.
+std::string LockedHint(AppController* app, const CustomizableSlot& slot);
 
 } // namespace Wavecity

@@ -1,4 +1,5 @@
 #include "engine/render/DrawList2D.h"
+#include "engine/render/MergedMesh.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PixelBuffer.h"
@@ -153,6 +154,134 @@ TEST_F(BatchingTest, TintedCopiesJoinTheirSourcesBatchWithTheirOwnColour) {
             EXPECT_FLOAT_EQ(shared.instances[i].color[c], expected[i][c]);
     }
     EXPECT_EQ(renderer.Queue().Batches()[1]->material, ownCopy);
+}
+
+TEST_F(BatchingTest, SmallBatchesOfOneMaterialShareADrawThatHoldsEveryBatchOnce) {
+    Material glass;
+    glass.name = "test.glass";
+    glass.transparent = true;
+    const MaterialId glassId = renderer.Materials().Add(glass);
+    // More boxes than one merged draw takes.
+    const int crowd =
+        int(RenderQueue::kMergedVertexLimit / renderer.Meshes().Get(meshes[0]).indices.size()) + 1;
+    struct Submission {
+        size_t mesh;
+        char material; // a, b or g(lass)
+        int count;
+        bool shadow = false;
+    };
+    struct Case {
+        const char* label;
+        std::vector<Submission> submissions;
+        int batches;
+        int draws;
+        int mergedDraws;
+    };
+    const std::vector<Case> cases = {
+        {"three shapes of one material", {{0, 'a', 3}, {1, 'a', 2}, {2, 'a', 1}}, 3, 1, 1},
+        {"a small batch alone in its material", {{0, 'a', 3}, {1, 'b', 2}}, 2, 2, 0},
+        {"two materials, two shapes each", {{0, 'a', 1}, {1, 'a', 1}, {0, 'b', 1}, {2, 'b', 1}}, 4, 2, 2},
+        {"a crowd keeps its own draw", {{0, 'a', crowd}, {1, 'a', 2}, {2, 'a', 2}}, 3, 2, 1},
+        {"a crowd beside one small batch", {{0, 'a', crowd}, {1, 'a', 2}}, 2, 2, 0},
+        {"see-through batches stay apart", {{0, 'g', 1}, {1, 'g', 1}}, 2, 2, 0},
+        {"shadows keep their own draw", {{0, 'a', 1, true}, {1, 'a', 1, true}}, 3, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        renderer.BeginFrame(Camera{}, {});
+        int submitted = 0;
+        for (const Submission& sub : c.submissions) {
+            InstanceParams params;
+            params.castShadow = sub.shadow;
+            MaterialId m = sub.material == 'a' ? matA : sub.material == 'b' ? matB : glassId;
+            for (int i = 0; i < sub.count; ++i, ++submitted)
+                renderer.Submit(meshes[sub.mesh], m, Matrix4x4::Translate({float(submitted), 0, 0}), params);
+        }
+        renderer.EndFrame();
+        const RenderQueue& q = renderer.Queue();
+        EXPECT_EQ(renderer.Stats().batches, c.batches);
+        EXPECT_EQ(renderer.Stats().worldDrawCalls, c.draws);
+        int merged = 0;
+        uint32_t next = 0;
+        for (const RenderDraw& d : q.Draws()) {
+            EXPECT_EQ(d.first, next) << "the draws cover the batches in order, each once";
+            next = d.first + d.count;
+            merged += d.merged ? 1 : 0;
+            EXPECT_EQ(d.merged, d.count > 1);
+            for (uint32_t i = d.first; i < next; ++i) {
+                EXPECT_EQ(q.Batches()[i]->merged, d.merged);
+                EXPECT_EQ(q.Batches()[i]->material, q.Batches()[d.first]->material);
+            }
+        }
+        EXPECT_EQ(next, q.Batches().size());
+        EXPECT_EQ(merged, c.mergedDraws);
+    }
+}
+
+TEST_F(BatchingTest, AMergedDrawPlacesEveryInstanceWithItsOwnColours) {
+    const MaterialId red = renderer.Materials().TintedCopy(matA, Color{1, 0, 0, 1});
+    InstanceParams hit;
+    hit.tint = Color{0.5f, 0.5f, 0.5f, 1};
+    hit.flashColor = Color{1, 1, 0, 1};
+    hit.flashAmount = 0.25f;
+    renderer.BeginFrame(Camera{}, {});
+    renderer.Submit(meshes[0], matA, Matrix4x4::Translate({1, 2, 3}));
+    renderer.Submit(meshes[1], red, Matrix4x4::TRS({4, 0, -2}, Quaternion::Euler({0, 90, 0}), {2, 1, 1}),
+                    hit);
+    renderer.EndFrame();
+    const RenderQueue& q = renderer.Queue();
+    ASSERT_EQ(q.Draws().size(), 1u);
+    ASSERT_TRUE(q.Draws()[0].merged);
+    std::vector<MergedVertex> out;
+    AppendMerged(q.Draws()[0], q.Batches(), renderer.Meshes(), out);
+
+    const MeshData& box = renderer.Meshes().Get(meshes[0]);
+    const MeshData& sphere = renderer.Meshes().Get(meshes[1]);
+    ASSERT_EQ(out.size(), box.indices.size() + sphere.indices.size()) << "no object dropped";
+    struct Expect {
+        const MeshData& mesh;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        Color color, tint;
+        float flash;
+        size_t firstVertex;
+    };
+    const Expect objects[] = {
+        {box, {1, 2, 3}, Quaternion::Identity(), Vector3::One(), Color::White(), Color::White(), 0, 0},
+        {sphere,
+         {4, 0, -2},
+         Quaternion::Euler({0, 90, 0}),
+         {2, 1, 1},
+         Color{1, 0, 0, 1},
+         hit.tint,
+         0.25f,
+         box.indices.size()}};
+    for (const Expect& e : objects) {
+        const Matrix4x4 world = Matrix4x4::TRS(e.position, e.rotation, e.scale);
+        for (size_t i = 0; i < e.mesh.indices.size(); ++i) {
+            SCOPED_TRACE(i);
+            const MergedVertex& v = out[e.firstVertex + i];
+            const MeshVertex& source = e.mesh.vertices[e.mesh.indices[i]];
+            const Vector3 p = world.MultiplyPoint3x4(source.position);
+            ASSERT_NEAR(v.position[0], p.x, 1e-5);
+            ASSERT_NEAR(v.position[1], p.y, 1e-5);
+            ASSERT_NEAR(v.position[2], p.z, 1e-5);
+            // Normals turn with the object and lean against its stretch, as on an instanced draw.
+            const Vector3 n = source.normal;
+            const Vector3 lit =
+                (e.rotation * Vector3{n.x / e.scale.x, n.y / e.scale.y, n.z / e.scale.z}).Normalized();
+            const Vector3 got = Vector3{v.normal[0], v.normal[1], v.normal[2]}.Normalized();
+            ASSERT_NEAR(got.x, lit.x, 1e-5);
+            ASSERT_NEAR(got.y, lit.y, 1e-5);
+            ASSERT_NEAR(got.z, lit.z, 1e-5);
+            ASSERT_FLOAT_EQ(v.color[0], e.color.r);
+            ASSERT_FLOAT_EQ(v.color[1], e.color.g);
+            ASSERT_FLOAT_EQ(v.tint[0], e.tint.r);
+            ASSERT_FLOAT_EQ(v.flash[3], e.flash);
+            ASSERT_FLOAT_EQ(v.uv[0], source.uv.x);
+        }
+    }
 }
 
 TEST_F(BatchingTest, MisuseFailsLoudly) {

@@ -73,19 +73,22 @@ TEST_F(RenderScene, MeshRenderersBatchByMeshAndMaterial) {
         const char* label;
         std::vector<std::pair<const char*, const char*>> objects; // mesh, material
         int batches;
+        // Few objects: the meshes of one material share a merged draw.
+        int draws;
     };
     const std::vector<Case> cases = {
-        {"nothing", {}, 0},
-        {"one", {{"box", "test.a"}}, 1},
-        {"same mesh and material", {{"box", "test.a"}, {"box", "test.a"}, {"box", "test.a"}}, 1},
-        {"two materials", {{"box", "test.a"}, {"box", "test.b"}, {"box", "test.a"}}, 2},
+        {"nothing", {}, 0, 0},
+        {"one", {{"box", "test.a"}}, 1, 1},
+        {"same mesh and material", {{"box", "test.a"}, {"box", "test.a"}, {"box", "test.a"}}, 1, 1},
+        {"two materials", {{"box", "test.a"}, {"box", "test.b"}, {"box", "test.a"}}, 2, 2},
         {"three meshes, two materials",
          {{"box", "test.a"},
           {"sphere", "test.a"},
           {"capsule", "test.b"},
           {"sphere", "test.a"},
           {"box", "test.b"}},
-         4},
+         4,
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -101,13 +104,54 @@ TEST_F(RenderScene, MeshRenderersBatchByMeshAndMaterial) {
         system.Render(540, 960);
         EXPECT_EQ(renderer.Stats().batches, c.batches);
         EXPECT_EQ(renderer.Stats().instances, int(c.objects.size()));
-        EXPECT_EQ(renderer.Stats().drawCalls, c.batches);
+        EXPECT_EQ(renderer.Stats().drawCalls, c.draws);
+    }
+}
+
+TEST_F(RenderScene, OnlyWhatTheCameraCanSeeIsHandedToTheRenderer) {
+    // The default view: from (0, 14, -9) down at the origin, portrait.
+    struct Case {
+        const char* label;
+        Vector3 at;
+        float scale;
+        bool castShadow;
+        float shadowRadius;
+        bool drawn;
+    };
+    const std::vector<Case> cases = {
+        {"in the middle of the view", {0, 0, 0}, 1, false, 0, true},
+        {"far to the side", {30, 0, 0}, 1, false, 0, false},
+        {"just past the side, too small to reach in", {12, 0, 0}, 1, false, 0, false},
+        {"just past the side, big enough to reach in", {12, 0, 0}, 20, false, 0, true},
+        {"behind the camera", {0, 14, -30}, 1, false, 0, false},
+        {"past the far plane", {0, 0, 600}, 1, false, 0, false},
+        {"above the view, its shadow in it", {0, 30, 0}, 1, true, 0, true},
+        {"above the view, its given shadow in it", {0, 30, 0}, 1, true, 2, true},
+        {"above the view without a shadow", {0, 30, 0}, 1, false, 0, false},
+        {"beside the view, its shadow too", {30, 30, 0}, 1, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Scene local;
+        RenderSystem system(renderer);
+        system.Attach(local);
+        SceneObject* o = local.CreateObject("o");
+        o->GetTransform().SetPosition(c.at);
+        o->GetTransform().SetLocalScale({c.scale, c.scale, c.scale});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetMesh("sphere");
+        r->castShadow = c.castShadow;
+        r->shadowRadius = c.shadowRadius;
+        local.Tick(kFrame);
+        system.Render(540, 960);
+        EXPECT_EQ(renderer.Stats().instances, c.drawn ? 1 : 0);
+        EXPECT_EQ(system.CulledLastFrame(), c.drawn ? 0u : 1u);
     }
 }
 
 TEST_F(RenderScene, InstancesCarryTheObjectsWorldMatrixTintAndShadow) {
     SceneObject* parent = scene.CreateObject("Parent");
-    parent->GetTransform().SetPosition({10, 0, 5});
+    parent->GetTransform().SetPosition({2, 0, 1});
     MeshRenderer* r = Mesh("Child", "sphere", "test.a", {}, parent);
     r->GetTransform().SetLocalPosition({1, 2, 3});
     r->color = Color{0.5f, 0.25f, 1, 1};
@@ -121,9 +165,9 @@ TEST_F(RenderScene, InstancesCarryTheObjectsWorldMatrixTintAndShadow) {
     ASSERT_EQ(b->instances.size(), 1u);
     const InstanceData& d = b->instances[0];
     // Column-major: the translation is the last column.
-    EXPECT_FLOAT_EQ(d.world[12], 11);
+    EXPECT_FLOAT_EQ(d.world[12], 3);
     EXPECT_FLOAT_EQ(d.world[13], 2);
-    EXPECT_FLOAT_EQ(d.world[14], 8);
+    EXPECT_FLOAT_EQ(d.world[14], 4);
     EXPECT_FLOAT_EQ(d.tint[1], 0.25f);
 
     // Moving the parent moves what is drawn the next frame.

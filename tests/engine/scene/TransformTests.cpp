@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace Engine;
 
 namespace {
@@ -68,6 +70,97 @@ TEST_F(TransformFixture, MovingTheParentMovesCachedChildren) {
     // grandchild's.
     ExpectNear(g.Position(),
                p.Position() + Vector3{2, 4, 6} + Quaternion::Euler(0, 30, 0) * Vector3{0, 0, 2});
+}
+
+TEST_F(TransformFixture, WorldRotationAndScaleFollowTheParentWhicheverValueIsReadFirst) {
+    // The matrix and the rotation are cached apart: reading one must not leave the other stale.
+    enum class Read { Matrix, Position, Rotation, Scale, Nothing };
+    const Read orders[] = {Read::Matrix, Read::Position, Read::Rotation, Read::Scale, Read::Nothing};
+    for (Read first : orders) {
+        SCOPED_TRACE(int(first));
+        Scene local;
+        Transform& a = local.CreateObject("A")->GetTransform();
+        Transform& b = local.CreateObject("B", &a.Object())->GetTransform();
+        Transform& leaf = local.CreateObject("C", &b.Object())->GetTransform();
+        b.SetLocalRotation(Quaternion::Euler(0, 30, 0));
+        b.SetLocalScale({1, 3, 1});
+        leaf.SetLocalPosition({0, 0, 1});
+        auto read = [&] {
+            switch (first) {
+            case Read::Matrix:
+                (void)leaf.LocalToWorldMatrix();
+                break;
+            case Read::Position:
+                (void)leaf.Position();
+                break;
+            case Read::Rotation:
+                (void)leaf.Rotation();
+                break;
+            case Read::Scale:
+                (void)leaf.LossyScale();
+                break;
+            case Read::Nothing:
+                break;
+            }
+        };
+        auto expectWorld = [&](float yaw, Vector3 scale) {
+            ExpectSameRotation(leaf.Rotation(), Quaternion::Euler(0, yaw, 0));
+            ExpectNear(leaf.LossyScale(), scale);
+            ExpectNear(leaf.Position(), a.Position() + Quaternion::Euler(0, yaw, 0) * Vector3{0, 0, scale.z});
+            ExpectNear(leaf.Forward(), Quaternion::Euler(0, yaw, 0) * Vector3::Forward());
+        };
+        read();
+        expectWorld(30, {1, 3, 1});
+        read();
+        a.SetRotation(Quaternion::Euler(0, 60, 0));
+        read();
+        expectWorld(90, {1, 3, 1});
+        read();
+        a.SetLocalScale({2, 2, 2});
+        read();
+        expectWorld(90, {2, 6, 2});
+        read();
+        leaf.SetParent(&a, false); // now straight under A, its local values kept
+        read();
+        expectWorld(60, {2, 2, 2});
+    }
+}
+
+TEST(Transform, AChildsMatrixIsItsParentsTimesItsOwnToTheLastBit) {
+    // Seeded runs repeat only if every path to a world matrix gives the same bits, down to the sign
+    // of a zero; a parent at the origin takes a shortcut.
+    struct Case {
+        const char* label;
+        Vector3 parentPosition;
+        Quaternion parentRotation;
+        Vector3 childPosition;
+        Quaternion childRotation;
+    };
+    const Case cases[] = {
+        {"parent at the origin, negative zeros",
+         {},
+         Quaternion::Identity(),
+         {-0.0f, 1, -0.0f},
+         Quaternion::Euler(0, 180, 0)},
+        {"parent at the origin, plain values",
+         {},
+         Quaternion::Identity(),
+         {3, 0, -2},
+         Quaternion::Euler(10, 20, 30)},
+        {"moved parent", {1, 0, -0.0f}, Quaternion::Identity(), {-0.0f, 2, 0}, Quaternion::Euler(0, 180, 0)},
+        {"turned parent", {}, Quaternion::Euler(0, 90, 0), {-0.0f, 0, 1}, Quaternion::Identity()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Scene scene;
+        Transform& parent = scene.CreateObject("P")->GetTransform();
+        Transform& child = scene.CreateObject("C", &parent.Object())->GetTransform();
+        parent.SetLocalPositionAndRotation(c.parentPosition, c.parentRotation);
+        child.SetLocalPositionAndRotation(c.childPosition, c.childRotation);
+        const Matrix4x4 expected = Matrix4x4::TRS(c.parentPosition, c.parentRotation, Vector3::One()) *
+                                   Matrix4x4::TRS(c.childPosition, c.childRotation, Vector3::One());
+        EXPECT_EQ(std::memcmp(&child.LocalToWorldMatrix(), &expected, sizeof expected), 0);
+    }
 }
 
 TEST_F(TransformFixture, PointsAndDirectionsRoundTrip) {

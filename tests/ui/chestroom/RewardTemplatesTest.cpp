@@ -1,6 +1,11 @@
 // The shipped chest-room and idle screens bind every piece their menus drive, and every text they
 // name exists in every language.
 #include "engine/assets/AssetDatabase.h"
+#include "gamecore/defs/ProgressionDef.h"
+#include "meta/customizables/CustomizableDef.h"
+#include "meta/items/MetaDef.h"
+#include "player/PlayerSkinDef.h"
+#include "player/progress/ItemDef.h"
 #include "support/GameWorld.h"
 #include "support/TestData.h"
 #include "toolkit/localization/LocaleDef.h"
@@ -10,6 +15,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -50,6 +58,48 @@ TEST_F(RewardTemplates, BindEverythingTheirScreensDriveInEveryLanguage) {
     ASSERT_NE(idle, nullptr);
     ExpectBinds(idle->layout, UIIdleRewardPopup::RequiredBindings());
     ExpectTexts(idle->layout, {"idle_double"});
+}
+
+// The shipped worlds' rewards: each world has several along its city, placed in (0, 1] in display
+// order, every unlock names a skin or core item that exists, and a skin given by a world is one
+// the shop does not sell from the start (else the reward would give nothing).
+TEST_F(RewardTemplates, TheWorldsRewardsNameWhatExistsAndUnlockEveryKind) {
+    // The game's own database: the levels' templates need its layer names.
+    GameTest::GameWorld game(TestSupport::DataDir());
+    const auto& progression = game.db->Get<ProgressionDef>("levels/progression");
+    const auto& meta = game.db->Get<MetaDef>("meta/meta");
+    std::map<WorldRewardType, int> kinds;
+    for (size_t w = 0; w < progression.levels.size(); ++w) {
+        SCOPED_TRACE(testing::Message() << "world " << w + 1);
+        const std::vector<WorldRewardUnitDef>& rewards = progression.levels[w].rewards.rewards;
+        EXPECT_GE(rewards.size(), 3u);
+        float previous = 0;
+        for (const WorldRewardUnitDef& r : rewards) {
+            SCOPED_TRACE(r.id);
+            ++kinds[r.type];
+            EXPECT_GT(r.worldRatio, previous) << "in order, never at 0";
+            EXPECT_LE(r.worldRatio, 1.0f);
+            previous = r.worldRatio;
+            if (r.type == WorldRewardType::CURRENCY) {
+                EXPECT_GT(r.qty, 0);
+            }
+            if (r.type == WorldRewardType::UNLOCK_ITEM) {
+                const bool found =
+                    std::any_of(meta.metaItems.coreItems.begin(), meta.metaItems.coreItems.end(),
+                                [&](const auto& item) { return item.Get()->AssetName() == r.id; });
+                EXPECT_TRUE(found) << "no core item is named " << r.id;
+            }
+            if (r.type == WorldRewardType::UNLOCK_SKIN) {
+                const auto skin = std::find_if(meta.playerSkins.begin(), meta.playerSkins.end(),
+                                               [&](const auto& s) { return DefName(*s.Get()) == r.id; });
+                ASSERT_NE(skin, meta.playerSkins.end()) << "no skin is named " << r.id;
+                EXPECT_FALSE(skin->Get()->unlocked) << "the shop sells it from the start";
+            }
+        }
+    }
+    EXPECT_GE(kinds[WorldRewardType::CURRENCY], 1);
+    EXPECT_GE(kinds[WorldRewardType::UNLOCK_ITEM], 1);
+    EXPECT_GE(kinds[WorldRewardType::UNLOCK_SKIN], 1);
 }
 
 } // namespace
