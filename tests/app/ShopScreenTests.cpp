@@ -340,6 +340,11 @@ TEST_F(ShopScreen, TheCoinCountersStayInViewOverTheBackdrop) {
         Engine::Widget* coins = wallet.uiCoins.root;
         ASSERT_NE(coins, nullptr);
         EXPECT_TRUE(coins->IsVisible());
+        // They count the purse, not the last run's winnings.
+        for (int i = 0; i < 120; ++i)
+            session->Step();
+        ASSERT_NE(wallet.uiCoins.label, nullptr);
+        EXPECT_EQ(wallet.uiCoins.label->Text(), wallet.uiCoins.Format(CoinsOnDisk()));
         // Drawn after the shop's layer, so over its backdrop, and clear of the preview and the rows.
         EXPECT_GT(coins->Parent()->Parent()->SiblingIndex(), Shop().Root()->Parent()->SiblingIndex());
         const Engine::Rect at = coins->WorldBounds();

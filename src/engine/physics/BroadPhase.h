@@ -135,7 +135,7 @@ private:
     };
     static constexpr int64_t kMaxRegionCells = 4096;
     // Below this many moving colliders, threads cost more than they save.
-    static constexpr size_t kParallelMovers = 2048;
+    static constexpr size_t kParallelMovers = 4096;
     static constexpr size_t kMoversPerPart = 512;
     static bool BoundsOverlap(float aMinX, float aMinZ, float aMaxX, float aMaxZ, float bMinX, float bMinZ,
                               float bMaxX, float bMaxZ) {

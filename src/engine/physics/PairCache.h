@@ -100,7 +100,7 @@ private:
         uint32_t begin, end;
     };
     // Below this many searches a step, threads cost more than they save.
-    static constexpr size_t kParallelSearches = 256;
+    static constexpr size_t kParallelSearches = 1024;
     static constexpr size_t kSearchesPerPart = 64;
 
     Side SideOf(uint32_t slot) const;

@@ -122,8 +122,14 @@ public:
     }
     // False, with nothing changed, when it is locked or the coins do not suffice.
     bool Purchase(const Def& def) {
-        if (!CanPurchase(def)) return false;
-        if (!payDelegate || !payDelegate(CostOf(def))) return false;
+        if (!CanPurchase(def) || !payDelegate) return false;
+        // Owned before the coins leave, so that the payment's save holds both: a game stopped
+        // between two saves would otherwise lose the coins.
+        const bool before = std::exchange(GetData(def).unlocked, true);
+        if (!payDelegate(CostOf(def))) {
+            GetData(def).unlocked = before; // found again: the payment's listeners may add entries
+            return false;
+        }
         SetOwned(def);
         return true;
     }

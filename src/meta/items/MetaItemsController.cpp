@@ -82,8 +82,13 @@ bool MetaItemsController::Upgrade(const ItemDef& item, bool free) {
         ++GetItemData(item).level;
         ClearFreeUpgrades();
     } else {
-        if (!appInventoryController.PayCost(cost)) return false;
+        // The level rises before the coins leave, so that the payment's save holds both: a game
+        // stopped between two saves would otherwise lose the coins.
         ++GetItemData(item).level;
+        if (!appInventoryController.PayCost(cost)) {
+            --GetItemData(item).level;
+            return false;
+        }
     }
     savedDataController.SaveData();
     ResetDelayRefreshUpgrade();

@@ -5,9 +5,11 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/scene/Scene.h"
 #include "meta/AppController.h"
+#include "meta/AppInventoryController.h"
 #include "meta/leaderboard/LeaderboardController.h"
 #include "toolkit/menus/UIMenusController.h"
 #include "ui/hud/Hud.h"
+#include "ui/hud/UIHud.h"
 #include "ui/screens/UIGameOver.h"
 #include "ui/screens/UIItemChest.h"
 #include "ui/screens/UILeaderboard.h"
@@ -46,6 +48,12 @@ MenuScreens AddMenuScreens(Engine::Scene& scene, Engine::AssetDatabase& assets, 
     auto& shop = Screen<UIShop>(scene, assets, options.shopTemplate, parent);
     mainMenu.savedData = options.savedData;
     shop.hud = hud.wallet;
+    // With the meta game the wallet counts the bank, where every coin of a run goes at once.
+    if (UIHud* wallet = hud.wallet.Get()) {
+        const Engine::ComponentHandle<AppInventoryController> bank = options.inventory;
+        wallet->coinsHeld = [bank] { return bank ? bank->GetCurrencies() : int64_t(0); };
+        wallet->cityCoinsHeld = [bank] { return bank ? bank->GetCityCurrencies() : int64_t(0); };
+    }
 
     Toolkit::UIMenusController* menus = hud.menus.Get();
     AppController* app = options.app.Get();

@@ -127,7 +127,7 @@ TEST(CrowdTest, EqualRunsEndBitIdentical) {
 // The sweep and the searches of a crowd are shared out between threads and merged in one order: the
 // same crowd with one thread and with four ends bit for bit alike, step after step, with the same pairs.
 TEST(CrowdTest, OneThreadAndFourEndBitIdentical) {
-    Crowd one(2100, 1), four(2100, 4); // enough movers to share out their sweep
+    Crowd one(4200, 1), four(4200, 4); // enough movers to share out their sweep
     int sharedSteps = 0;
     for (int i = 0; i < 150; ++i) {
         one.Step();
@@ -136,10 +136,10 @@ TEST(CrowdTest, OneThreadAndFourEndBitIdentical) {
         ASSERT_EQ(a.pairSearches, b.pairSearches) << "step " << i;
         ASSERT_EQ(a.pairs, b.pairs) << "step " << i;
         ASSERT_EQ(a.touching, b.touching) << "step " << i;
-        if (b.pairSearches >= 256) ++sharedSteps; // enough searches to share them out
+        if (b.pairSearches >= 1024) ++sharedSteps; // enough searches to share them out
     }
-    EXPECT_GE(four.world.LastStepStats().movingColliders, 2048);
-    EXPECT_GT(sharedSteps, 20) << "the crowd should have searched enough to use the threads";
+    EXPECT_GE(four.world.LastStepStats().movingColliders, 4096);
+    EXPECT_GT(sharedSteps, 3) << "the crowd should have searched enough to use the threads";
     std::vector<float> sa = one.State(), sb = four.State();
     ASSERT_EQ(sa.size(), sb.size());
     EXPECT_EQ(std::memcmp(sa.data(), sb.data(), sa.size() * sizeof(float)), 0);

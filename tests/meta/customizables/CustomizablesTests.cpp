@@ -100,6 +100,20 @@ TEST_F(SpecialAttacks, PurchasePaysExactlyTheCostOrChangesNothing) {
     }
 }
 
+TEST_F(SpecialAttacks, EverySaveOfAPurchaseHoldsTheCoinsPaidTogetherWithWhatTheyBought) {
+    world.SetCoins(450);
+    controller->GetData(Def(2)); // its entry exists before the purchase, as after a first look
+    std::vector<std::pair<int64_t, bool>> written; // coins and ownership, as each save writes them
+    world.saved->onStoredPlayerDataUpdated.Subscribe(
+        world.saved, [this, &written] { written.emplace_back(world.Coins(), controller->IsOwned(Def(2))); });
+    ASSERT_TRUE(controller->Purchase(Def(2)));
+    ASSERT_FALSE(written.empty());
+    for (const auto& [coins, owned] : written)
+        EXPECT_TRUE((coins == 450 && !owned) || (coins == 150 && owned))
+            << "a save with " << coins << " coins, owned " << owned
+            << ": a game stopped there would have lost the coins or got it free";
+}
+
 TEST_F(SpecialAttacks, TheFirstLookAtANewSaveMakesTheFirstDefinitionOwnedAndCurrent) {
     int changed = 0;
     controller->onChanged.Subscribe(world.saved, [&changed] { ++changed; });

@@ -117,6 +117,21 @@ TEST_F(MetaItems, APaidUpgradeTakesItsCostAndSurvivesARestart) {
     EXPECT_EQ(world.Coins(), 10);
 }
 
+TEST_F(MetaItems, EverySaveOfAnUpgradeHoldsTheCoinsPaidTogetherWithTheLevelBought) {
+    world.SetCoins(260);
+    SetLevel("meta/five", 3);
+    std::vector<std::pair<int64_t, int32_t>> written; // coins and level, as each save writes them
+    world.saved->onStoredPlayerDataUpdated.Subscribe(world.saved, [this, &written] {
+        written.emplace_back(world.Coins(), items->GetLevel(Get("meta/five")));
+    });
+    ASSERT_TRUE(items->UpgradeItem(Get("meta/five")));
+    ASSERT_FALSE(written.empty());
+    for (const auto& [coins, level] : written)
+        EXPECT_TRUE((coins == 260 && level == 3) || (coins == 10 && level == 4))
+            << "a save with " << coins << " coins and level " << level
+            << ": a game stopped there would have lost the coins or got the level free";
+}
+
 TEST_F(MetaItems, ARunIsGivenEachMetaItemOncePerLevelAndUnknownSavedItemsAreSkipped) {
     SetLevel("meta/three", 2);
     SetLevel("meta/five", 0);
