@@ -14,6 +14,7 @@
 #include "engine/platform/Files.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
+#include "engine/ui/TextWidget.h"
 #include "meta/AppController.h"
 #include "meta/Inventory.h"
 #include "meta/SavedData.h"
@@ -260,4 +261,32 @@ TEST_F(WorldRewardsGame, TheMenuShowsTheWorldButtonsStartCityBadgeAndBarByItsSte
         EXPECT_EQ(Menu().Showing("cityNotif"), c.badge);
         EXPECT_EQ(Menu().WorldProgression().Showing(), c.bar);
     }
+}
+
+// A locked world's city screen lists what its building will bring, one locked view per reward in
+// the world's order; the city of an unlocked world lists nothing.
+TEST_F(WorldRewardsGame, ALockedWorldsCityListsItsRewardsLocked) {
+    Open(0, 0, 5);
+    session->App()->SetPlayingLevel(1);
+    Steps(3);
+    Find<UIRootController>().Focus().Focus(Find<UIMainNavBar>().Button("city"));
+    Press(Engine::Key::Enter);
+    UICity& city = Find<UICity>();
+    ASSERT_TRUE(city.IsOpen());
+    ASSERT_FALSE(city.Unlocked());
+    std::vector<std::string> messages;
+    for (const Engine::WidgetBindings& slot : city.LockedRewards().Slots()) {
+        auto* message = slot.Get<Engine::TextWidget>("message");
+        Engine::Widget* title = slot.Find("title");
+        ASSERT_NE(message, nullptr);
+        ASSERT_NE(title, nullptr);
+        messages.push_back((title->active ? "shown " : "hidden ") + message->Text());
+    }
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"hidden +150", "shown Glass Cannon", "shown Skater", "hidden +500"}));
+    EXPECT_FALSE(city.Button("upgrade")->active) << "a locked city is not paid";
+
+    city.BrowseCity(-1);
+    EXPECT_TRUE(city.Unlocked());
+    EXPECT_FALSE(city.LockedRewards().rewardsContainer->active);
 }
