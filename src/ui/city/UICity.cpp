@@ -16,6 +16,7 @@
 #include "meta/AppInventoryController.h"
 #include "run/CoreController.h"
 #include "toolkit/menus/UIText.h"
+#include "ui/hud/UIHud.h"
 #include "ui/menu/UIInterimMenu.h"
 #include "ui/screens/UIMainMenu.h"
 
@@ -189,6 +190,7 @@ void UICity::Show(bool isUnlocked) {
     Show(bound.Find("openCity"), false);
     // The city takes the whole screen and every key; the menu waits under it.
     if (UIMainMenu* m = menu.Get()) m->Hide();
+    if (UIHud* w = wallet.Get()) w->PlaceInCorner(true);
     s->Show(unlocked);
     RefreshBuilding();
     if (!controller->WasCityEverOpened() && pendingRewards.empty()) {
@@ -213,6 +215,7 @@ void UICity::Close() {
     if (CityBuildingController* controller = Controller()) controller->OnCityOpen();
     Show(screen, false);
     if (CityBuilding::CityBuildingScene* s = scene.Get()) s->Hide();
+    if (UIHud* w = wallet.Get()) w->PlaceInCorner(false);
     if (UIMainMenu* m = menu.Get(); m && !m->IsShowing()) m->Show();
 }
 

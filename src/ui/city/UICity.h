@@ -32,6 +32,7 @@ class Widget;
 
 namespace Wavecity {
 class AppController;
+class UIHud;
 class UIInterimMenu;
 class UIMainMenu;
 } // namespace Wavecity
@@ -53,6 +54,8 @@ public:
     // The main menu, under which the city button shows, and the settings that may cover it.
     Engine::ComponentHandle<UIMainMenu> menu;
     Engine::ComponentHandle<UIInterimMenu> settings;
+    // The wallet strip, moved clear of the city's arrows while the city shows.
+    Engine::ComponentHandle<UIHud> wallet;
     Engine::InputState* input = nullptr;
 
     Engine::Event<> onUpdate;
