@@ -56,6 +56,7 @@
 #include "ui/chestroom/UIIdleRewardPopup.h"
 #include "ui/city/CityAutoplay.h"
 #include "ui/city/CityScreen.h"
+#include "ui/city/UICity.h"
 #include "ui/hud/Hud.h"
 #include "ui/hud/HudWidgets.h"
 #include "ui/hud/RunFlowController.h"
@@ -489,6 +490,10 @@ void GameSession::AddMetaGame() {
     UICity* city = AddCityScreen(*scene, *assets, *controller, *menuObject,
                                  HudWidgets::Layer(hud.canvas->Root(), "City"), screens.mainMenu.Get(), menu,
                                  &runner->Input());
+    if (city) city->wallet = hud.wallet;
+    // The wallet strip over the menu and the city (whose header it shares a corner with), under the
+    // reward pop-ups that come next.
+    if (Engine::Widget* wallet = hud.canvas->Find("Wallet")) wallet->SetAsLastSibling();
     if (UIRootController* root = screens.root.Get()) {
         if (UIRootController::IsScreenName(options.menuPage)) root->firstScreen = options.menuPage;
         root->Object().SetActive(true);

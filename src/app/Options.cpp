@@ -76,8 +76,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
            "about, privacy; or a screen: leaderboard, a shop tab (shop, shop_pets, shop_attacks), or "
            "victory, game_over, item_chest a few seconds into "
            "the first run")
-        ->check(CLI::IsMember({"settings", "controls", "about", "privacy", "leaderboard", "shop", "shop_pets",
-                               "shop_attacks", "victory", "game_over", "item_chest"}));
+        ->check(CLI::IsMember({"settings", "controls", "about", "privacy", "leaderboard", "city", "shop",
+                               "shop_pets", "shop_attacks", "victory", "game_over", "item_chest"}));
     cli.add_option("--press", o.presses,
                    "Press a key or button at a frame, NAME@FRAME (escape@600, pad-start@40, 1@900, f12@700 "
                    "for a screenshot); repeatable")

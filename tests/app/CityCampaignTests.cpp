@@ -10,6 +10,9 @@
 #include "engine/platform/Files.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
+#include "gamecore/CoreDef.h"
+#include "gamecore/defs/LevelDef.h"
+#include "gamecore/defs/ProgressionDef.h"
 #include "meta/AppController.h"
 #include "meta/AppInventoryController.h"
 #include "meta/SavedData.h"
@@ -19,6 +22,7 @@
 #include "ui/city/UICity.h"
 #include "ui/menu/UIInterimMenu.h"
 #include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIWorldRewardPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +88,7 @@ TEST_F(CityCampaign, ANewPlayersCampaignBuildsTheFirstCityAndPlaysTheSecondWorld
     std::printf("the second world started after %lld runs\n", static_cast<long long>(runsBeforeSecondWorld));
 }
 
-TEST_F(CityCampaign, HoldingToBuildCompletesTheCityAndOpensTheNextWorld) {
+TEST_F(CityCampaign, HoldingToBuildShowsTheRewardsOverTheCityThenTheMenuCelebratesTheNextWorld) {
     SavedData d;
     d.playingLevel = 0;
     d.inventory.SetCount(SavedDataTUType::CITY_CURRENCY, 1000);
@@ -98,36 +102,60 @@ TEST_F(CityCampaign, HoldingToBuildCompletesTheCityAndOpensTheNextWorld) {
         ASSERT_TRUE(session.Step());
     ASSERT_TRUE(menu->IsShowing());
     auto* city = session.GetScene().FindComponent<UICity>(true);
+    auto* popup = session.GetScene().FindComponent<UIWorldRewardPopup>(true);
     ASSERT_NE(city, nullptr);
-    int upgrades = 0, ends = 0;
+    ASSERT_NE(popup, nullptr);
+    int upgrades = 0;
     auto a = city->onUpgrade.Subscribe([&] { ++upgrades; });
-    auto b = city->onEndUpgrade.Subscribe([&] { ++ends; });
     city->Show(true);
     ASSERT_TRUE(city->IsOpen());
     const int64_t cityCost = city->Controller()->GetCompleteCurrentCityCost();
     ASSERT_GT(cityCost, 0);
-    city->StartUpgrade();
-    for (int frame = 0; frame < 60 * 60 && !city->RewardShowing(); ++frame)
-        ASSERT_TRUE(session.Step());
-    ASSERT_TRUE(city->RewardShowing()) << "the city was never completed";
-    EXPECT_FALSE(city->Paying());
-    EXPECT_EQ(ends, 1);
-    EXPECT_GT(upgrades, 3) << "the hold pays in many payments";
     AppController* app = session.App();
+
+    // The player holds on; each reward the paying passes stops it and shows over the city screen.
+    std::vector<WorldRewardUnitDef> shown;
+    for (int frame = 0; frame < 60 * 60 && city->IsOpen(); ++frame) {
+        if (popup->IsShowing()) {
+            EXPECT_FALSE(city->Paying()) << "no bill flies under a reward";
+            EXPECT_TRUE(city->RewardShowing());
+            EXPECT_FALSE(menu->IsShowing()) << "the pop-up shows over the city screen";
+            city->StartUpgrade(); // pressing under the pop-up pays nothing
+            EXPECT_FALSE(city->Paying());
+            shown.push_back(popup->Reward());
+            popup->ConfirmButton()->Click();
+        } else if (!city->Paying()) {
+            city->StartUpgrade();
+        }
+        ASSERT_TRUE(session.Step());
+    }
+    ASSERT_FALSE(city->IsOpen()) << "the city was never completed";
+    EXPECT_GT(upgrades, 3) << "the hold pays in many payments";
     EXPECT_EQ(app->GetPlayerLevel(), 1);
     EXPECT_TRUE(City(OnDisk(), "training")->completed);
-    // Each pop-up once, in order: the completion, then the world unlocked; then the next world.
-    std::vector<std::string> shown;
-    while (city->RewardShowing() && shown.size() < 5) {
-        shown.push_back(city->TextOf("rewardText"));
-        city->Button("rewardOk")->Click();
-        session.Step();
-    }
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_NE(shown[0], shown[1]);
+    const LevelDef* first =
+        app->coreGame->def->GetProgression() ? &app->coreGame->def->GetProgression()->levels[0] : nullptr;
+    ASSERT_NE(first, nullptr);
+    // The world's rewards sit apart along the city: each payment passes one at most, and each shows.
+    EXPECT_EQ(shown.size(), first->rewards.rewards.size());
+    EXPECT_FLOAT_EQ(OnDisk().worldRewardsData.maxWorldProgress, 1.0f) << "all of them granted";
+
+    // Then one celebration, on the menu, over the completed world; then the next world.
+    for (int frame = 0; frame < 10 && !menu->WorldCompleteShowing(); ++frame)
+        ASSERT_TRUE(session.Step());
+    ASSERT_TRUE(menu->WorldCompleteShowing());
+    EXPECT_TRUE(menu->IsShowing());
+    EXPECT_EQ(app->GetPlayingLevel(), 0) << "the sign shows over the world it celebrates";
+    for (const char* bind : {"prevWorld", "nextWorld", "start"})
+        EXPECT_FALSE(menu->Showing(bind)) << bind << ": nothing browses away or starts under the sign";
+    menu->NextWorld();
+    EXPECT_EQ(app->GetPlayingLevel(), 0) << "the sign moves on by itself";
+    for (int frame = 0; frame < int(menu->worldCompleteDuration * 60) + 10; ++frame)
+        ASSERT_TRUE(session.Step());
+    EXPECT_FALSE(menu->WorldCompleteShowing());
     EXPECT_EQ(app->GetPlayingLevel(), 1);
-    EXPECT_TRUE(city->IsOpen());
-    EXPECT_TRUE(city->Unlocked());
+    EXPECT_TRUE(menu->IsShowing());
+    EXPECT_FALSE(city->IsOpen());
     // The hold paid the city's cost exactly: it never pays more than a building still needs.
     EXPECT_EQ(1000 - app->appInventoryController->GetCityCurrencies(), cityCost);
 }

@@ -19,6 +19,7 @@
 #include "support/TestData.h"
 #include "ui/menu/UIInterimMenu.h"
 #include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIMainNavBar.h"
 #include "ui/screens/UIRootController.h"
 #include "ui/screens/UIShop.h"
 
@@ -209,7 +210,9 @@ TEST_F(MenuScreens, KeysAndGamepadMoveTheFocusAndGoBack) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), MainMenu().Button("settings")), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), MainMenu().Button("prevWorld")), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), MainMenu().Button("nextWorld")), seen.end());
-    EXPECT_NE(std::find(seen.begin(), seen.end(), MainMenu().Button("city")), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(),
+                        session->GetScene().FindComponent<UIMainNavBar>(true)->Button("city")),
+              seen.end());
     EXPECT_EQ(std::find(seen.begin(), seen.end(),
                         session->GetScene().FindComponent<UIShop>(true)->Button("tabSkins")),
               seen.end())

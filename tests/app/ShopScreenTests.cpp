@@ -248,14 +248,15 @@ TEST_F(ShopScreen, TheMainMenuOpensTheCityAndShowsTheMetaItemsOncePlayersProgres
         SCOPED_TRACE(testing::Message() << "level " << c.playerLevel << ", city coins " << c.cityCoins);
         Open(c.playerLevel, c.cityCoins);
         UIMainMenu& menu = Find<UIMainMenu>();
-        EXPECT_TRUE(menu.Showing("city"));
+        EXPECT_FALSE(menu.Showing("city")) << "the city opens from the navigation bar";
         EXPECT_EQ(menu.Showing("metaItems"), c.metaItems);
         const size_t authored = session->App()->Meta()->Def().metaItems.metaItems.size();
         ASSERT_GT(authored, 0u);
         EXPECT_EQ(menu.MetaItems().Rows().size(), c.metaItems ? authored : 0u);
-        Tap(menu.Button("city"));
-        EXPECT_TRUE(Find<UICity>().IsOpen()) << "the menu's city button opens the city";
+        Tap(Find<UIMainNavBar>().Button("city"));
+        EXPECT_TRUE(Find<UICity>().IsOpen()) << "the navigation bar's city place opens the city";
         EXPECT_FALSE(menu.IsShowing());
+        EXPECT_EQ(Find<UIMainNavBar>().current, UIMainNavBarButtonType::CITY) << "the bar marks the city";
         // Back on the menu with the city standing behind it.
         Press(Engine::Key::Escape);
         for (int i = 0; i < 3 && !Find<UICity>().RewardShowing(); ++i)
@@ -265,6 +266,40 @@ TEST_F(ShopScreen, TheMainMenuOpensTheCityAndShowsTheMetaItemsOncePlayersProgres
         ASSERT_FALSE(Find<UICity>().IsOpen());
         ASSERT_TRUE(menu.IsShowing());
         EXPECT_EQ(menu.Showing("cityNotif"), c.badge);
+        EXPECT_EQ(Find<UIMainNavBar>().current, UIMainNavBarButtonType::MAIN) << "and the menu again";
+    }
+}
+
+TEST_F(ShopScreen, TheCoinCountersStayClearOfTheCitysButtons) {
+    struct Window {
+        int width, height;
+    };
+    for (const Window window : {Window{540, 960}, Window{960, 540}}) {
+        SCOPED_TRACE(testing::Message() << window.width << "x" << window.height);
+        Tap(Find<UIMainNavBar>().Button("city"));
+        ASSERT_TRUE(Find<UICity>().IsOpen());
+        // The window's size set after the frames, which lay the canvas out for the headless window.
+        Engine::Canvas& canvas = session->Runner().UiCanvas();
+        canvas.SetScreenSize(window.width, window.height);
+        canvas.Layout();
+        UIHud& wallet = *session->Hud().wallet.Get();
+        for (const Engine::Widget* counter : {wallet.uiCoins.root, wallet.uiCityCoins.root}) {
+            ASSERT_NE(counter, nullptr);
+            EXPECT_TRUE(counter->IsVisible());
+            const Engine::Rect at = counter->WorldBounds();
+            for (const char* bind : {"nextCity", "previousCity", "upgrade", "back"}) {
+                SCOPED_TRACE(bind);
+                const Engine::ButtonWidget* button = Find<UICity>().Button(bind);
+                ASSERT_NE(button, nullptr);
+                const Engine::Rect other = button->WorldBounds();
+                EXPECT_FALSE(at.min.x < other.max.x && other.min.x < at.max.x && at.min.y < other.max.y &&
+                             other.min.y < at.max.y);
+            }
+        }
+        Press(Engine::Key::Escape);
+        if (Find<UICity>().RewardShowing()) Press(Engine::Key::Enter);
+        if (Find<UICity>().IsOpen()) Press(Engine::Key::Escape);
+        ASSERT_FALSE(Find<UICity>().IsOpen());
     }
 }
 
@@ -345,7 +380,10 @@ TEST_F(ShopScreen, TheCoinCountersStayInViewOverTheBackdrop) {
             session->Step();
         ASSERT_NE(wallet.uiCoins.label, nullptr);
         EXPECT_EQ(wallet.uiCoins.label->Text(), wallet.uiCoins.Format(CoinsOnDisk()));
-        // Drawn after the shop's layer, so over its backdrop, and clear of the preview and the rows.
+        // Drawn after the shop's layer, so over its backdrop, and clear of the preview and the rows
+        // (the window's size set again: the frames lay the canvas out for the headless window).
+        canvas.SetScreenSize(window.width, window.height);
+        canvas.Layout();
         EXPECT_GT(coins->Parent()->Parent()->SiblingIndex(), Shop().Root()->Parent()->SiblingIndex());
         const Engine::Rect at = coins->WorldBounds();
         for (const char* bind : {"preview", "metaItems", "tabAttacks", "pickedName"}) {

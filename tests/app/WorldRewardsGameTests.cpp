@@ -14,6 +14,7 @@
 #include "engine/platform/Files.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
+#include "engine/ui/TextWidget.h"
 #include "meta/AppController.h"
 #include "meta/Inventory.h"
 #include "meta/SavedData.h"
@@ -22,6 +23,7 @@
 #include "support/TempDir.h"
 #include "ui/city/UICity.h"
 #include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIMainNavBar.h"
 #include "ui/screens/UIRootController.h"
 #include "ui/screens/UIShop.h"
 #include "ui/screens/UIWorldRewardPopup.h"
@@ -90,14 +92,15 @@ protected:
         in.KeyUp(key);
         session->Step();
     }
-    // Opens the city from the menu's button, pays its next `buildings` buildings in full, and goes
+    // Opens the city from the navigation bar, pays its next `buildings` buildings in full, and goes
     // back to the menu with the back key.
     void BuildInTheCity(int buildings) {
-        ASSERT_TRUE(Find<UIRootController>().Focus().Focus(Menu().Button("city")));
+        ASSERT_FALSE(Menu().Showing("city")) << "the menu's own city button stays hidden";
+        ASSERT_TRUE(Find<UIRootController>().Focus().Focus(Find<UIMainNavBar>().Button("city")));
         Press(Engine::Key::Enter);
         UICity& city = Find<UICity>();
         ASSERT_TRUE(city.IsOpen());
-        if (city.RewardShowing()) Press(Engine::Key::Enter); // the welcome
+        if (city.RewardShowing() && !Popup().IsShowing()) Press(Engine::Key::Enter); // the welcome
         CityBuilding::CityBuildingController& controller = *city.Controller();
         for (int i = 0; i < buildings; ++i) {
             CityBuilding::Building* next = controller.GetNextBuildingToBuild();
@@ -105,7 +108,7 @@ protected:
             ASSERT_TRUE(controller.TryUpgradeBuilding(*next)) << next->id;
         }
         Press(Engine::Key::Escape);
-        if (city.RewardShowing()) Press(Engine::Key::Enter);
+        if (city.RewardShowing() && !Popup().IsShowing()) Press(Engine::Key::Enter);
         if (city.IsOpen()) Press(Engine::Key::Escape);
         ASSERT_FALSE(city.IsOpen());
         Steps(2);
@@ -219,4 +222,71 @@ TEST_F(WorldRewardsGame, TheShopSaysWhichWorldUnlocksALockedSkin) {
     ASSERT_TRUE(shop.IsShowing());
     ASSERT_TRUE(shop.SelectSlot("skater"));
     EXPECT_EQ(shop.TextOf("pickedState"), "Unlocked by the city of world 2");
+}
+
+// What the menu shows for a world, as its steps set it: the world buttons (blinking towards the
+// unlocked worlds), the start button, the city button (always hidden: the navigation bar opens the
+// city), the badge when the city coins can pay a building, and the bar of a world being built.
+TEST_F(WorldRewardsGame, TheMenuShowsTheWorldButtonsStartCityBadgeAndBarByItsSteps) {
+    struct Case {
+        int64_t playerLevel, playing, cityCoins;
+        bool prev, prevBlinks, next, nextBlinks, start, badge, bar;
+    };
+    const Case cases[] = {
+        {0, 0, 5, false, false, true, false, true, false, true},  // a new player at world 1 of 4
+        {0, 1, 5, true, true, true, false, false, false, false},  // looking at a locked world
+        {0, 0, 60, false, false, true, false, false, true, true}, // can pay the whole first city
+        {2, 0, 0, false, false, true, true, true, false, false},  // a won world's city stands
+        {2, 2, 30, true, false, true, false, true, false, true},  // too few to pay a building
+        {2, 2, 100, true, false, true, false, true, true, true},  // the coins pay a building
+        {3, 3, 0, true, false, false, false, true, false, true},  // the last world
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "player level " << c.playerLevel << ", world " << c.playing
+                                        << ", city coins " << c.cityCoins);
+        Open(c.playerLevel, int32_t(c.playerLevel), c.cityCoins);
+        ConfirmPopups();
+        if (c.playing != session->App()->GetPlayingLevel()) {
+            session->App()->SetPlayingLevel(c.playing);
+            Steps(3);
+        }
+        ASSERT_EQ(session->App()->GetPlayingLevel(), c.playing);
+        ASSERT_TRUE(Menu().IsShowing());
+        EXPECT_EQ(Menu().Showing("prevWorld"), c.prev);
+        EXPECT_EQ(Menu().prevBlinks, c.prevBlinks);
+        EXPECT_EQ(Menu().Showing("nextWorld"), c.next);
+        EXPECT_EQ(Menu().nextBlinks, c.nextBlinks);
+        EXPECT_EQ(Menu().Showing("start"), c.start);
+        EXPECT_FALSE(Menu().Showing("city"));
+        EXPECT_EQ(Menu().Showing("cityNotif"), c.badge);
+        EXPECT_EQ(Menu().WorldProgression().Showing(), c.bar);
+    }
+}
+
+// A locked world's city screen lists what its building will bring, one locked view per reward in
+// the world's order; the city of an unlocked world lists nothing.
+TEST_F(WorldRewardsGame, ALockedWorldsCityListsItsRewardsLocked) {
+    Open(0, 0, 5);
+    session->App()->SetPlayingLevel(1);
+    Steps(3);
+    Find<UIRootController>().Focus().Focus(Find<UIMainNavBar>().Button("city"));
+    Press(Engine::Key::Enter);
+    UICity& city = Find<UICity>();
+    ASSERT_TRUE(city.IsOpen());
+    ASSERT_FALSE(city.Unlocked());
+    std::vector<std::string> messages;
+    for (const Engine::WidgetBindings& slot : city.LockedRewards().Slots()) {
+        auto* message = slot.Get<Engine::TextWidget>("message");
+        Engine::Widget* title = slot.Find("title");
+        ASSERT_NE(message, nullptr);
+        ASSERT_NE(title, nullptr);
+        messages.push_back((title->active ? "shown " : "hidden ") + message->Text());
+    }
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"hidden +150", "shown Glass Cannon", "shown Skater", "hidden +500"}));
+    EXPECT_FALSE(city.Button("upgrade")->active) << "a locked city is not paid";
+
+    city.BrowseCity(-1);
+    EXPECT_TRUE(city.Unlocked());
+    EXPECT_FALSE(city.LockedRewards().rewardsContainer->active);
 }

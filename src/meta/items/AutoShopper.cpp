@@ -53,6 +53,7 @@ void AutoShopper::BeginVisit() {
     bought = freeTried = chose = false;
     upgrades = 0;
     choice.reset();
+    coinsAtVisit.reset();
 }
 
 std::optional<ShopStep> AutoShopper::Next(MetaControllers& meta, AppInventoryController& bank) {
@@ -68,8 +69,10 @@ std::optional<ShopStep> AutoShopper::Next(MetaControllers& meta, AppInventoryCon
             if (const ItemDef* item = metaItems[row].Get(); item && items.IsUpgradeFree(*item))
                 return ShopStep{ShopStep::Action::UPGRADE, {}, {}, row, true};
 
-    // Half of the next purchase is kept aside, so that both the equipment and the shop move on.
-    const int64_t reserve = onSale ? onSale->cost / 2 : 0;
+    // Half of the next purchase is kept aside, so that both the equipment and the shop move on; but
+    // a visit may spend half of what it came with, or a far purchase would stop every upgrade.
+    if (!coinsAtVisit) coinsAtVisit = bank.GetCurrencies();
+    const int64_t reserve = std::min<int64_t>(onSale ? onSale->cost / 2 : 0, *coinsAtVisit / 2);
     std::optional<size_t> cheapest;
     int64_t cheapestCost = std::numeric_limits<int64_t>::max();
     for (size_t row = 0; row < metaItems.size(); ++row) {

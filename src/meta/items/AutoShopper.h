@@ -54,6 +54,7 @@ private:
     bool freeTried = false;
     bool chose = false;
     int32_t upgrades = 0;
+    std::optional<int64_t> coinsAtVisit;
     std::optional<ShopStep> choice;
     size_t nextKind = 0;
 };

@@ -4,6 +4,7 @@
 #include "city/CityBuildingScene.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/input/InputState.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/ButtonWidget.h"
 #include "engine/ui/Canvas.h"
 #include "gamecore/defs/LevelDef.h"
@@ -13,6 +14,7 @@
 #include "ui/city/UICity.h"
 #include "ui/menu/UIInterimMenu.h"
 #include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIMainNavBar.h"
 
 namespace Wavecity {
 
@@ -65,12 +67,11 @@ void CityAutoplay::Update() {
         return;
     }
     if (!c->IsOpen()) {
-        UIMainMenu* m = menu.Get();
-        TapWhenReady(WantsToSpend() && m ? m->Button("city") : nullptr);
+        TapWhenReady(WantsToSpend() ? CityEntry() : nullptr);
         return;
     }
-    if (c->RewardShowing()) {
-        TapWhenReady(c->Button("rewardOk"));
+    if (c->RewardShowing()) { // the menu's world rewards are answered by the campaign's bot
+        TapWhenReady(Shown(c->Button("rewardOk")) ? c->Button("rewardOk") : nullptr);
         return;
     }
     Engine::ButtonWidget* upgrade = c->Button("upgrade");
@@ -83,6 +84,12 @@ void CityAutoplay::Update() {
         return;
     }
     TapWhenReady(c->Button("back"));
+}
+
+Engine::ButtonWidget* CityAutoplay::CityEntry() const {
+    // The city opens from the navigation bar, as a player finds it.
+    const auto* bar = GetScene().FindComponent<UIMainNavBar>(true);
+    return bar && bar->IsShowing() ? bar->Button("city") : nullptr;
 }
 
 void CityAutoplay::Press(Engine::Widget& widget) {

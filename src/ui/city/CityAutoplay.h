@@ -9,6 +9,7 @@
 #include "engine/scene/Fields.h"
 
 namespace Engine {
+class ButtonWidget;
 class Canvas;
 class InputState;
 class Widget;
@@ -38,6 +39,7 @@ protected:
 
 private:
     bool WantsToSpend() const;
+    Engine::ButtonWidget* CityEntry() const;
     void Press(Engine::Widget& widget);
     void Release();
     void TapWhenReady(Engine::Widget* widget);

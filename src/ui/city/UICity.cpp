@@ -16,6 +16,7 @@
 #include "meta/AppInventoryController.h"
 #include "run/CoreController.h"
 #include "toolkit/menus/UIText.h"
+#include "ui/hud/UIHud.h"
 #include "ui/menu/UIInterimMenu.h"
 #include "ui/screens/UIMainMenu.h"
 
@@ -36,6 +37,7 @@ std::string Format(std::string_view key, std::initializer_list<std::string> args
 
 void UICity::VisitFields(Engine::FieldVisitor& v) {
     v.Field("layout", layout);
+    v.Field("worldRewardSlotPrefab", lockedRewards.worldRewardSlotPrefab);
 }
 
 CityBuildingController* UICity::Controller() const {
@@ -66,12 +68,13 @@ void UICity::Show(Engine::Widget* w, bool on) {
 void UICity::BindWidgets(Engine::Widget& parent) {
     bound = Engine::BuildWidgets(layout, parent, Toolkit::UIText::Localize);
     root = bound.root;
-    static constexpr std::array<std::string_view, 12> required{
-        "openCity", "screen",  "title", "progress", "coins",  "building",
-        "price",    "upgrade", "free",  "locked",   "reward", "rewardText"};
+    static constexpr std::array<std::string_view, 13> required{
+        "openCity", "screen", "title",  "progress", "coins",      "building",     "price",
+        "upgrade",  "free",   "locked", "reward",   "rewardText", "lockedRewards"};
     for (const std::string& missing : bound.Missing(required))
         Engine::Log::Error("UICity: the layout binds no widget \"{}\"", missing);
     screen = bound.Find("screen");
+    lockedRewards.rewardsContainer = bound.Find("lockedRewards");
     rewardPopup = bound.Get<Engine::PopupWidget>("reward");
     if (rewardPopup) {
         rewardPopup->active = false;
@@ -95,6 +98,31 @@ void UICity::ConnectMenu(UIMainMenu& m) {
         CityBuildingController* controller = c ? c->Controller() : nullptr;
         return controller && controller->ShouldShowNotif();
     };
+    // The playing world's city stands behind the menu, so its badge and bar know their city.
+    m.showCity = [self](bool isUnlocked) {
+        if (UICity* c = self.Get()) c->ShowBehindMenu(isUnlocked);
+    };
+    m.hideCity = [self] {
+        UICity* c = self.Get();
+        CityBuilding::CityBuildingScene* s = c ? c->scene.Get() : nullptr;
+        if (s && !c->IsOpen()) s->Hide();
+    };
+    m.stopCityPaying = [self] {
+        if (UICity* c = self.Get()) c->StopUpgrade();
+    };
+    m.closeCity = [self] {
+        if (UICity* c = self.Get(); c && c->IsOpen()) c->Close();
+    };
+    // Paying is watched by the menu: each payment looks for the world rewards it passed, the end
+    // of paying (or a free upgrade) then looks for a completed world.
+    const Engine::ComponentHandle<UIMainMenu> mainMenu(&m);
+    onUpgrade.Subscribe(&m, [mainMenu] {
+        if (UIMainMenu* menuScreen = mainMenu.Get()) menuScreen->OnUpgrade();
+    });
+    for (Engine::Event<>* ended : {&onEndUpgrade, &onFreeUpgrade})
+        ended->Subscribe(&m, [mainMenu] {
+            if (UIMainMenu* menuScreen = mainMenu.Get()) menuScreen->OnEndUpgrade();
+        });
 }
 
 void UICity::ConnectButtons() {
@@ -133,9 +161,6 @@ void UICity::Setup() {
     listening = true;
     controller->onBuildingChanged.Subscribe(this, [this] { RefreshBuilding(); });
     controller->onBuildingUpgraded.Subscribe(this, [this] { RefreshBuilding(); });
-    controller->onCityCompleted.Subscribe(this, [this] { OnCityCompleted(); });
-    onEndUpgrade.Subscribe(this, [this] { CheckRewards(); });
-    onUpgrade.Subscribe(this, [this] { CheckRewards(); });
     if (AppController* a = App(); a && a->coreGame)
         a->coreGame->onGameStarted.Subscribe(this, [this] { // a run started from elsewhere
             if (IsOpen()) {
@@ -165,6 +190,7 @@ void UICity::Show(bool isUnlocked) {
     Show(bound.Find("openCity"), false);
     // The city takes the whole screen and every key; the menu waits under it.
     if (UIMainMenu* m = menu.Get()) m->Hide();
+    if (UIHud* w = wallet.Get()) w->PlaceInCorner(true);
     s->Show(unlocked);
     RefreshBuilding();
     if (!controller->WasCityEverOpened() && pendingRewards.empty()) {
@@ -173,11 +199,23 @@ void UICity::Show(bool isUnlocked) {
     }
 }
 
+void UICity::ShowBehindMenu(bool isUnlocked) {
+    CityBuilding::CityBuildingScene* s = scene.Get();
+    AppController* a = App();
+    if (!s || !a || !Controller() || IsOpen()) return;
+    Setup();
+    unlocked = isUnlocked;
+    // Already standing (or sliding in) for this world: nothing to rebuild.
+    if (!(s->IsShown() && s->CurrentIdx() == a->GetPlayingLevel())) s->Show(unlocked);
+    RefreshBuilding();
+}
+
 void UICity::Close() {
     StopUpgrade();
     if (CityBuildingController* controller = Controller()) controller->OnCityOpen();
     Show(screen, false);
     if (CityBuilding::CityBuildingScene* s = scene.Get()) s->Hide();
+    if (UIHud* w = wallet.Get()) w->PlaceInCorner(false);
     if (UIMainMenu* m = menu.Get(); m && !m->IsShowing()) m->Show();
 }
 
@@ -189,14 +227,17 @@ void UICity::RefreshBuilding() {
     const bool hasUpgrade = b && controller->HasUpgrade(*b);
     const bool canPay = hasUpgrade && controller->CanPartialPay(*b, 1);
     const int64_t coins = a->appInventoryController ? a->appInventoryController->GetCityCurrencies() : 0;
+    const CoreController* core = a->coreGame.Get();
+    const LevelDef* level = core ? core->CurrentLevelDef : nullptr;
     Show(bound.Find("locked"), !unlocked);
+    // A locked world lists what building its city will bring.
+    Show(lockedRewards.rewardsContainer, !unlocked);
+    if (!unlocked) lockedRewards.Setup(a, level ? level->rewards.rewards : std::vector<WorldRewardUnitDef>{});
     Show(Button("upgrade"), unlocked && (canPay || Paying()));
     Show(Button("free"), unlocked && !canPay && hasUpgrade && !Paying());
     auto set = [this](std::string_view bind, std::string text) {
         if (auto* t = bound.Get<Engine::TextWidget>(bind)) t->SetText(std::move(text));
     };
-    const CoreController* core = a->coreGame.Get();
-    const LevelDef* level = core ? core->CurrentLevelDef : nullptr;
     set("title", Format("city_title", {level ? level->displayName : std::string()}));
     set("progress", Format("city_progress", {std::to_string(controller->GetPaidCityCost(0)),
                                              std::to_string(controller->GetTotalCityCost(0))}));
@@ -322,18 +363,6 @@ void UICity::PayWhileHeld() {
 
 // ---- pop-ups
 
-void UICity::OnCityCompleted() {
-    CityBuildingController* controller = Controller();
-    AppController* a = App();
-    const CoreController* core = a ? a->coreGame.Get() : nullptr;
-    const std::string name =
-        core && core->CurrentLevelDef ? core->CurrentLevelDef->displayName : std::string();
-    pendingRewards.push_back(Format("city_complete", {name}));
-    if (a && a->GetPlayingLevel() < a->GetMaxLevelIdx() && a->LevelUnlocked(a->GetPlayingLevel() + 1))
-        pendingRewards.push_back(Format("city_world_unlocked", {std::to_string(a->GetPlayingLevel() + 2)}));
-    (void)controller;
-}
-
 bool UICity::CheckRewards() {
     if (rewardRoutine) return true; // one routine shows them all; a second ask joins it
     if (pendingRewards.empty()) return false;
@@ -344,7 +373,8 @@ bool UICity::CheckRewards() {
 }
 
 bool UICity::RewardShowing() const {
-    return rewardRoutine;
+    const UIMainMenu* m = menu.Get();
+    return rewardRoutine || (m && m->RewardsShowing());
 }
 
 void UICity::ShowNextReward() {
@@ -364,12 +394,6 @@ void UICity::CloseReward() {
         return;
     }
     rewardRoutine = false;
-    // A completed city gives way to the next world's.
-    CityBuildingController* controller = Controller();
-    AppController* a = App();
-    if (controller && a && controller->IsCurrentCityComplete() &&
-        a->GetPlayingLevel() < a->GetMaxLevelIdx() && a->LevelUnlocked(a->GetPlayingLevel() + 1))
-        BrowseCity(+1);
 }
 
 // ---- each frame
@@ -379,8 +403,9 @@ void UICity::HandleKeys() {
     using Engine::GamepadButton;
     using Engine::Key;
     if (RewardShowing()) {
-        if (rewardPopup && (input->GetKeyDown(Key::Enter) || input->GetKeyDown(Key::Space) ||
-                            input->GetButtonDown(GamepadButton::A) || input->BackPressed()))
+        if (rewardRoutine && rewardPopup &&
+            (input->GetKeyDown(Key::Enter) || input->GetKeyDown(Key::Space) ||
+             input->GetButtonDown(GamepadButton::A) || input->BackPressed()))
             rewardPopup->Close();
         return;
     }

@@ -3,7 +3,9 @@
 // to pay for next, its price, and a button to hold: while held, city coins go into the building at
 // an accelerating rate, each payment flying as a bill to it, and the building rises as it is paid.
 // Arrows move to the previous or next world's city (the city slides), a locked world shows its city
-// locked, and a completed city is celebrated before the screen moves on to the next world.
+// locked with the rewards its building will bring. Each payment lets the main menu show the world
+// rewards it passed (the paying stops under them); a completed city closes the screen, and the menu
+// celebrates it and moves on to the next world.
 //
 // Every device can do all of it: the mouse or a finger on the buttons, keys (hold Space or Enter to
 // pay, Left/Right for the cities, Escape to leave) and the gamepad (hold A, the d-pad or shoulders, B).
@@ -13,6 +15,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/ui/WidgetTemplate.h"
+#include "ui/screens/UIWorldLockedRewards.h"
 
 #include <cstdint>
 #include <deque>
@@ -29,6 +32,7 @@ class Widget;
 
 namespace Wavecity {
 class AppController;
+class UIHud;
 class UIInterimMenu;
 class UIMainMenu;
 } // namespace Wavecity
@@ -50,6 +54,8 @@ public:
     // The main menu, under which the city button shows, and the settings that may cover it.
     Engine::ComponentHandle<UIMainMenu> menu;
     Engine::ComponentHandle<UIInterimMenu> settings;
+    // The wallet strip, moved clear of the city's arrows while the city shows.
+    Engine::ComponentHandle<UIHud> wallet;
     Engine::InputState* input = nullptr;
 
     Engine::Event<> onUpdate;
@@ -63,6 +69,8 @@ public:
     void Setup();
     // Opens the screen on the playing world's city; `unlocked`: that world may be built.
     void Show(bool unlocked);
+    // The city of the playing world behind the main menu, without the screen's controls.
+    void ShowBehindMenu(bool unlocked);
     void Close();
     bool IsOpen() const;
     bool Unlocked() const { return unlocked; }
@@ -77,10 +85,11 @@ public:
     void Back();
     void BrowseCity(int32_t step);
 
-    // The pop-ups queued (completion, world unlocked) are shown one after the other by one routine,
-    // whoever asks; true while it runs.
+    // The screen's own pop-up (the welcome of a city never opened); true while it runs.
     bool CheckRewards();
+    // Its own pop-up or the main menu's world rewards are showing: nothing is paid under them.
     bool RewardShowing() const;
+    const UIWorldLockedRewards& LockedRewards() const { return lockedRewards; }
     void CloseReward();
 
     Engine::ButtonWidget* Button(std::string_view bind) const;
@@ -96,13 +105,13 @@ protected:
 private:
     void HandleKeys();
     void PayWhileHeld();
-    void OnCityCompleted();
     void ShowNextReward();
     void ConnectButtons();
     void Show(Engine::Widget* w, bool on);
     bool unlocked = true;
     bool listening = false;
     CityBuilding::PayHold hold;
+    UIWorldLockedRewards lockedRewards;
     Engine::ComponentHandle<CityBuilding::Building> payingBuilding;
     std::deque<std::string> pendingRewards;
     bool rewardRoutine = false;

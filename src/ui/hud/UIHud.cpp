@@ -120,6 +120,20 @@ void UIHud::KeepInventoryVisible(bool keep) {
     SetKeyVisibile(keysAsked);
 }
 
+void UIHud::PlaceInCorner(bool corner, Engine::Vector2 offset) {
+    Engine::Widget* strip = uiCoins.root ? uiCoins.root->Parent() : nullptr;
+    if (!strip) return;
+    if (!stripHome) stripHome = strip->GetPlacement();
+    Engine::Widget::Placement place = *stripHome;
+    if (corner) {
+        place.anchorMin = place.anchorMax = place.pivot = {1, 1};
+        place.anchoredPosition = offset;
+    }
+    // Both orientations: the strip's home placement is the same in each.
+    strip->SetOrientedPlacements(place, place);
+    if (corner) KeepInventoryVisible(true);
+}
+
 void UIHud::SetKeyVisibile(bool visible) {
     keysAsked = visible;
     if (!visible || !chestRoomEnabled)

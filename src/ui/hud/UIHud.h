@@ -4,10 +4,12 @@
 // end-of-run screens, which keep the wallet visible.
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
+#include "engine/ui/Widget.h"
 #include "ui/hud/UIPoppingCounter.h"
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace Engine {
 class Camera;
@@ -50,6 +52,9 @@ public:
     void Setup(CoreController* core);
     // The three wallet counters stay visible (end-of-run screens) or hide after their gains.
     void KeepInventoryVisible(bool keep);
+    // The strip moves to the top-right corner (`offset` from it) while a full screen that needs its
+    // own right edge shows (the shop, the city), and back home after.
+    void PlaceInCorner(bool corner, Engine::Vector2 offset = {-16, -16});
     // The keys counter is active only when asked and the chest room is part of the game.
     void SetKeyVisibile(bool visible);
     // Builds the strip under `parent` (a full-screen layer it owns).
@@ -63,6 +68,7 @@ protected:
 
 private:
     void ApplyTuning();
+    std::optional<Engine::Widget::Placement> stripHome;
     void WatchPlayer();
     void OnCatchPickup(Pickup& p);
     // Where a scene object shows on the canvas (relative to its centre); the centre when unknown.

@@ -90,12 +90,15 @@ void UIMainMenu::Show() {
         services->HideBanner();
     }
     worldProgression.Setup(appController.Get());
+    if (AppController* app = appController.Get(); app && showCity)
+        showCity(app->LevelUnlocked(app->GetPlayingLevel()));
     Refresh();
     rewardsDue = true;
 }
 
 void UIMainMenu::Hide() {
     UIMenu::Hide();
+    if (hideCity) hideCity();
     // A celebration cut short comes back the next time the menu shows.
     SetActive("worldComplete", false);
     worldCompleteUntil = -1;
@@ -130,8 +133,9 @@ void UIMainMenu::Refresh() {
     if (const SavedDataController* saved = savedData.Get(); saved && !saved->Problems().empty())
         message = saved->Problems().back();
     SetText("message", message);
-    SetActive("city", bool(openCity));
-    SetActive("cityNotif", openCity && cityCanBuild && cityCanBuild());
+    // The city opens from the navigation bar's place; the badge there says a building can be paid.
+    SetActive("city", false);
+    SetActive("cityNotif", cityCanBuild && cityCanBuild());
     if (unlocked && !app->GetCurrentCityProgress().completed && app->GetCurrentCityProgress().total > 0)
         worldProgression.Show();
     else
@@ -175,6 +179,8 @@ bool UIMainMenu::CheckRewards() {
         rewards.CheckNewRewards(int32_t(playing), app->GetCurrentCityProgress().ratio).rewards;
     if (found.empty()) return false;
     rewardsShowing = true;
+    // The bills stop flying while the rewards show; the city's end of paying finds them showing.
+    if (stopCityPaying) stopCityPaying();
     const size_t first = found.size() > kMaxRewardPopups ? found.size() - kMaxRewardPopups : 0;
     rewardQueue.assign(found.begin() + std::ptrdiff_t(first), found.end());
     SetActive("start", false); // nothing starts under the pop-ups
@@ -200,6 +206,10 @@ void UIMainMenu::ShowNextReward() {
     });
 }
 
+void UIMainMenu::OnUpgrade() {
+    CheckRewards();
+}
+
 void UIMainMenu::OnEndUpgrade() {
     if (CheckRewards()) return;
     UpdateMetaItemsVisibility();
@@ -215,16 +225,25 @@ bool UIMainMenu::WorldCompleteShowing() const {
 }
 
 void UIMainMenu::CheckNewWorld() {
-    if (!completedWorld || !IsShowing()) return;
+    if (!completedWorld || WorldCompleteShowing()) return;
     // The progress was reset since: that world is no longer complete.
     if (AppController* app = appController.Get(); !app || app->GetPlayerLevel() <= *completedWorld) {
         completedWorld.reset();
+        return;
+    }
+    // The city was completed on its screen: the celebration is the menu's, which shows again and
+    // looks once more on its first frame.
+    if (!IsShowing()) {
+        if (closeCity) closeCity();
         return;
     }
     SetText("worldCompleteCounter",
             Toolkit::UIText::LocalizeFormat("world_complete_counter",
                                             std::array{std::to_string(*completedWorld + 1)}));
     SetActive("worldComplete", true);
+    // The sign belongs to the world it celebrates: nothing browses away or starts under it.
+    for (std::string_view bind : {"prevWorld", "nextWorld", "start"})
+        SetActive(bind, false);
     worldCompleteUntil = GetTime().UnscaledNow() + worldCompleteDuration;
 }
 
@@ -240,18 +259,21 @@ void UIMainMenu::UpdateWorldComplete(double now) {
 
 void UIMainMenu::StartGame() {
     AppController* app = appController.Get();
-    if (!app || !app->LevelUnlocked(app->GetPlayingLevel()) || rewardsShowing) return;
+    if (!app || !app->LevelUnlocked(app->GetPlayingLevel()) || rewardsShowing || WorldCompleteShowing())
+        return;
     Hide();
     app->Go();
     if (MetaServices* services = MetaServices::Instance()) services->ShowBanner();
 }
 
 void UIMainMenu::NextWorld() {
+    if (WorldCompleteShowing()) return; // the sign moves on by itself
     if (AppController* app = appController.Get(); app && app->GetPlayingLevel() < app->GetMaxLevelIdx())
         app->SetPlayingLevel(app->GetPlayingLevel() + 1);
 }
 
 void UIMainMenu::PrevWorld() {
+    if (WorldCompleteShowing()) return;
     if (AppController* app = appController.Get(); app && app->GetPlayingLevel() > 0)
         app->SetPlayingLevel(app->GetPlayingLevel() - 1);
 }
@@ -263,7 +285,7 @@ void UIMainMenu::OpenSettings() {
 void UIMainMenu::Update() {
     if (!IsShowing()) return;
     // The city coins and the city change under the menu (a reward, a building paid).
-    SetActive("cityNotif", openCity && cityCanBuild && cityCanBuild());
+    SetActive("cityNotif", cityCanBuild && cityCanBuild());
     const double now = GetTime().UnscaledNow();
     // Another reward screen in front (the idle income, the chest room) is answered first.
     if (rewardsDue && !RewardScreenInFront()) {

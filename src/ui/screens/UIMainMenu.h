@@ -3,14 +3,15 @@
 // one (a button blinks when it leads towards the worlds the player has unlocked), the best score,
 // the start button, the settings, and what the menu says at the last world. The start button shows
 // for an unlocked world only, and not while a brand-new player can already pay for the whole first
-// city (that city is built first). The city button opens the city screen, its badge showing when
-// the city coins can pay the next building; the meta items' rows show once the player has won a
-// world or started building the city.
+// city (that city is built first). The menu's city button stays hidden: the city screen opens from
+// the navigation bar, whose place the menu's badge marks when the city coins can pay the next
+// building. The meta items' rows show once the player has won a world or started building the city.
 //
 // Above the city, the progression bar (UIWorldProgression) shows how far the world's city is built
 // and the world rewards still ahead. Each time the menu comes up, the rewards the city has passed
-// are shown one pop-up after the other (the last five at most) and then all granted; a city
-// completed by paying is then celebrated for a moment before the menu moves to the next world.
+// are shown one pop-up after the other (the last five at most) and then all granted, also while the
+// player pays on the city screen (each payment looks, and the paying stops under the pop-ups). A city
+// completed by paying is then celebrated on the menu for a moment before it moves to the next world.
 #include "engine/scene/Handle.h"
 #include "gamecore/defs/WorldRewardsDef.h"
 #include "ui/screens/UIMenu.h"
@@ -38,6 +39,12 @@ public:
     // The city screen's part (it sets them; empty: the game has no city to open).
     std::function<void()> openCity;
     std::function<bool()> cityCanBuild;
+    // Shows the playing world's city behind the menu (whether it may be built), and hides it.
+    std::function<void(bool)> showCity;
+    std::function<void()> hideCity;
+    // Stops the city's paying before the rewards show; closes the city screen for the celebration.
+    std::function<void()> stopCityPaying;
+    std::function<void()> closeCity;
     // The pop-up that shows each world reward (none: rewards are granted without being shown).
     Engine::ComponentHandle<UIWorldRewardPopup> worldRewardPopup;
     // One meta item's row as authored.
@@ -74,6 +81,8 @@ public:
     // showing them).
     bool CheckRewards();
     bool RewardsShowing() const { return rewardsShowing; }
+    // Each payment into the city: the rewards it passed show at once.
+    void OnUpgrade();
     // After the city changed: the rewards first, then the meta items and a completed world.
     void OnEndUpgrade();
     // The playing world's city was completed by paying: its celebration is due.

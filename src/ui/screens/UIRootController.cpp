@@ -60,6 +60,8 @@ void UIRootController::Listen() {
                 if (!m) return;
                 r->HideAllBut(r->mainNavBar.Get());
                 m->OpenCity();
+                if (UIMainNavBar* b = r->mainNavBar.Get(); b && b->IsShowing())
+                    b->Show(UIMainNavBarButtonType::CITY);
             };
         if (shop.Get())
             bar->onShop = [self] {
@@ -67,6 +69,11 @@ void UIRootController::Listen() {
             };
     }
     if (UIMainMenu* menu = mainMenu.Get()) {
+        // Back on the menu (from the city, which hides it): the bar marks the menu's place again.
+        menu->onShow.Subscribe(this, [this](const std::string&) {
+            if (UIMainNavBar* bar = mainNavBar.Get(); bar && bar->IsShowing())
+                bar->Show(UIMainNavBarButtonType::MAIN);
+        });
         const Engine::ComponentHandle<UIInterimMenu> settingsScreen = settings;
         menu->openSettings = [settingsScreen] {
             if (UIInterimMenu* s = settingsScreen.Get()) s->ShowSettings(true);
@@ -107,6 +114,10 @@ void UIRootController::ShowMainMenu() {
         firstScreen.clear();
         ShowLeaderboard();
     }
+    if (firstScreen == "city") {
+        firstScreen.clear();
+        if (UIMainNavBar* bar = mainNavBar.Get(); bar && bar->onCity) bar->onCity();
+    }
     if (const std::optional<CustomizableKind> tab = UIShop::TabNamed(firstScreen)) {
         firstScreen.clear();
         ShowShop();
@@ -145,8 +156,8 @@ void UIRootController::ShowShop() {
 }
 
 bool UIRootController::IsScreenName(std::string_view name) {
-    return name == "leaderboard" || UIShop::TabNamed(name) || name == "victory" || name == "game_over" ||
-           name == "item_chest";
+    return name == "leaderboard" || name == "city" || UIShop::TabNamed(name) || name == "victory" ||
+           name == "game_over" || name == "item_chest";
 }
 
 void UIRootController::BringUpFirstScreen() {

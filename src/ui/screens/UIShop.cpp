@@ -107,18 +107,7 @@ void UIShop::Hide() {
 }
 
 void UIShop::PlaceWallet(bool inShop) {
-    UIHud* wallet = hud.Get();
-    Engine::Widget* strip = wallet && wallet->uiCoins.root ? wallet->uiCoins.root->Parent() : nullptr;
-    if (!strip) return;
-    if (!walletHome) walletHome = strip->GetPlacement();
-    Engine::Widget::Placement place = *walletHome;
-    if (inShop) {
-        place.anchorMin = place.anchorMax = place.pivot = {1, 1};
-        place.anchoredPosition = walletOffset;
-    }
-    // Both orientations: the strip's home placement is the same in each.
-    strip->SetOrientedPlacements(place, place);
-    if (inShop) wallet->KeepInventoryVisible(true);
+    if (UIHud* wallet = hud.Get()) wallet->PlaceInCorner(inShop, walletOffset);
 }
 
 void UIShop::BindPreview() {

@@ -97,7 +97,6 @@ private:
     std::vector<Engine::WidgetBindings> cells;
     UIMetaItemsList metaItems;
     ShopPreview preview;
-    std::optional<Engine::Widget::Placement> walletHome;
 };
 
 } // namespace Wavecity

@@ -29,6 +29,8 @@ public:
     Engine::InputState* input = nullptr;
     AppController* app = nullptr;
 
+    // The plain Show stays beside this one.
+    using Toolkit::UIMenuBase::Show;
     void Show(const WorldRewardUnitDef& reward, std::function<void()> callback);
     void Hide() override;
     bool OnBack() override;
