@@ -43,11 +43,6 @@ bool HasListener(const SceneObject& object) {
     return false;
 }
 
-HandleId LastComponentId(const SceneObject& object) {
-    size_t n = object.ComponentCount();
-    return n ? object.GetComponentAt(n - 1)->Id() : HandleId{};
-}
-
 bool SamePose(const ColliderPose& a, const ColliderPose& b) {
     return SameVector(a.position, b.position) && a.yaw == b.yaw && SameVector(a.scale, b.scale);
 }
@@ -355,11 +350,10 @@ void PhysicsWorld::UpdateReporting(ColliderRecord& r, Collider& collider, bool f
         if (&body->Object() != objects[0]) objects[1] = &body->Object();
     bool changed = force;
     for (int k = 0; k < 2; ++k) {
-        size_t count = objects[k] ? objects[k]->ComponentCount() : 0;
-        HandleId last = objects[k] ? LastComponentId(*objects[k]) : HandleId{};
-        if (count != r.componentCount[k] || !(last == r.lastComponent[k])) changed = true;
-        r.componentCount[k] = count;
-        r.lastComponent[k] = last;
+        uint32_t version = objects[k] ? objects[k]->ComponentsVersion() : 0;
+        if (objects[k] != r.listenedOn[k] || version != r.componentsVersion[k]) changed = true;
+        r.listenedOn[k] = objects[k];
+        r.componentsVersion[k] = version;
     }
     if (!changed) return;
     bool report = HasListener(*objects[0]) || (objects[1] && HasListener(*objects[1]));

@@ -149,9 +149,10 @@ private:
         int layer = 0;
         bool trigger = false;
         bool report = true; // a listener sits on its object or its body's object
-        // What the listeners were last looked for on: each object's component count and last component.
-        size_t componentCount[2] = {0, 0};
-        HandleId lastComponent[2];
+        // What the listeners were last looked for on: the collider's object and its body's, and the
+        // version of each one's component list then.
+        const SceneObject* listenedOn[2] = {nullptr, nullptr};
+        uint32_t componentsVersion[2] = {0, 0};
         // What the pose was computed from, for a collider on a direct child of its body: the child's
         // local version and the body's scale. While they hold and the body only turns about the
         // vertical, the pose relative to the body stays as it is.

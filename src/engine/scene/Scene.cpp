@@ -200,6 +200,7 @@ void Scene::Attach(SceneObject& object, std::unique_ptr<Component> component) {
     c->destroying = object.destroying;
     c->dying = object.dying;
     object.components.push_back(std::move(component));
+    ++object.componentsVersion;
     Refresh(*c);
 }
 
@@ -472,6 +473,7 @@ void Scene::FlushDestroyed() {
                                    [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
             std::unique_ptr<Component> keep = std::move(*it);
             owner.components.erase(it);
+            ++owner.componentsVersion;
             FreeComponent(*c);
         }
         bool rootsToCompact = false;

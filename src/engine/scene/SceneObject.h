@@ -72,6 +72,9 @@ public:
     Component* AddComponent(std::unique_ptr<Component> component);
 
     size_t ComponentCount() const { return components.size(); }
+    // Goes up whenever a component is added to or removed from this object: an equal count means the
+    // same list, so a system that read the list can skip reading it again.
+    uint32_t ComponentsVersion() const { return componentsVersion; }
     Component* GetComponentAt(size_t index) const {
         return index < components.size() ? components[index].get() : nullptr;
     }
@@ -155,6 +158,7 @@ private:
     bool childrenToCompact = false;
     Transform transform;
     std::vector<std::unique_ptr<Component>> components;
+    uint32_t componentsVersion = 0;
 };
 
 } // namespace Engine

@@ -400,6 +400,56 @@ TEST_F(PhysicsScene, ContactsReportOnlyWhileSomeoneListens) {
     EXPECT_THAT(LinesOf("A"), Contains("CollisionStay B"));
 }
 
+// A component that listens to nothing, to change an object's component list without a listener.
+class Inert : public Component {
+    WAVECITY_COMPONENT(Inert)
+};
+
+// Every way an object's component list changes reaches the collider's contact reporting at the next
+// step, on the collider's own object and on its body's; a swap within one frame keeps the count.
+TEST_F(PhysicsScene, ComponentListChangesSwitchReportingAtTheNextStep) {
+    enum class Start { Nothing, Listener, Inert };
+    enum class Change { AddListener, DestroyFirst, SwapForInert, SwapForListener };
+    struct Case {
+        const char* name;
+        bool onBodyObject; // the change happens on the body's object, not the collider's child
+        Start start;
+        Change change;
+        bool reportsAfter;
+    };
+    const Case cases[] = {
+        {"listener added to the collider's object", false, Start::Nothing, Change::AddListener, true},
+        {"listener added to the body's object", true, Start::Nothing, Change::AddListener, true},
+        {"collider object's listener destroyed", false, Start::Listener, Change::DestroyFirst, false},
+        {"body object's listener destroyed", true, Start::Listener, Change::DestroyFirst, false},
+        {"listener swapped for an inert component", false, Start::Listener, Change::SwapForInert, false},
+        {"inert component swapped for a listener", true, Start::Inert, Change::SwapForListener, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* holder = Make("Holder", {0, 0, 0});
+        AddBody(holder, BodyKind::Kinematic);
+        SceneObject* child = Make("Child", {0, 0, 0}, "Default", holder);
+        SphereCollider* collider = Sphere(child, 0.5f, true);
+        SceneObject* changed = c.onBodyObject ? holder : child;
+        Component* first = nullptr;
+        if (c.start == Start::Listener) first = Listen(changed);
+        if (c.start == Start::Inert) first = changed->AddComponent<Inert>();
+        Tick();
+        ASSERT_EQ(physics->World().ReportsContacts(collider->WorldId()), !c.reportsAfter);
+
+        if (c.change == Change::DestroyFirst || c.change == Change::SwapForInert ||
+            c.change == Change::SwapForListener)
+            scene.Destroy(first);
+        if (c.change == Change::AddListener || c.change == Change::SwapForListener) Listen(changed);
+        if (c.change == Change::SwapForInert) changed->AddComponent<Inert>();
+        Tick(2); // the destroyed component leaves at the end of the first frame
+        EXPECT_EQ(physics->World().ReportsContacts(collider->WorldId()), c.reportsAfter);
+        scene.Destroy(holder);
+        Tick();
+    }
+}
+
 TEST_F(PhysicsScene, CollidersFollowTheirObjectsTurnAndScale) {
     SceneObject* wall = Make("Wall", {0, 0, 0});
     BoxCollider* box = wall->AddComponent<BoxCollider>();
