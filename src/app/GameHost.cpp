@@ -52,8 +52,6 @@
 #include "toolkit/pooling/PrefabPoolSpawner.h"
 #include "toolkit/random/EngineRandom.h"
 #include "ui/autoplay/Autoplay.h"
-#include "ui/chestroom/UIChestRoomPopup.h"
-#include "ui/chestroom/UIIdleRewardPopup.h"
 #include "ui/city/CityAutoplay.h"
 #include "ui/city/CityScreen.h"
 #include "ui/city/UICity.h"
@@ -502,11 +500,7 @@ void GameSession::AddMetaGame() {
     rewardScreens =
         AddRewardScreens(*scene, *assets, hud, *controller, &runner->Input(), screens.mainMenu.Get());
     if (UIPausePanel* pausePanel = hud.pause.Get())
-        pausePanel->screenOver = [screens = rewardScreens] {
-            const UIChestRoomPopup* room = screens.chestRoom.Get();
-            const UIIdleRewardPopup* idle = screens.idlePopup.Get();
-            return (room && room->IsShowing()) || (idle && idle->IsShowing());
-        };
+        pausePanel->screenOver = [screens = rewardScreens] { return AnyRewardScreenShowing(screens); };
     if (options.idleHoursBetweenRuns) {
         awayClock = std::make_unique<AwayClock>(Engine::Platform::Clock());
         Engine::Platform::SetClock(awayClock.get());

@@ -192,13 +192,18 @@ WorldRewardsController& AppController::WorldRewards() {
     return *worldRewards;
 }
 
-CityProgress AppController::GetCurrentCityProgress() {
-    ICityWorlds* cities = CityWorlds();
+const LevelDef* AppController::GetPlayingLevelDef() {
     const CoreDef* def = coreGame ? Core().def.Get() : nullptr;
     const ProgressionDef* progression = def ? def->GetProgression() : nullptr;
     const int64_t playing = GetPlayingLevel();
-    if (!cities || !progression || playing >= int64_t(progression->levels.size())) return {};
-    return cities->GetCityProgress(progression->levels[size_t(playing)].city);
+    if (!progression || playing < 0 || playing >= int64_t(progression->levels.size())) return nullptr;
+    return &progression->levels[size_t(playing)];
+}
+
+CityProgress AppController::GetCurrentCityProgress() {
+    ICityWorlds* cities = CityWorlds();
+    const LevelDef* level = GetPlayingLevelDef();
+    return cities && level ? cities->GetCityProgress(level->city) : CityProgress{};
 }
 
 int64_t AppController::GetBestScore() const {

@@ -34,6 +34,7 @@ class CoreController;
 class IdleController;
 class ItemDef;
 class ICityWorlds;
+struct LevelDef;
 class MetaControllers;
 class MetaDef;
 class NotificationSystem;
@@ -106,6 +107,8 @@ public:
     int64_t GetBestScore() const;
     // The rewards along the worlds' cities; made on first use.
     WorldRewardsController& WorldRewards();
+    // The playing world's definition; null before the run's definitions are there.
+    const LevelDef* GetPlayingLevelDef();
     // How far the playing world's city is built, from the save (nothing without cities).
     CityProgress GetCurrentCityProgress();
     void Go();

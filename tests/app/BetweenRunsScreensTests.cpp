@@ -79,8 +79,7 @@ TEST_F(BetweenRuns, ALostRunClimbsTheLeaderboardAndTheTableShowsTheClimbOnce) {
     EXPECT_EQ(result.prevRank, 1000);
     EXPECT_LT(result.newRank, 1000);
     EXPECT_EQ(result.newScore, 140);
-    EXPECT_EQ(SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text).leaderBoard.currentRank,
-              result.newRank);
+    EXPECT_EQ(TestSupport::SaveOnDisk(saves.Path()).leaderBoard.currentRank, result.newRank);
 
     Find<UIGameOver>(s).BackToMenu();
     ASSERT_TRUE(menu.IsShowing());

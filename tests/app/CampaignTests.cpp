@@ -61,9 +61,7 @@ protected:
         d.worldRewardsData.maxWorldIdx = int32_t(playerLevel);
         std::ofstream(saves.Path() / "save.json") << SavedDataToText(d);
     }
-    SavedData OnDisk() const {
-        return SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
-    }
+    SavedData OnDisk() const { return TestSupport::SaveOnDisk(saves.Path()); }
 
     static UIMainMenu& Menu(App::GameSession& s) { return *s.GetScene().FindComponent<UIMainMenu>(true); }
     static CoreController& Core(App::GameSession& s) { return *s.Hud().core.Get(); }

@@ -44,9 +44,7 @@ protected:
         o.runs = runs;
         return o;
     }
-    SavedData OnDisk() const {
-        return SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
-    }
+    SavedData OnDisk() const { return TestSupport::SaveOnDisk(saves.Path()); }
     static const CityData* City(const SavedData& d, const std::string& id) {
         for (const CityData& c : d.cityData.cities)
             if (c.cityId == id) return &c;

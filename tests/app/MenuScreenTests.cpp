@@ -58,24 +58,10 @@ protected:
     UIMainMenu& MainMenu() { return *session->GetScene().FindComponent<UIMainMenu>(true); }
     UIRootController& Root() { return *session->GetScene().FindComponent<UIRootController>(true); }
     AppSettings& Settings() { return *session->GetScene().FindComponent<AppSettings>(true); }
-    SavedData OnDisk() const {
-        return SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
-    }
+    SavedData OnDisk() const { return TestSupport::SaveOnDisk(saves.Path()); }
     // A key or a gamepad button pressed and released over two frames, as a player does.
-    void Press(Engine::Key key) {
-        Engine::InputState& in = session->Runner().Input();
-        in.KeyDown(key);
-        session->Step();
-        in.KeyUp(key);
-        session->Step();
-    }
-    void Press(Engine::GamepadButton button) {
-        Engine::InputState& in = session->Runner().Input();
-        in.GamepadButtonDown(button);
-        session->Step();
-        in.GamepadButtonUp(button);
-        session->Step();
-    }
+    void Press(Engine::Key key) { TestSupport::Press(*session, key); }
+    void Press(Engine::GamepadButton button) { TestSupport::Press(*session, button); }
     // The main menu's settings button, focused and pressed.
     void OpenSettings() {
         ASSERT_TRUE(Root().Focus().Focus(MainMenu().Button("settings")));

@@ -82,18 +82,8 @@ protected:
             session->Step();
     }
     Engine::InputState& Input() { return session->Runner().Input(); }
-    void Press(Engine::Key key) {
-        Input().KeyDown(key);
-        session->Step();
-        Input().KeyUp(key);
-        session->Step();
-    }
-    void Press(Engine::GamepadButton button) {
-        Input().GamepadButtonDown(button);
-        session->Step();
-        Input().GamepadButtonUp(button);
-        session->Step();
-    }
+    void Press(Engine::Key key) { TestSupport::Press(*session, key); }
+    void Press(Engine::GamepadButton button) { TestSupport::Press(*session, button); }
     // A mouse click at the middle of the widget.
     void Click(Engine::Widget* w) {
         ASSERT_NE(w, nullptr);
@@ -304,7 +294,7 @@ TEST(RewardsCampaign, AFreshCampaignLeftBetweenItsRunsOpensChestsAndCollectsIdle
     Engine::Log::SetMinLevel(Engine::LogLevel::Info);
     EXPECT_EQ(campaign["runsPlayed"], 6);
     EXPECT_GT(campaign["chestsOpened"].get<int64_t>(), 0);
-    const SavedData saved = SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
+    const SavedData saved = TestSupport::SaveOnDisk(saves.Path());
     // Five returns of three hours at 60 an hour, doubled by the video: 360 each, and more once the
     // bot's savings add their coins an hour.
     const auto savings = std::find_if(saved.metaItems.items.begin(), saved.metaItems.items.end(),

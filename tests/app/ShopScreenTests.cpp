@@ -79,16 +79,8 @@ protected:
         return *session->GetScene().FindComponent<T>(true);
     }
     UIShop& Shop() { return Find<UIShop>(); }
-    SavedData OnDisk() const {
-        return SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
-    }
-    void Press(Engine::Key key) {
-        Engine::InputState& in = session->Runner().Input();
-        in.KeyDown(key);
-        session->Step();
-        in.KeyUp(key);
-        session->Step();
-    }
+    SavedData OnDisk() const { return TestSupport::SaveOnDisk(saves.Path()); }
+    void Press(Engine::Key key) { TestSupport::Press(*session, key); }
     // Focuses a button and presses Enter on it, as a keyboard player taps.
     void Tap(Engine::ButtonWidget* button) {
         ASSERT_NE(button, nullptr);

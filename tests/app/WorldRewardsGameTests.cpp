@@ -78,20 +78,12 @@ protected:
     }
     UIMainMenu& Menu() { return Find<UIMainMenu>(); }
     UIWorldRewardPopup& Popup() { return Find<UIWorldRewardPopup>(); }
-    SavedData OnDisk() const {
-        return SavedDataFromText(Engine::Files::Read(saves.Path() / "save.json").text);
-    }
+    SavedData OnDisk() const { return TestSupport::SaveOnDisk(saves.Path()); }
     void Steps(int n) {
         for (int i = 0; i < n; ++i)
             session->Step();
     }
-    void Press(Engine::Key key) {
-        Engine::InputState& in = session->Runner().Input();
-        in.KeyDown(key);
-        session->Step();
-        in.KeyUp(key);
-        session->Step();
-    }
+    void Press(Engine::Key key) { TestSupport::Press(*session, key); }
     // Opens the city from the navigation bar, pays its next `buildings` buildings in full, and goes
     // back to the menu with the back key.
     void BuildInTheCity(int buildings) {

@@ -135,9 +135,10 @@ void CampaignAutoplay::TapWhenReady(Engine::Widget* widget) {
     if (UIShop* s = shop.Get(); s && s->IsShowing() && canvas->PointerTarget(heldAt) != widget) {
         Engine::Log::Warning("Bot: {} is covered, not tapped", widget->Path());
         looking = nullptr;
-        if (step && widget == stepEnd) shopper.Done(*step);
-        step.reset();
-        stepEnd = nullptr;
+        if (widget == stepEnd)
+            EndStep();
+        else
+            DropStep();
         return;
     }
     input->PointerDown(kCampaignPointerId, heldAt);
@@ -148,14 +149,21 @@ void CampaignAutoplay::TapWhenReady(Engine::Widget* widget) {
     if (UIMainNavBar* bar = navBar.Get(); bar && widget == bar->Button("leaderboard")) ++leaderboardVisits;
     if (UIMainNavBar* bar = navBar.Get(); bar && widget == bar->Button("shop")) ++shopVisits;
     if (step && widget == stepEnd) {
-        if (MetaControllers* meta = app ? app->Meta() : nullptr) {
-            shopLog.push_back(step->Describe(*meta));
-            Engine::Log::Info("Bot: {}", shopLog.back());
-        }
-        shopper.Done(*step);
-        step.reset();
-        stepEnd = nullptr;
+        ++shopSteps[size_t(step->action)];
+        if (MetaControllers* meta = app ? app->Meta() : nullptr)
+            Engine::Log::Info("Bot: {}", step->Describe(*meta));
+        EndStep();
     }
+}
+
+void CampaignAutoplay::EndStep() {
+    if (step) shopper.Done(*step);
+    DropStep();
+}
+
+void CampaignAutoplay::DropStep() {
+    step.reset();
+    stepEnd = nullptr;
 }
 
 void CampaignAutoplay::BeginShopping() {
@@ -185,15 +193,13 @@ Engine::Widget* CampaignAutoplay::ShopTarget() {
     const std::optional<ShopStep> next = shopper.Next(*meta, *bank);
     if (!next) {
         shopping = false;
-        step.reset();
-        stepEnd = nullptr;
+        DropStep();
         return s->IsShowing() ? Usable(bar->Button("main")) : nullptr;
     }
     if (!s->IsShowing()) return Usable(bar->Button("shop"));
     if (Engine::Widget* w = StepTarget(*s, *next)) return w;
     // Nothing on screen does it (a button that does not take a tap): the visit moves on.
-    shopper.Done(*next);
-    step.reset();
+    EndStep();
     return nullptr;
 }
 
@@ -223,17 +229,12 @@ void CampaignAutoplay::CountShopSpending() {
 }
 
 nlohmann::json CampaignAutoplay::ShopJson() const {
-    int32_t bought = 0, upgrades = 0, choices = 0;
-    for (const std::string& line : shopLog) {
-        bought += line.starts_with("bought ");
-        upgrades += line.find("upgrade") != std::string::npos;
-        choices += line.starts_with("chose ");
-    }
+    using Action = ShopStep::Action;
     return {{"visits", shopVisits},
             {"coinsSpent", coinsSpentInShop},
-            {"bought", bought},
-            {"upgrades", upgrades},
-            {"choices", choices}};
+            {"bought", shopSteps[size_t(Action::BUY)]},
+            {"upgrades", shopSteps[size_t(Action::UPGRADE)]},
+            {"choices", shopSteps[size_t(Action::CHOOSE)]}};
 }
 
 } // namespace Wavecity

@@ -14,6 +14,7 @@
 #include "engine/scene/Fields.h"
 #include "meta/items/AutoShopper.h"
 
+#include <array>
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -66,7 +67,8 @@ public:
     // The shop's visits: how many, the coins the purse lost while the shop showed, what was done.
     int32_t shopVisits = 0;
     int64_t coinsSpentInShop = 0;
-    std::vector<std::string> shopLog;
+    // Steps done in the shop, by action (bought, chose, upgraded).
+    std::array<int32_t, 3> shopSteps{};
     nlohmann::json ShopJson() const;
 
     void Bind(Engine::InputState* input, Engine::Canvas* canvas);
@@ -78,6 +80,10 @@ protected:
 private:
     Engine::Widget* Target();
     void TapWhenReady(Engine::Widget* widget);
+    // The shop step under way is over (done, or cannot be done); the shopper plans the next.
+    void EndStep();
+    // The step under way is forgotten, not counted done (it is planned again).
+    void DropStep();
     // The shop's part: begins a visit when the menu shows after a run, and names the next tap of it.
     void BeginShopping();
     Engine::Widget* ShopTarget();

@@ -136,7 +136,8 @@ void UIMainMenu::Refresh() {
     // The city opens from the navigation bar's place; the badge there says a building can be paid.
     SetActive("city", false);
     SetActive("cityNotif", cityCanBuild && cityCanBuild());
-    if (unlocked && !app->GetCurrentCityProgress().completed && app->GetCurrentCityProgress().total > 0)
+    if (const CityProgress city = app->GetCurrentCityProgress();
+        unlocked && !city.completed && city.total > 0)
         worldProgression.Show();
     else
         worldProgression.Hide();

@@ -2,28 +2,14 @@
 
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/TextWidget.h"
-#include "gamecore/CoreDef.h"
 #include "gamecore/defs/LevelDef.h"
-#include "gamecore/defs/ProgressionDef.h"
 #include "meta/AppController.h"
-#include "run/CoreController.h"
 #include "toolkit/menus/UIText.h"
 #include "ui/screens/UIWorldRewardSlot.h"
 
 #include <string>
 
 namespace Wavecity {
-
-namespace {
-const LevelDef* PlayingLevel(AppController& app) {
-    const CoreController* core = app.coreGame.Get();
-    const CoreDef* def = core ? core->def.Get() : nullptr;
-    const ProgressionDef* progression = def ? def->GetProgression() : nullptr;
-    const int64_t playing = app.GetPlayingLevel();
-    if (!progression || playing < 0 || playing >= int64_t(progression->levels.size())) return nullptr;
-    return &progression->levels[size_t(playing)];
-}
-} // namespace
 
 void UIWorldProgression::Bind(Engine::Widget* bar, Engine::ImageWidget* gaugeWidget, Engine::Widget* rewards,
                               Engine::TextWidget* costWidget) {
@@ -68,7 +54,7 @@ void UIWorldProgression::InitRewards() {
         while (rewardsCont->ChildCount() > 0)
             rewardsCont->RemoveChild(rewardsCont->Child(rewardsCont->ChildCount() - 1));
     marks.clear();
-    const LevelDef* level = app ? PlayingLevel(*app) : nullptr;
+    const LevelDef* level = app ? app->GetPlayingLevelDef() : nullptr;
     if (!level || !rewardsCont) return;
     const float progress = app->GetCurrentCityProgress().ratio;
     const std::vector<WorldRewardUnitDef>& rewards = level->rewards.rewards;
